@@ -1,0 +1,363 @@
+#include "base/real_dispatch.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace brellow {
+
+namespace {
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+SteadyTime deadlineAfter(double seconds) {
+  return std::chrono::steady_clock::now() +
+         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+             std::chrono::duration<double>(std::max(0.0, seconds)));
+}
+
+class SteadyClock final : public Clock {
+ public:
+  double now() const override {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  std::chrono::system_clock::time_point wallNow() const override {
+    return std::chrono::system_clock::now();
+  }
+};
+
+// Runs a task and reports when it has run, for sync().
+void runAndWait(DispatchQueue& queue, Task task) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  queue.async([&] {
+    task();
+    std::lock_guard lock(m);
+    done = true;
+    cv.notify_one();
+  });
+  std::unique_lock lock(m);
+  cv.wait(lock, [&] { return done; });
+}
+
+// One thread that moves delayed work to its target queue when it comes due. It holds the
+// target weakly: a serial queue released meanwhile simply drops its delayed work.
+class DelayedScheduler {
+ public:
+  ~DelayedScheduler() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  void schedule(SteadyTime due, std::weak_ptr<DispatchQueue> target, WorkItemRef item) {
+    std::lock_guard lock(mutex_);
+    if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
+    const bool earliest = timers_.empty() || due < timers_.begin()->first;
+    timers_.emplace(due, Entry{std::move(target), std::move(item)});
+    if (earliest) cv_.notify_one();
+  }
+
+ private:
+  struct Entry {
+    std::weak_ptr<DispatchQueue> target;
+    WorkItemRef item;
+  };
+  void loop() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+      if (timers_.empty()) {
+        cv_.wait(lock);
+        continue;
+      }
+      auto first = timers_.begin();
+      if (first->first > std::chrono::steady_clock::now()) {
+        cv_.wait_until(lock, first->first);
+        continue;
+      }
+      Entry e = std::move(first->second);
+      timers_.erase(first);
+      if (e.item->isCancelled()) continue;
+      lock.unlock();
+      if (auto target = e.target.lock()) target->async([item = e.item] { item->perform(); });
+      e = Entry{};
+      lock.lock();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::multimap<SteadyTime, Entry> timers_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+// A FIFO of tasks served by up to `threadLimit` worker threads, started on demand. The
+// threads share the queue's core, so a queue whose last owner lets go of it from one of its
+// own tasks ends cleanly: that thread is detached and finishes on its own.
+class WorkerQueue final : public DispatchQueue, public std::enable_shared_from_this<WorkerQueue> {
+ public:
+  WorkerQueue(std::string label, int threadLimit, DelayedScheduler& scheduler)
+      : label_(std::move(label)), core_(std::make_shared<Core>(threadLimit)), scheduler_(scheduler) {}
+  ~WorkerQueue() override {
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard lock(core_->mutex);
+      core_->stopping = true;
+      threads.swap(core_->threads);
+    }
+    core_->cv.notify_all();
+    for (auto& t : threads) {
+      if (t.get_id() == std::this_thread::get_id())
+        t.detach();
+      else
+        t.join();
+    }
+  }
+  const std::string& label() const override { return label_; }
+  void async(Task task) override {
+    Core& c = *core_;
+    std::unique_lock lock(c.mutex);
+    c.tasks.push_back(std::move(task));
+    if (c.idle == 0 && static_cast<int>(c.threads.size()) < c.threadLimit) {
+      c.threads.emplace_back([core = core_] { loop(*core); });
+    } else if (c.idle > 0) {
+      lock.unlock();
+      c.cv.notify_one();
+    }
+  }
+  void sync(Task task) override {
+    if (core_->threadLimit == 1 && isWorkerThread()) {
+      task();  // already on this serial queue: waiting on itself would never end
+      return;
+    }
+    runAndWait(*this, std::move(task));
+  }
+  WorkItemRef asyncAfter(double delaySeconds, Task task) override {
+    auto item = std::make_shared<DispatchWorkItem>(std::move(task));
+    scheduler_.schedule(deadlineAfter(delaySeconds), weak_from_this(), item);
+    return item;
+  }
+
+ private:
+  struct Core {
+    explicit Core(int limit) : threadLimit(limit) {}
+    const int threadLimit;
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<Task> tasks;
+    std::vector<std::thread> threads;
+    int idle = 0;
+    bool stopping = false;
+  };
+  bool isWorkerThread() {
+    std::lock_guard lock(core_->mutex);
+    const auto self = std::this_thread::get_id();
+    return std::any_of(core_->threads.begin(), core_->threads.end(),
+                       [&](const std::thread& t) { return t.get_id() == self; });
+  }
+  static void loop(Core& c) {
+    std::unique_lock lock(c.mutex);
+    for (;;) {
+      while (c.tasks.empty() && !c.stopping) {
+        ++c.idle;
+        c.cv.wait(lock);
+        --c.idle;
+      }
+      if (c.stopping) return;
+      Task task = std::move(c.tasks.front());
+      c.tasks.pop_front();
+      lock.unlock();
+      task();
+      task = nullptr;  // release captures outside the lock
+      lock.lock();
+    }
+  }
+  std::string label_;
+  std::shared_ptr<Core> core_;
+  DelayedScheduler& scheduler_;
+};
+
+// The main queue: tasks and timers served by whichever thread runs the loop.
+class RunLoopQueue final : public DispatchQueue {
+ public:
+  const std::string& label() const override { return label_; }
+  void async(Task task) override {
+    {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    cv_.notify_one();
+  }
+  void sync(Task task) override {
+    if (std::this_thread::get_id() == runningThread()) {
+      task();
+      return;
+    }
+    runAndWait(*this, std::move(task));
+  }
+  WorkItemRef asyncAfter(double delaySeconds, Task task) override {
+    auto item = std::make_shared<DispatchWorkItem>(std::move(task));
+    {
+      std::lock_guard lock(mutex_);
+      timers_.emplace(deadlineAfter(delaySeconds), item);
+    }
+    cv_.notify_one();
+    return item;
+  }
+  void run(SteadyTime until) {
+    std::unique_lock lock(mutex_);
+    stopped_ = false;
+    runner_ = std::this_thread::get_id();
+    while (!stopped_) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= until) break;
+      if (!timers_.empty() && timers_.begin()->first <= now) {
+        WorkItemRef item = std::move(timers_.begin()->second);
+        timers_.erase(timers_.begin());
+        lock.unlock();
+        item->perform();
+        item.reset();
+        lock.lock();
+        continue;
+      }
+      if (!tasks_.empty()) {
+        Task task = std::move(tasks_.front());
+        tasks_.pop_front();
+        lock.unlock();
+        task();
+        task = nullptr;
+        lock.lock();
+        continue;
+      }
+      SteadyTime wake = until;
+      if (!timers_.empty()) wake = std::min(wake, timers_.begin()->first);
+      cv_.wait_until(lock, wake);
+    }
+    runner_ = std::thread::id();
+  }
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  std::thread::id runningThread() {
+    std::lock_guard lock(mutex_);
+    return runner_;
+  }
+  std::string label_ = "com.apple.main-thread";
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<Task> tasks_;
+  std::multimap<SteadyTime, WorkItemRef> timers_;
+  bool stopped_ = false;
+  std::thread::id runner_;
+};
+
+class RealSemaphore final : public DispatchSemaphore {
+ public:
+  explicit RealSemaphore(int value) : value_(value) {}
+  void signal() override {
+    {
+      std::lock_guard lock(mutex_);
+      ++value_;
+    }
+    cv_.notify_one();
+  }
+  void wait() override {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [&] { return value_ > 0; });
+    --value_;
+  }
+  bool waitFor(double seconds) override {
+    std::unique_lock lock(mutex_);
+    if (!cv_.wait_until(lock, deadlineAfter(seconds), [&] { return value_ > 0; })) return false;
+    --value_;
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  int value_;
+};
+
+}  // namespace
+
+struct RealDispatch::Impl {
+  SteadyClock clock;
+  std::thread::id mainThread = std::this_thread::get_id();
+  // Declared before the queues so it outlives them.
+  DelayedScheduler scheduler;
+  std::shared_ptr<DispatchQueue> main;
+  RunLoopQueue* runLoop = nullptr;  // the built-in main queue, when used
+  std::mutex globalsMutex;
+  std::shared_ptr<WorkerQueue> globals[kQualityOfServiceCount];
+};
+
+RealDispatch::RealDispatch(std::shared_ptr<DispatchQueue> mainQueue)
+    : impl_(std::make_unique<Impl>()) {
+  if (mainQueue) {
+    impl_->main = std::move(mainQueue);
+  } else {
+    auto loop = std::make_shared<RunLoopQueue>();
+    impl_->runLoop = loop.get();
+    impl_->main = loop;
+  }
+}
+
+RealDispatch::~RealDispatch() {
+  // Stop the workers before the scheduler that may still feed them.
+  for (auto& g : impl_->globals) g.reset();
+}
+
+DispatchQueue& RealDispatch::main() { return *impl_->main; }
+
+DispatchQueue& RealDispatch::global(QualityOfService qos) {
+  static const char* const names[kQualityOfServiceCount] = {
+      "global.user-interactive", "global.user-initiated", "global.default", "global.utility",
+      "global.background"};
+  const int i = static_cast<int>(qos);
+  std::lock_guard lock(impl_->globalsMutex);
+  if (!impl_->globals[i])
+    impl_->globals[i] = std::make_shared<WorkerQueue>(names[i], 4, impl_->scheduler);
+  return *impl_->globals[i];
+}
+
+std::shared_ptr<DispatchQueue> RealDispatch::makeSerialQueue(std::string label, QualityOfService) {
+  return std::make_shared<WorkerQueue>(std::move(label), 1, impl_->scheduler);
+}
+
+std::shared_ptr<DispatchSemaphore> RealDispatch::makeSemaphore(int initialValue) {
+  return std::make_shared<RealSemaphore>(initialValue);
+}
+
+const Clock& RealDispatch::clock() const { return impl_->clock; }
+
+bool RealDispatch::isMainThread() const {
+  return std::this_thread::get_id() == impl_->mainThread;
+}
+
+void RealDispatch::runMainLoop() {
+  if (impl_->runLoop) impl_->runLoop->run(SteadyTime::max());
+}
+
+void RealDispatch::runMainLoopFor(double seconds) {
+  if (impl_->runLoop) impl_->runLoop->run(deadlineAfter(seconds));
+}
+
+void RealDispatch::stopMainLoop() {
+  if (impl_->runLoop) impl_->runLoop->stop();
+}
+
+}  // namespace brellow

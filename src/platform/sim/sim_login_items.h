@@ -1,0 +1,44 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/login_items.h"
+
+namespace brellow {
+
+// The session's login items: remembers the registration and can be told to fail.
+class SimLoginItems final : public LoginItemService {
+ public:
+  std::optional<std::string> registerMainApp() override { return change(true); }
+  std::optional<std::string> unregisterMainApp() override { return change(false); }
+
+  void setFailure(std::optional<std::string> description) {
+    std::lock_guard lock(mutex_);
+    failure_ = std::move(description);
+  }
+  bool isRegistered() const {
+    std::lock_guard lock(mutex_);
+    return registered_;
+  }
+  int callCount() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
+
+ private:
+  std::optional<std::string> change(bool registered) {
+    std::lock_guard lock(mutex_);
+    ++calls_;
+    if (failure_) return failure_;
+    registered_ = registered;
+    return std::nullopt;
+  }
+  mutable std::mutex mutex_;
+  std::optional<std::string> failure_;
+  bool registered_ = false;
+  int calls_ = 0;
+};
+
+}  // namespace brellow

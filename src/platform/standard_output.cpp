@@ -1,0 +1,45 @@
+#include "platform/standard_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace brellow {
+
+void StandardOutput::writeLine(std::string_view line) {
+  std::string bytes;
+  bytes.reserve(line.size() + 1);
+  bytes.append(line);
+  bytes.push_back('\n');
+  write(bytes);
+}
+
+void ProcessStandardOutput::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a closed or full standard output loses the echo, nothing else
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void CapturedOutput::write(std::string_view bytes) {
+  std::lock_guard lock(mutex_);
+  text_.append(bytes);
+}
+
+std::string CapturedOutput::text() const {
+  std::lock_guard lock(mutex_);
+  return text_;
+}
+
+std::vector<std::string> CapturedOutput::lines() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> result;
+  std::size_t start = 0;
+  for (std::size_t nl; (nl = text_.find('\n', start)) != std::string::npos; start = nl + 1)
+    result.emplace_back(text_.substr(start, nl - start));
+  return result;
+}
+
+}  // namespace brellow

@@ -1,0 +1,54 @@
+#pragma once
+
+// The application's user-defaults domain: typed values (booleans, numbers, text, lists,
+// dictionaries) under text keys. The typed readers apply the platform's conversion rules, so
+// a value of an unexpected type reads the way it would on macOS.
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace brellow {
+
+using DefaultsValue = nlohmann::json;
+
+class UserDefaults {
+ public:
+  virtual ~UserDefaults() = default;
+  // The stored value, or nothing when the key is absent. Safe from any thread.
+  virtual std::optional<DefaultsValue> object(std::string_view key) const = 0;
+  virtual void set(std::string_view key, DefaultsValue value) = 0;
+  virtual void removeObject(std::string_view key) = 0;
+
+  // Absent → false; boolean as is; number → non-zero; text → the platform's text rule
+  // (optional blanks, sign and zeros, then one of Y y T t 1-9 means true); anything else false.
+  bool boolForKey(std::string_view key) const;
+  // Text as is; a number is written out as text; anything else → nothing.
+  std::optional<std::string> stringForKey(std::string_view key) const;
+  // A list whose entries are all text; anything else → nothing.
+  std::optional<std::vector<std::string>> stringArrayForKey(std::string_view key) const;
+  bool hasKey(std::string_view key) const { return object(key).has_value(); }
+};
+
+// Reads a stored value as a boolean by the rules above.
+bool defaultsBoolValue(const DefaultsValue& value);
+
+// A domain held in memory, for tests.
+class InMemoryUserDefaults final : public UserDefaults {
+ public:
+  std::optional<DefaultsValue> object(std::string_view key) const override;
+  void set(std::string_view key, DefaultsValue value) override;
+  void removeObject(std::string_view key) override;
+  std::map<std::string, DefaultsValue, std::less<>> snapshot() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, DefaultsValue, std::less<>> values_;
+};
+
+}  // namespace brellow
