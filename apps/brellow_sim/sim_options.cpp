@@ -1,0 +1,75 @@
+#include "brellow_sim/sim_options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace brellow::sim {
+
+namespace {
+
+std::optional<double> parseSeconds(const std::string& text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string simUsage() {
+  return R"(brellow-sim: runs Brellow on a simulated macOS session.
+
+Usage: brellow-sim [options]
+
+  --home DIR             the simulated user's home folder (settings, logs, caches live
+                         under it); default: a folder in the build tree, never your own home
+  --run-for SECONDS      quit through the normal shut-down after this long;
+                         default: run until Ctrl-C (SIGINT) or SIGTERM
+  --accessibility STATE  "granted" (default) or "denied": the Accessibility permission at start
+  --toggle-accessibility-after SECONDS
+                         flip the Accessibility permission once, after this long
+  --locale ID            the session's locale identifier (default en_US; zh_CN for Chinese)
+  --help                 show this text
+
+The log is written to HOME/Library/Logs/Brellow/brellow.log and echoed here.
+)";
+}
+
+ParseResult parseSimOptions(const std::vector<std::string>& args,
+                            const std::filesystem::path& defaultHome) {
+  SimOptions options;
+  options.home = defaultHome;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+      options.showHelp = true;
+    } else if (arg == "--home") {
+      if (!value(v) || v.empty()) return {std::nullopt, "--home needs a folder"};
+      options.home = v;
+    } else if (arg == "--run-for" || arg == "--toggle-accessibility-after") {
+      if (!value(v)) return {std::nullopt, arg + " needs a number of seconds"};
+      auto seconds = parseSeconds(v);
+      if (!seconds) return {std::nullopt, arg + ": not a number of seconds: " + v};
+      (arg == "--run-for" ? options.runForSeconds : options.toggleAccessibilityAfter) = seconds;
+    } else if (arg == "--accessibility") {
+      if (!value(v) || (v != "granted" && v != "denied"))
+        return {std::nullopt, "--accessibility takes granted or denied"};
+      options.accessibilityGranted = v == "granted";
+    } else if (arg == "--locale") {
+      if (!value(v) || v.empty()) return {std::nullopt, "--locale needs an identifier"};
+      options.locale = v;
+    } else {
+      return {std::nullopt, "unknown option: " + arg};
+    }
+  }
+  return {options, {}};
+}
+
+}  // namespace brellow::sim

@@ -1,0 +1,55 @@
+#pragma once
+
+// The long-lived components the application delegate brings up, seen through the little the
+// delegate needs of each. Dock click monitoring, the preview bar controller and the menu-bar
+// item implement these; the delegate knows nothing else of them.
+
+#include <functional>
+#include <memory>
+
+namespace brellow {
+
+class DebugLogger;
+
+// Dock click monitoring: one event tap on the Dock band.
+class DockEventMonitoring {
+ public:
+  virtual ~DockEventMonitoring() = default;
+  virtual void start() = 0;
+  virtual void stop() = 0;
+  // The tap exists and the system has not disabled it.
+  virtual bool isAlive() const = 0;
+};
+
+// The shared preview bar controller (hover preview).
+class PreviewBarControlling {
+ public:
+  virtual ~PreviewBarControlling() = default;
+  // Declines (stays not started) when hover preview is switched off in the settings.
+  virtual void start() = 0;
+  // When started: stops the hover monitor, hides the bar, clears the started flag.
+  virtual void stop() = 0;
+  virtual bool isStarted() const = 0;
+  // The hover monitor's tap exists and is enabled.
+  virtual bool isHoverMonitorAlive() const = 0;
+};
+
+// The menu-bar item, which owns the settings window.
+class MenuBarControlling {
+ public:
+  virtual ~MenuBarControlling() = default;
+  virtual void showSettingsWindow() = 0;
+};
+
+// How the delegate makes or finds each component. An absent factory means the component is
+// not part of this build: the delegate then skips what concerns it.
+struct AppComponents {
+  std::function<std::unique_ptr<DockEventMonitoring>()> makeDockEventMonitor;
+  // Returns the one shared controller, creating it on first use.
+  std::function<PreviewBarControlling&()> sharedPreviewBarController;
+  std::function<std::unique_ptr<MenuBarControlling>()> makeMenuBarController;
+  // Installs the process's crash handlers; the real one by default.
+  std::function<void(DebugLogger&)> installCrashHandlers;
+};
+
+}  // namespace brellow

@@ -1,0 +1,111 @@
+#include "app/app_delegate.h"
+
+#include "app/accessibility_manager.h"
+#include "app/shared_services.h"
+#include "diagnostics/debug_logger.h"
+
+namespace brellow {
+
+AppDelegate::AppDelegate(SharedServices& services, AppComponents components)
+    : services_(services), components_(std::move(components)) {}
+
+AppDelegate::~AppDelegate() {
+  if (healthCheckTimer_) healthCheckTimer_->invalidate();
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+  const Platform& platform = services_.platform();
+  platform.standardOutput.writeLine(kAppVersionLine);
+  setupCrashHandlers();
+
+  if (components_.makeMenuBarController) menuBarController_ = components_.makeMenuBarController();
+
+  // The permission monitor posts its first change before anyone listens, so read it directly.
+  if (services_.accessibilityManager().isAccessibilityEnabled().get()) {
+    startDockMonitoring();
+    startPreviewControllerIfAbsent();
+  }
+
+  if (!platform.userDefaults.boolForKey(kHasLaunchedBeforeKey)) {
+    if (menuBarController_) menuBarController_->showSettingsWindow();
+    platform.userDefaults.set(kHasLaunchedBeforeKey, true);
+  }
+
+  accessibilityObserver_ = platform.notifications.addObserver(
+      kAccessibilityStatusChanged, [this](const Notification&) { accessibilityStatusChanged(); });
+
+  startHealthCheck();
+  services_.debugLogger().log("🚀 Application launched successfully");
+}
+
+void AppDelegate::applicationWillTerminate() {
+  DebugLogger& log = services_.debugLogger();
+  log.log("👋 Application will terminate (normal exit)");
+  log.flush();
+  if (healthCheckTimer_) healthCheckTimer_->invalidate();
+  healthCheckTimer_.reset();
+  // The monitors are stopped but kept: the process is about to exit.
+  if (dockEventMonitor_) dockEventMonitor_->stop();
+  if (previewBarController_) previewBarController_->stop();
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool /*hasVisibleWindows*/) {
+  if (menuBarController_) menuBarController_->showSettingsWindow();
+  return true;
+}
+
+void AppDelegate::accessibilityStatusChanged() {
+  if (services_.accessibilityManager().isAccessibilityEnabled().get()) {
+    startDockMonitoring();
+    startPreviewControllerIfAbsent();  // a controller already in use is left alone
+    return;
+  }
+  if (dockEventMonitor_) dockEventMonitor_->stop();
+  dockEventMonitor_.reset();
+  stopPreviewController();
+}
+
+void AppDelegate::startDockMonitoring() {
+  if (dockEventMonitor_ || !components_.makeDockEventMonitor) return;
+  dockEventMonitor_ = components_.makeDockEventMonitor();
+  dockEventMonitor_->start();
+}
+
+void AppDelegate::startHealthCheck() {
+  Dispatch& dispatch = services_.platform().dispatch;
+  // Owned by the delegate and invalidated with it, so a tick never finds the delegate gone.
+  healthCheckTimer_ = RepeatingTimer::schedule(dispatch, dispatch.main(), kHealthCheckInterval,
+                                               [this] { healthCheckTick(); });
+}
+
+void AppDelegate::setupCrashHandlers() {
+  if (components_.installCrashHandlers) components_.installCrashHandlers(services_.debugLogger());
+}
+
+void AppDelegate::healthCheckTick() {
+  DebugLogger& log = services_.debugLogger();
+  if (dockEventMonitor_ && !dockEventMonitor_->isAlive()) {
+    log.logCritical("DockEventMonitor EventTap is dead! Rebuilding...");
+    dockEventMonitor_->stop();
+    dockEventMonitor_.reset();
+    startDockMonitoring();
+  }
+  if (!previewBarController_ || !previewBarController_->isStarted()) return;
+  if (previewBarController_->isHoverMonitorAlive()) return;
+  log.logCritical("HoverEventMonitor EventTap is dead! Rebuilding...");
+  stopPreviewController();
+  startPreviewControllerIfAbsent();
+}
+
+void AppDelegate::startPreviewControllerIfAbsent() {
+  if (previewBarController_ || !components_.sharedPreviewBarController) return;
+  previewBarController_ = &components_.sharedPreviewBarController();
+  previewBarController_->start();
+}
+
+void AppDelegate::stopPreviewController() {
+  if (previewBarController_) previewBarController_->stop();
+  previewBarController_ = nullptr;
+}
+
+}  // namespace brellow

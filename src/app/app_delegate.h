@@ -1,0 +1,57 @@
+#pragma once
+
+// The application delegate: the start-up and shut-down order, the crash handlers, Dock click
+// monitoring and the preview controller following the Accessibility permission, and the
+// 30-second health check that rebuilds an event tap the system has disabled.
+
+#include <memory>
+
+#include "app/app_components.h"
+#include "base/notification_center.h"
+#include "base/repeating_timer.h"
+
+namespace brellow {
+
+class SharedServices;
+
+inline constexpr const char* kAppVersionLine = "🚀 Brellow Version: CRASH_FIX_V3";
+inline constexpr const char* kHasLaunchedBeforeKey = "hasLaunchedBefore";
+inline constexpr double kHealthCheckInterval = 30.0;
+
+class AppDelegate {
+ public:
+  AppDelegate(SharedServices& services, AppComponents components);
+  ~AppDelegate();
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
+
+  void applicationDidFinishLaunching();
+  void applicationWillTerminate();
+  // Launching the running application again shows the settings window; always handled.
+  bool applicationShouldHandleReopen(bool hasVisibleWindows);
+  void accessibilityStatusChanged();
+  void startDockMonitoring();
+  void startHealthCheck();
+  void setupCrashHandlers();
+
+  // What the delegate holds now.
+  DockEventMonitoring* dockEventMonitor() const { return dockEventMonitor_.get(); }
+  PreviewBarControlling* previewBarController() const { return previewBarController_; }
+  MenuBarControlling* menuBarController() const { return menuBarController_.get(); }
+  bool isHealthCheckScheduled() const { return healthCheckTimer_ != nullptr; }
+
+ private:
+  void healthCheckTick();
+  void startPreviewControllerIfAbsent();
+  void stopPreviewController();
+
+  SharedServices& services_;
+  AppComponents components_;
+  std::unique_ptr<MenuBarControlling> menuBarController_;
+  std::unique_ptr<DockEventMonitoring> dockEventMonitor_;
+  PreviewBarControlling* previewBarController_ = nullptr;  // the shared controller, while in use
+  std::unique_ptr<RepeatingTimer> healthCheckTimer_;
+  NotificationToken accessibilityObserver_;
+};
+
+}  // namespace brellow
