@@ -267,11 +267,11 @@ class RunLoopQueue final : public DispatchQueue {
 class RealSemaphore final : public DispatchSemaphore {
  public:
   explicit RealSemaphore(int value) : value_(value) {}
+  // Notifies under the lock: a waiter that wakes may destroy the semaphore at once, so the
+  // signalling thread must be done with it by the time the waiter can return.
   void signal() override {
-    {
-      std::lock_guard lock(mutex_);
-      ++value_;
-    }
+    std::lock_guard lock(mutex_);
+    ++value_;
     cv_.notify_one();
   }
   void wait() override {
