@@ -1,0 +1,39 @@
+#pragma once
+
+// Modal alerts and open panels. The simulated session answers them from its script.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brellow {
+
+enum class AlertStyle { informational, warning, critical };
+
+struct AlertRequest {
+  std::string title;
+  std::string message;
+  std::vector<std::string> buttons;  // the first is the default
+  AlertStyle style = AlertStyle::informational;
+};
+
+struct OpenPanelRequest {
+  std::string title;
+  bool canChooseFiles = true;
+  bool canChooseDirectories = false;
+  bool allowsMultipleSelection = false;
+  bool canCreateDirectories = false;
+  std::optional<std::string> directory;
+  std::vector<std::string> allowedExtensions;  // empty: any
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // The index of the button chosen.
+  virtual int runAlert(const AlertRequest& request) = 0;
+  // The chosen paths; empty when cancelled.
+  virtual std::vector<std::string> runOpenPanel(const OpenPanelRequest& request) = 0;
+};
+
+}  // namespace brellow
