@@ -14,7 +14,8 @@ namespace brellow {
 class DistributedNotificationCenter {
  public:
   virtual ~DistributedNotificationCenter() = default;
-  [[nodiscard]] virtual Subscription addObserver(std::string name, std::function<void()> handler) = 0;
+  [[nodiscard]] virtual Subscription addObserver(std::string name,
+                                                 std::function<void()> handler) = 0;
   virtual void post(const std::string& name) = 0;
 };
 
