@@ -16,8 +16,8 @@
 namespace {
 
 // The undefined-behaviour checker would stop the process before the fault happens.
-__attribute__((no_sanitize("undefined"))) void writeThroughNull() {
-  int* volatile target = nullptr;
+__attribute__((no_sanitize("undefined"), noinline)) void writeThroughNull() {
+  volatile int* volatile target = nullptr;
   *target = 42;
 }
 
