@@ -1,0 +1,45 @@
+#pragma once
+
+// PNG files for the thumbnail cache.
+//
+// The encoder writes one IDAT chunk compressed by libdeflate, as RGB when every pixel is opaque
+// (a quarter less to filter and compress) and as RGBA otherwise, 8 bits per sample, no
+// interlacing and no ancillary chunks. Each row gets the filter chosen in the options.
+//
+// The decoder reads 8-bit greyscale, grey + alpha, RGB, RGBA and palette images (with tRNS
+// transparency), not interlaced, so it reads what the encoder writes and the PNGs most
+// programs write. It treats its input as untrusted: every length is checked against the
+// bytes at hand, every chunk's CRC and the zlib checksum must match, sides are limited to
+// kMaxPngSide and the decoded pixels to kMaxPngPixelBytes, and no buffer is allocated before
+// the compressed data is known to be large enough to fill it. Anything else gives no image.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "base/image.h"
+
+namespace brellow {
+
+inline constexpr int kMaxPngSide = 16'384;
+inline constexpr std::uint64_t kMaxPngPixelBytes = 256ull * 1024 * 1024;  // as RGBA
+
+// The row filter the encoder applies (PNG filter types 0-4), or per row the one whose output
+// has the smallest sum of absolute values (the usual heuristic).
+enum class PngFilter { none, sub, up, average, paeth, adaptive };
+
+struct PngEncodeOptions {
+  int compressionLevel = 2;  // libdeflate's levels, 1 (fastest) to 12
+  PngFilter filter = PngFilter::paeth;
+};
+
+// The image as PNG bytes; empty when it has no pixels or fewer bytes than its size says.
+// Any thread.
+std::vector<std::uint8_t> encodePng(const Image& image, const PngEncodeOptions& options = {});
+
+// The image in `bytes` (size in points = size in pixels), or nothing. Any thread.
+std::optional<Image> decodePng(std::span<const std::uint8_t> bytes);
+
+}  // namespace brellow
