@@ -21,6 +21,8 @@ namespace brellow {
 namespace {
 
 constexpr std::size_t kMaxListLines = 500;
+// Pending-line buffers larger than this are given back after a drain.
+constexpr std::size_t kKeptBufferBytes = 256 * 1024;
 constexpr std::string_view kCriticalMarker = "🚨 CRITICAL: ";
 
 // A lock whose try_lock is a single atomic exchange, so a signal handler may try it without
@@ -177,6 +179,7 @@ struct DebugLogger::State : std::enable_shared_from_this<State> {
 
   State(Dispatch& d, StandardOutput& o, std::filesystem::path directory, bool twelve)
       : dispatch(d),
+        clock(d.clock()),
         standardOutput(o),
         twelveHour(twelve),
         logDirectory(std::move(directory)),
@@ -187,6 +190,7 @@ struct DebugLogger::State : std::enable_shared_from_this<State> {
   }
 
   Dispatch& dispatch;
+  const Clock& clock;
   StandardOutput& standardOutput;
   const bool twelveHour;
   const std::filesystem::path logDirectory;
@@ -195,17 +199,22 @@ struct DebugLogger::State : std::enable_shared_from_this<State> {
   Observable<std::vector<std::string>> logs;  // main thread
   std::atomic<bool> closing{false};
 
-  // Lines logged and not yet picked up by a drain; guarded by pendingLock.
+  // Lines logged and not yet picked up by a drain, guarded by pendingLock: their bytes, each
+  // line followed by a line feed, and where each one ends. A caller copies its line straight in
+  // (no allocation per line once the buffers have grown), and everything it touches here shares
+  // one cache line.
   alignas(64) SpinLock pendingLock;
-  std::vector<std::string> pending;
-  bool drainArmed = false;               // a drain tick is scheduled
-  bool backlogQueued = false;            // a drain for a long backlog is queued
-  std::vector<std::string> signalStash;  // lines taken by the signal path; never freed there
+  std::atomic<bool> linesPending{false};  // a hint for the drain, read without the lock
+  bool drainArmed = false;                // a drain tick is scheduled
+  bool backlogQueued = false;             // a drain for a long backlog is queued
+  std::string pendingBytes;
+  std::vector<std::size_t> pendingEnds;
+
+  alignas(64) std::string signalStash;  // bytes taken by the signal path; never freed there
 
   // File queue only.
-  std::vector<std::string> batch;
   std::string batchBytes;
-  std::vector<std::size_t> batchLineEnds;
+  std::vector<std::size_t> batchEnds;
   double lastLineSeenAt = 0;
   // The current log file, or -1. Rotation swaps the file under the same number, so the signal
   // path can keep using it.
@@ -215,14 +224,16 @@ struct DebugLogger::State : std::enable_shared_from_this<State> {
     return logDirectory / ("brellow." + std::to_string(n) + ".log");
   }
 
-  void enqueue(std::string line) {
+  void enqueue(std::string_view prefix, std::string_view message) {
     bool arm = false;
     bool kick = false;
     {
       std::lock_guard lock(pendingLock);
-      pending.push_back(std::move(line));
+      if (pendingEnds.empty()) linesPending.store(true, std::memory_order_relaxed);
+      pendingBytes.append(prefix).append(message).push_back('\n');
+      pendingEnds.push_back(pendingBytes.size());
       if (!drainArmed) drainArmed = arm = true;
-      if (pending.size() >= backlogKickLines && !backlogQueued) backlogQueued = kick = true;
+      if (pendingEnds.size() >= backlogKickLines && !backlogQueued) backlogQueued = kick = true;
     }
     if (arm) scheduleTick();
     if (kick) {
@@ -241,39 +252,49 @@ struct DebugLogger::State : std::enable_shared_from_this<State> {
   // File queue: takes every pending line and writes it out. A tick schedules the next tick
   // unless nothing has come for idleParkSeconds; then the drain parks until the next log().
   void drain(DrainCause cause) {
-    const double now = cause == DrainCause::tick ? dispatch.clock().now() : 0;
+    const double now = cause == DrainCause::tick ? clock.now() : 0;
+    // An empty tick leaves the callers' cache lines alone unless it is time to park.
+    if (cause == DrainCause::tick && !linesPending.load(std::memory_order_relaxed) &&
+        now - lastLineSeenAt < idleParkSeconds) {
+      scheduleTick();
+      return;
+    }
+    batchBytes.clear();
+    batchEnds.clear();
     bool rearm = false;
     {
       std::lock_guard lock(pendingLock);
-      batch.swap(pending);
+      batchBytes.swap(pendingBytes);
+      batchEnds.swap(pendingEnds);
+      linesPending.store(false, std::memory_order_relaxed);
       if (cause == DrainCause::backlog) backlogQueued = false;
       if (cause == DrainCause::tick) {
-        if (!batch.empty()) lastLineSeenAt = now;
-        rearm = !batch.empty() || now - lastLineSeenAt < idleParkSeconds;
+        if (!batchEnds.empty()) lastLineSeenAt = now;
+        rearm = !batchEnds.empty() || now - lastLineSeenAt < idleParkSeconds;
         drainArmed = rearm;
       }
     }
     if (rearm) scheduleTick();
-    if (batch.empty()) return;
+    if (batchEnds.empty()) return;
 
-    batchBytes.clear();
-    batchLineEnds.clear();
-    for (const std::string& line : batch) {
-      batchBytes.append(line).push_back('\n');
-      batchLineEnds.push_back(batchBytes.size());
-    }
     standardOutput.write(batchBytes);
-    writeToFile(batchBytes, batchLineEnds);
+    writeToFile(batchBytes, batchEnds);
     publish();
+    // A burst's buffers are not kept for good.
+    if (batchBytes.capacity() > kKeptBufferBytes) std::string().swap(batchBytes);
+    if (batchEnds.capacity() > kKeptBufferBytes / 64) std::vector<std::size_t>().swap(batchEnds);
   }
 
   // Hands the batch to the main queue for the list, in one task; only its newest 500 lines
   // can matter there.
   void publish() {
-    const std::size_t skip = batch.size() > kMaxListLines ? batch.size() - kMaxListLines : 0;
-    std::vector<std::string> lines(std::make_move_iterator(batch.begin() + skip),
-                                   std::make_move_iterator(batch.end()));
-    batch.clear();
+    const std::size_t count = std::min(batchEnds.size(), kMaxListLines);
+    std::vector<std::string> lines;
+    lines.reserve(count);
+    for (std::size_t i = batchEnds.size() - count; i < batchEnds.size(); ++i) {
+      const std::size_t start = i == 0 ? 0 : batchEnds[i - 1];
+      lines.emplace_back(batchBytes, start, batchEnds[i] - 1 - start);
+    }
     dispatch.main().async([weak = weak_from_this(), lines = std::move(lines)]() mutable {
       auto s = weak.lock();
       if (!s || s->closing) return;
@@ -374,7 +395,7 @@ struct DebugLogger::State : std::enable_shared_from_this<State> {
     openLogFile(false);
     const int fd = fileFd.load();
     if (fd >= 0) {
-      const std::string header = sessionHeader(dispatch.clock().wallNow());
+      const std::string header = sessionHeader(clock.wallNow());
       writeAll(fd, header.data(), header.size());
     }
   }
@@ -408,16 +429,12 @@ DebugLogger::~DebugLogger() {
 
 void DebugLogger::log(std::string_view message) {
   State& s = *state_;
-  const std::string_view prefix = timePrefix(s.dispatch.clock(), s.twelveHour);
-  std::string line;
-  line.reserve(prefix.size() + message.size());
-  line.append(prefix).append(message);
-  s.enqueue(std::move(line));
+  s.enqueue(timePrefix(s.clock, s.twelveHour), message);
 }
 
 void DebugLogger::logCritical(std::string_view message) {
   State& s = *state_;
-  const std::string_view prefix = timePrefix(s.dispatch.clock(), s.twelveHour);
+  const std::string_view prefix = timePrefix(s.clock, s.twelveHour);
   std::string bytes;
   bytes.reserve(prefix.size() + kCriticalMarker.size() + message.size() + 1);
   bytes.append(prefix).append(kCriticalMarker).append(message).push_back('\n');
@@ -455,27 +472,21 @@ void DebugLogger::logCriticalFromSignal(const char* message) noexcept {
   SignalWriter out(STDOUT_FILENO, fd);
 
   // Lines still pending go first. The lock is only tried: the interrupted thread may hold it.
-  bool took = false;
-  for (int attempt = 0; attempt < 10'000 && !took; ++attempt) {
-    if (s.pendingLock.try_lock()) {
-      if (s.signalStash.empty()) {
-        s.pending.swap(s.signalStash);
-        took = true;
-      }
-      s.pendingLock.unlock();
-      break;
+  for (int attempt = 0; attempt < 10'000; ++attempt) {
+    if (!s.pendingLock.try_lock()) continue;
+    if (s.signalStash.empty()) {
+      s.pendingBytes.swap(s.signalStash);  // swapping frees and allocates nothing
+      s.pendingEnds.clear();
+      s.linesPending.store(false, std::memory_order_relaxed);
+      out.append(s.signalStash);
     }
-  }
-  if (took) {
-    for (const std::string& line : s.signalStash) {
-      out.append(line);
-      out.append("\n", 1);
-    }
+    s.pendingLock.unlock();
+    break;
   }
 
   // The time of day from the wall clock and the zone offset the ordinary path last saw.
-  const std::int64_t local = wholeSeconds(s.dispatch.clock().wallNow()) +
-                             gUtcOffsetSeconds.load(std::memory_order_relaxed);
+  const std::int64_t local =
+      wholeSeconds(s.clock.wallNow()) + gUtcOffsetSeconds.load(std::memory_order_relaxed);
   const int ofDay = static_cast<int>(((local % 86'400) + 86'400) % 86'400);
   char time[24];
   char* end = writeTimeOfDay(time, ofDay / 3600, ofDay / 60 % 60, ofDay % 60, s.twelveHour);
