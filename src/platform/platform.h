@@ -10,10 +10,20 @@
 #include "base/dispatch.h"
 #include "base/notification_center.h"
 #include "platform/accessibility.h"
+#include "platform/dialogs.h"
 #include "platform/distributed_notifications.h"
+#include "platform/dynamic_libraries.h"
+#include "platform/event_monitors.h"
+#include "platform/event_taps.h"
+#include "platform/floating_windows.h"
 #include "platform/login_items.h"
+#include "platform/process_manager.h"
+#include "platform/screens.h"
 #include "platform/standard_output.h"
+#include "platform/unavailable_services.h"
 #include "platform/user_defaults.h"
+#include "platform/window_server.h"
+#include "platform/workspace.h"
 
 namespace brellow {
 
@@ -27,6 +37,18 @@ struct Platform {
   Accessibility& accessibility;
   std::filesystem::path homeFolder;  // the current user's home
   std::string localeIdentifier;      // e.g. "en_US", "zh_Hans_CN"
+
+  // The desktop. A host that leaves these out has none: they answer "nothing" (see
+  // unavailable_services.h); the simulated session (SimDesktop::platform) gives them all.
+  EventTaps& eventTaps = UnavailablePlatformServices::instance();
+  WindowServer& windowServer = UnavailablePlatformServices::instance();
+  Workspace& workspace = UnavailablePlatformServices::instance();
+  Screens& screens = UnavailablePlatformServices::instance();
+  DynamicLibraries& dynamicLibraries = UnavailablePlatformServices::instance();
+  ProcessManager& processManager = UnavailablePlatformServices::instance();
+  FloatingWindows& floatingWindows = UnavailablePlatformServices::instance();
+  EventMonitors& eventMonitors = UnavailablePlatformServices::instance();
+  Dialogs& dialogs = UnavailablePlatformServices::instance();
 };
 
 }  // namespace brellow

@@ -1,39 +1,43 @@
 #pragma once
 
-#include <atomic>
+// The accessibility seam over a simulated session. Elements are SimElement handles naming
+// (pid, element); reads of attributes an element does not have give attributeUnsupported,
+// reads through an element whose window or application has gone give invalidUIElement, and
+// everything gives apiDisabled while the session lacks the Accessibility permission.
+//
+// A default-constructed SimAccessibility has a session of its own (the Dock and the Finder):
+// enough for code that only needs the permission switch.
+
+#include <memory>
 
 #include "platform/accessibility.h"
+#include "platform/sim/sim_session.h"
 
 namespace brellow {
 
-// Accessibility with only the permission switch and no elements: for tests of the
-// application shell, which need nothing more.
 class SimAccessibility final : public Accessibility {
  public:
-  bool isProcessTrusted() override { return trusted_.load(); }
-  bool isProcessTrustedWithPrompt() override {
-    promptCount_.fetch_add(1);
-    return trusted_.load();
-  }
-  AXUIElementRef createApplication(pid_t) override { return nullptr; }
-  AXCopyResult copyAttributeValue(const AXUIElementRef&, std::string_view) override {
-    return {AXError::invalidUIElement, std::nullopt};
-  }
-  AXError setAttributeValue(const AXUIElementRef&, std::string_view, const AXValue&) override {
-    return AXError::invalidUIElement;
-  }
-  AXError performAction(const AXUIElementRef&, std::string_view) override {
-    return AXError::invalidUIElement;
-  }
-  AXError getWindow(const AXUIElementRef&, std::uint32_t&) override {
-    return AXError::invalidUIElement;
-  }
-  void setTrusted(bool trusted) { trusted_.store(trusted); }
-  int promptCount() const { return promptCount_.load(); }
+  SimAccessibility();
+  explicit SimAccessibility(SimSession& session);
+  ~SimAccessibility() override;
+
+  bool isProcessTrusted() override;
+  bool isProcessTrustedWithPrompt() override;
+  AXUIElementRef createApplication(pid_t pid) override;
+  AXCopyResult copyAttributeValue(const AXUIElementRef& element,
+                                  std::string_view attribute) override;
+  AXError setAttributeValue(const AXUIElementRef& element, std::string_view attribute,
+                            const AXValue& value) override;
+  AXError performAction(const AXUIElementRef& element, std::string_view action) override;
+  AXError getWindow(const AXUIElementRef& element, std::uint32_t& windowId) override;
+
+  // The permission switch and the prompts shown, on the session.
+  void setTrusted(bool trusted);
+  int promptCount() const;
 
  private:
-  std::atomic<bool> trusted_{false};
-  std::atomic<int> promptCount_{0};
+  std::unique_ptr<SimSession> ownSession_;
+  SimSession& session_;
 };
 
 }  // namespace brellow

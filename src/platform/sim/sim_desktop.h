@@ -1,0 +1,67 @@
+#pragma once
+
+// A whole simulated desktop on one dispatch: the session (the model) and every seam over it.
+// Hosts and tests build one, then take a Platform from it:
+//
+//   VirtualDispatch dispatch;
+//   SimDesktop desktop(dispatch, loadSessionFile("sessions/default.json").config);
+//   Platform platform = desktop.platform(notifications, output, defaults, home, "en_US");
+//
+// platform() also makes `home` the session's home folder (the Downloads folder lives there).
+// The desktop must outlive everything that uses its seams.
+
+#include <filesystem>
+#include <string>
+
+#include "base/dispatch.h"
+#include "base/notification_center.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_accessibility.h"
+#include "platform/sim/sim_dialogs.h"
+#include "platform/sim/sim_distributed_notifications.h"
+#include "platform/sim/sim_dynamic_libraries.h"
+#include "platform/sim/sim_event_monitors.h"
+#include "platform/sim/sim_event_taps.h"
+#include "platform/sim/sim_floating_windows.h"
+#include "platform/sim/sim_login_items.h"
+#include "platform/sim/sim_process_manager.h"
+#include "platform/sim/sim_screens.h"
+#include "platform/sim/sim_session.h"
+#include "platform/sim/sim_window_server.h"
+#include "platform/sim/sim_workspace.h"
+
+namespace brellow {
+
+struct SimDesktop {
+  explicit SimDesktop(Dispatch& dispatch, const SimSessionConfig& config = SimSessionConfig{})
+      : dispatch(dispatch), session(config) {}
+  SimDesktop(const SimDesktop&) = delete;
+  SimDesktop& operator=(const SimDesktop&) = delete;
+
+  Platform platform(NotificationCenter& notifications, StandardOutput& output,
+                    UserDefaults& defaults, const std::filesystem::path& home,
+                    const std::string& locale) {
+    session.setHomeFolder(home.string());
+    return Platform{dispatch,        notifications, output,  defaults,         loginItems,
+                    distributed,     accessibility, home,    locale,           eventTaps,
+                    windowServer,    workspace,     screens, dynamicLibraries, processManager,
+                    floatingWindows, eventMonitors, dialogs};
+  }
+
+  Dispatch& dispatch;
+  SimSession session;
+  SimAccessibility accessibility{session};
+  SimEventTaps eventTaps{session, dispatch};
+  SimWindowServer windowServer{session};
+  SimWorkspace workspace{session};
+  SimScreens screens{session};
+  SimDynamicLibraries dynamicLibraries{session};
+  SimProcessManager processManager{session};
+  SimFloatingWindows floatingWindows{dispatch};
+  SimEventMonitors eventMonitors;
+  SimDialogs dialogs;
+  SimLoginItems loginItems;
+  SimDistributedNotifications distributed{dispatch};
+};
+
+}  // namespace brellow

@@ -1,0 +1,195 @@
+#include "platform/sim/sim_floating_window.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+namespace brellow {
+
+namespace {
+
+template <class T>
+struct Animation {
+  T from;
+  T to;
+  double start = 0;
+  double duration = 0;
+  WorkItemRef item;
+  std::function<void()> completion;
+};
+
+double lerp(double a, double b, double t) {
+  return a + (b - a) * t;
+}
+ScreenRect lerp(const ScreenRect& a, const ScreenRect& b, double t) {
+  return ScreenRect(lerp(a.minX(), b.minX(), t), lerp(a.minY(), b.minY(), t),
+                    lerp(a.width(), b.width(), t), lerp(a.height(), b.height(), t));
+}
+
+template <class T>
+T valueAt(const std::optional<Animation<T>>& animation, const T& settled, double now) {
+  if (!animation || animation->duration <= 0) return settled;
+  const double t = std::clamp((now - animation->start) / animation->duration, 0.0, 1.0);
+  return lerp(animation->from, animation->to, t);
+}
+
+}  // namespace
+
+struct SimFloatingWindow::State {
+  mutable std::mutex mutex;
+  ScreenRect frame;
+  int level = kNormalWindowLevel;
+  double alpha = 1;
+  bool visible = false;
+  bool ignoresMouse = false;
+  std::optional<Animation<double>> alphaAnimation;
+  std::optional<Animation<ScreenRect>> frameAnimation;
+};
+
+std::shared_ptr<SimFloatingWindow::State> SimFloatingWindow::makeState(const ScreenRect& frame) {
+  auto state = std::make_shared<State>();
+  state->frame = frame;
+  return state;
+}
+
+SimFloatingWindowSnapshot SimFloatingWindow::snapshot(const State& s, double now) {
+  std::lock_guard lock(s.mutex);
+  return {valueAt(s.frameAnimation, s.frame, now), s.level, valueAt(s.alphaAnimation, s.alpha, now),
+          s.visible, s.ignoresMouse};
+}
+
+SimFloatingWindow::SimFloatingWindow(Dispatch& dispatch, std::shared_ptr<State> state)
+    : dispatch_(dispatch), state_(std::move(state)) {}
+
+SimFloatingWindow::~SimFloatingWindow() {
+  std::lock_guard lock(state_->mutex);
+  if (state_->alphaAnimation) state_->alphaAnimation->item->cancel();
+  if (state_->frameAnimation) state_->frameAnimation->item->cancel();
+  state_->visible = false;
+}
+
+SimFloatingWindowSnapshot SimFloatingWindow::now() const {
+  return snapshot(*state_, dispatch_.clock().now());
+}
+
+ScreenRect SimFloatingWindow::frame() const {
+  return now().frame;
+}
+double SimFloatingWindow::alpha() const {
+  return now().alpha;
+}
+int SimFloatingWindow::level() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->level;
+}
+bool SimFloatingWindow::isVisible() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->visible;
+}
+bool SimFloatingWindow::ignoresMouseEvents() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->ignoresMouse;
+}
+
+void SimFloatingWindow::setLevel(int level) {
+  std::lock_guard lock(state_->mutex);
+  state_->level = level;
+}
+void SimFloatingWindow::orderFront() {
+  std::lock_guard lock(state_->mutex);
+  state_->visible = true;
+}
+void SimFloatingWindow::orderOut() {
+  std::lock_guard lock(state_->mutex);
+  state_->visible = false;
+}
+void SimFloatingWindow::setIgnoresMouseEvents(bool ignores) {
+  std::lock_guard lock(state_->mutex);
+  state_->ignoresMouse = ignores;
+}
+
+void SimFloatingWindow::endAlphaAnimation() {
+  std::function<void()> completion;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->alphaAnimation) return;
+    state_->alphaAnimation->item->cancel();
+    state_->alpha = valueAt(state_->alphaAnimation, state_->alpha, dispatch_.clock().now());
+    completion = std::move(state_->alphaAnimation->completion);
+    state_->alphaAnimation.reset();
+  }
+  if (completion) dispatch_.main().async(std::move(completion));
+}
+
+void SimFloatingWindow::endFrameAnimation() {
+  std::function<void()> completion;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->frameAnimation) return;
+    state_->frameAnimation->item->cancel();
+    state_->frame = valueAt(state_->frameAnimation, state_->frame, dispatch_.clock().now());
+    completion = std::move(state_->frameAnimation->completion);
+    state_->frameAnimation.reset();
+  }
+  if (completion) dispatch_.main().async(std::move(completion));
+}
+
+void SimFloatingWindow::setAlpha(double alpha) {
+  endAlphaAnimation();
+  std::lock_guard lock(state_->mutex);
+  state_->alpha = alpha;
+}
+
+void SimFloatingWindow::setFrame(const ScreenRect& frame) {
+  endFrameAnimation();
+  std::lock_guard lock(state_->mutex);
+  state_->frame = frame;
+}
+
+void SimFloatingWindow::animateAlpha(double to, double durationSeconds,
+                                     std::function<void()> completion) {
+  endAlphaAnimation();
+  std::weak_ptr<State> weak = state_;
+  std::lock_guard lock(state_->mutex);
+  Animation<double> a{state_->alpha,   to,      dispatch_.clock().now(),
+                      durationSeconds, nullptr, std::move(completion)};
+  a.item = dispatch_.main().asyncAfter(std::max(0.0, durationSeconds), [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    std::function<void()> done;
+    {
+      std::lock_guard lock(s->mutex);
+      if (!s->alphaAnimation) return;
+      s->alpha = s->alphaAnimation->to;
+      done = std::move(s->alphaAnimation->completion);
+      s->alphaAnimation.reset();
+    }
+    if (done) done();
+  });
+  state_->alphaAnimation = std::move(a);
+}
+
+void SimFloatingWindow::animateFrame(const ScreenRect& to, double durationSeconds,
+                                     std::function<void()> completion) {
+  endFrameAnimation();
+  std::weak_ptr<State> weak = state_;
+  std::lock_guard lock(state_->mutex);
+  Animation<ScreenRect> a{state_->frame,   to,      dispatch_.clock().now(),
+                          durationSeconds, nullptr, std::move(completion)};
+  a.item = dispatch_.main().asyncAfter(std::max(0.0, durationSeconds), [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    std::function<void()> done;
+    {
+      std::lock_guard lock(s->mutex);
+      if (!s->frameAnimation) return;
+      s->frame = s->frameAnimation->to;
+      done = std::move(s->frameAnimation->completion);
+      s->frameAnimation.reset();
+    }
+    if (done) done();
+  });
+  state_->frameAnimation = std::move(a);
+}
+
+}  // namespace brellow

@@ -1,0 +1,59 @@
+#pragma once
+
+// One borderless floating window of the simulated session. Frame, level, opacity, ordering
+// and mouse transparency are plain state; animations run on the main queue of the dispatch:
+// the value moves linearly on the dispatch's clock and lands on the target after the
+// duration, then the completion runs. A later animation of the same property (or setting it
+// directly) ends the earlier one: its completion still runs, once. Destroying the window
+// drops its pending animations with their completions.
+
+#include <functional>
+#include <memory>
+
+#include "base/dispatch.h"
+#include "platform/floating_windows.h"
+
+namespace brellow {
+
+struct SimFloatingWindowSnapshot {
+  ScreenRect frame;
+  int level = kNormalWindowLevel;
+  double alpha = 1;
+  bool visible = false;
+  bool ignoresMouseEvents = false;
+};
+
+class SimFloatingWindow final : public FloatingWindow {
+ public:
+  struct State;
+
+  SimFloatingWindow(Dispatch& dispatch, std::shared_ptr<State> state);
+  ~SimFloatingWindow() override;
+  static std::shared_ptr<State> makeState(const ScreenRect& frame);
+  static SimFloatingWindowSnapshot snapshot(const State& state, double now);
+
+  ScreenRect frame() const override;
+  void setFrame(const ScreenRect& frame) override;
+  int level() const override;
+  void setLevel(int level) override;
+  double alpha() const override;
+  void setAlpha(double alpha) override;
+  void animateAlpha(double to, double durationSeconds, std::function<void()> completion) override;
+  void animateFrame(const ScreenRect& to, double durationSeconds,
+                    std::function<void()> completion) override;
+  void orderFront() override;
+  void orderOut() override;
+  bool isVisible() const override;
+  void setIgnoresMouseEvents(bool ignores) override;
+  bool ignoresMouseEvents() const override;
+
+ private:
+  SimFloatingWindowSnapshot now() const;
+  void endAlphaAnimation();  // queues the completion of a running one
+  void endFrameAnimation();
+
+  Dispatch& dispatch_;
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace brellow

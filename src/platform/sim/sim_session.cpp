@@ -1,0 +1,772 @@
+#include "platform/sim/sim_session.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <utility>
+
+#include "platform/workspace.h"
+
+namespace brellow {
+
+namespace {
+
+constexpr std::int32_t kProcessNotFound = -600;
+
+std::string withoutTrailingSlash(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  return std::string(path);
+}
+
+// Sessions by the high half of their process serial numbers, for the private framework's
+// entries, which are plain C functions and carry no context of their own.
+std::mutex& registryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::map<std::uint32_t, SimSession*>& registry() {
+  static std::map<std::uint32_t, SimSession*> sessions;
+  return sessions;
+}
+std::uint32_t nextSerial() {
+  static std::atomic<std::uint32_t> serial{1};
+  return serial.fetch_add(1);
+}
+
+std::string systemBundlePath(const char* name) {
+  return std::string("/System/Library/CoreServices/") + name + ".app";
+}
+
+}  // namespace
+
+SimSession::SimSession(const SimSessionConfig& config)
+    : serial_(nextSerial()),
+      screens_(config.screens.empty() ? std::vector<SimScreenSpec>{SimScreenSpec{}}
+                                      : config.screens),
+      dockEdge_(config.dockEdge),
+      dockTileSize_(config.dockTileSize),
+      dockAutohide_(config.dockAutohide),
+      dockItemSpecs_(config.dockItems),
+      accessibilityTrusted_(config.accessibilityGranted),
+      screenRecording_(config.screenRecordingGranted),
+      frameworkAvailable_(!config.faults.frameworkMissing),
+      windowListAvailable_(!config.faults.windowListUnavailable),
+      privateCaptureFailsAll_(config.faults.privateCaptureFails),
+      failingCaptureOptions_(config.faults.failingCaptureOptions.begin(),
+                             config.faults.failingCaptureOptions.end()),
+      publicCaptureFails_(config.faults.publicCaptureFails),
+      readFaults_(config.faults.readFaults) {
+  std::set<pid_t> taken;
+  for (const auto& app : config.applications)
+    if (app.pid) taken.insert(*app.pid);
+  auto freePid = [&] {
+    while (taken.count(nextPid_)) ++nextPid_;
+    return nextPid_++;
+  };
+
+  const std::string dockPath = systemBundlePath("Dock");
+  bundles_.push_back(
+      {kDockBundleId, "Dock", dockPath, dockPath + "/Contents/MacOS/Dock", "1.8", {}, {}});
+  if (!config.faults.noDock) processes_.push_back({freePid(), 0, true, false});
+  std::vector<SimApplicationSpec> apps = config.applications;
+  const bool hasFinder = std::any_of(apps.begin(), apps.end(),
+                                     [](const auto& a) { return a.bundleId == kFinderBundleId; });
+  if (!hasFinder) {
+    SimApplicationSpec finder;
+    finder.bundleId = kFinderBundleId;
+    apps.insert(apps.begin(), finder);
+  }
+  for (const auto& app : apps) {
+    Bundle b;
+    b.bundleId = app.bundleId;
+    b.name =
+        app.name.empty() ? (app.bundleId == kFinderBundleId ? "Finder" : app.bundleId) : app.name;
+    if (app.bundleId == kFinderBundleId && app.bundlePath.empty()) {
+      b.bundlePath = systemBundlePath("Finder");
+    } else {
+      b.bundlePath = app.bundlePath.empty() ? "/Applications/" + b.name + ".app"
+                                            : withoutTrailingSlash(app.bundlePath);
+    }
+    b.executablePath = app.executablePath.empty() ? b.bundlePath + "/Contents/MacOS/" + b.name
+                                                  : app.executablePath;
+    b.version = app.version;
+    b.reopenWindow = app.reopenWindow;
+    const bool running = app.running || app.bundleId == kFinderBundleId;
+    if (!running) b.launchWindows = app.windows;
+    bundles_.push_back(std::move(b));
+    if (!running) continue;
+    const pid_t pid = app.pid ? *app.pid : freePid();
+    processes_.push_back({pid, bundles_.size() - 1, true, app.hidden});
+    for (const auto& w : app.windows) addWindow(pid, w, false);
+    if (app.frontmost) frontmost_ = pid;
+  }
+  if (frontmost_ == 0) {
+    for (const auto& p : processes_)
+      if (bundleOf(p).bundleId == kFinderBundleId) frontmost_ = p.pid;
+  }
+  if (Process* front = liveProcess(frontmost_)) {
+    front->hidden = false;
+    bringToFront(frontmost_, 0);
+  }
+  for (const auto& f : config.faults.windowKeyFaults) {
+    for (const auto& [number, w] : windows_) {
+      const Process* p = findProcess(w.pid);
+      if (p && bundleOf(*p).bundleId == f.bundleId && w.spec.title == f.windowTitle) {
+        keyFaults_[number].push_back({f.key, f.fault});
+        break;
+      }
+    }
+  }
+  std::lock_guard lock(registryMutex());
+  registry()[serial_] = this;
+}
+
+SimSession::~SimSession() {
+  std::lock_guard lock(registryMutex());
+  registry().erase(serial_);
+}
+
+// ---- Internal look-ups (mutex_ held).
+
+const SimSession::Process* SimSession::findProcess(pid_t pid) const {
+  for (const auto& p : processes_)
+    if (p.pid == pid) return &p;
+  return nullptr;
+}
+const SimSession::Process* SimSession::liveProcess(pid_t pid) const {
+  const Process* p = findProcess(pid);
+  return p && p->running ? p : nullptr;
+}
+SimSession::Process* SimSession::liveProcess(pid_t pid) {
+  return const_cast<Process*>(std::as_const(*this).liveProcess(pid));
+}
+
+std::optional<std::size_t> SimSession::bundleIndex(std::string_view bundleId) const {
+  for (std::size_t i = 0; i < bundles_.size(); ++i)
+    if (bundles_[i].bundleId == bundleId) return i;
+  return std::nullopt;
+}
+
+const SimSession::Window* SimSession::liveWindow(std::uint32_t number) const {
+  auto it = windows_.find(number);
+  if (it == windows_.end() || !liveProcess(it->second.pid)) return nullptr;
+  return &it->second;
+}
+
+bool SimSession::isOnScreen(const Window& w) const {
+  const Process* p = liveProcess(w.pid);
+  return p && !p->hidden && !w.spec.minimized && !w.spec.onOtherDesktop;
+}
+
+std::uint32_t SimSession::mainWindowOf(pid_t pid) const {
+  for (std::uint32_t n : zOrder_) {
+    const Window& w = windows_.at(n);
+    if (w.pid == pid && !w.spec.minimized && !w.spec.onOtherDesktop) return n;
+  }
+  return 0;
+}
+
+std::vector<std::uint32_t> SimSession::windowsOf(pid_t pid, bool includeOtherDesktops) const {
+  std::vector<std::uint32_t> result;
+  for (std::uint32_t n : zOrder_) {
+    const Window& w = windows_.at(n);
+    if (w.pid == pid && (includeOtherDesktops || !w.spec.onOtherDesktop)) result.push_back(n);
+  }
+  return result;
+}
+
+std::vector<std::uint32_t> SimSession::screenOrder() const {
+  std::vector<std::uint32_t> order = zOrder_;
+  std::stable_sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return windows_.at(a).spec.layer > windows_.at(b).spec.layer;
+  });
+  return order;
+}
+
+SimApplicationState SimSession::stateOf(const Bundle& b, const Process* p) const {
+  SimApplicationState s;
+  s.bundleId = b.bundleId;
+  s.name = b.name;
+  s.bundlePath = b.bundlePath;
+  s.executablePath = b.executablePath;
+  s.version = b.version;
+  if (p) {
+    s.pid = p->pid;
+    s.running = p->running;
+    s.terminated = !p->running;
+    s.hidden = p->running && p->hidden;
+    s.active = p->running && p->pid == frontmost_;
+  }
+  return s;
+}
+
+SimWindowState SimSession::stateOf(const Window& w, int zIndex) const {
+  SimWindowState s;
+  s.number = w.number;
+  s.pid = w.pid;
+  if (const Process* p = findProcess(w.pid)) s.bundleId = bundleOf(*p).bundleId;
+  s.title = w.spec.title;
+  s.frame = w.spec.frame;
+  s.minimized = w.spec.minimized;
+  s.onScreen = isOnScreen(w);
+  s.isMain = mainWindowOf(w.pid) == w.number;
+  s.onOtherDesktop = w.spec.onOtherDesktop;
+  s.hasCloseButton = w.spec.hasCloseButton;
+  s.hasMinimizeButton = w.spec.hasMinimizeButton;
+  s.layer = w.spec.layer;
+  s.alpha = w.spec.alpha;
+  s.subrole = w.spec.subrole;
+  s.zIndex = zIndex;
+  return s;
+}
+
+// ---- Internal changes (mutex_ held).
+
+std::uint32_t SimSession::addWindow(pid_t pid, const SimWindowSpec& spec, bool atFront) {
+  const std::uint32_t number = nextWindow_++;
+  windows_[number] = Window{number, pid, spec};
+  if (atFront) {
+    zOrder_.insert(zOrder_.begin(), number);
+  } else {
+    zOrder_.push_back(number);
+  }
+  return number;
+}
+
+pid_t SimSession::startProcess(std::size_t bundle) {
+  while (findProcess(nextPid_)) ++nextPid_;
+  const pid_t pid = nextPid_++;
+  processes_.push_back({pid, bundle, true, false});
+  return pid;
+}
+
+pid_t SimSession::launch(std::size_t bundle, bool activates) {
+  const pid_t pid = startProcess(bundle);
+  const auto& specs = bundles_[bundle].launchWindows;
+  for (auto it = specs.rbegin(); it != specs.rend(); ++it) addWindow(pid, *it, activates);
+  if (activates) activate(pid);
+  return pid;
+}
+
+void SimSession::bringToFront(pid_t pid, std::uint32_t firstWindow) {
+  std::vector<std::uint32_t> mine, others;
+  for (std::uint32_t n : zOrder_) {
+    if (n == firstWindow) continue;
+    (windows_.at(n).pid == pid ? mine : others).push_back(n);
+  }
+  if (firstWindow && windows_.count(firstWindow) && windows_.at(firstWindow).pid == pid)
+    mine.insert(mine.begin(), firstWindow);
+  mine.insert(mine.end(), others.begin(), others.end());
+  zOrder_ = std::move(mine);
+}
+
+void SimSession::activate(pid_t pid) {
+  Process* p = liveProcess(pid);
+  if (!p) return;
+  p->hidden = false;
+  frontmost_ = pid;
+  bringToFront(pid, 0);
+}
+
+void SimSession::frontmostLeaves(pid_t pid) {
+  if (frontmost_ != pid) return;
+  frontmost_ = 0;
+  auto eligible = [&](pid_t candidate) {
+    const Process* p = liveProcess(candidate);
+    return p && candidate != pid && !p->hidden && bundleOf(*p).bundleId != kDockBundleId;
+  };
+  for (std::uint32_t n : screenOrder()) {
+    const Window& w = windows_.at(n);
+    if (isOnScreen(w) && eligible(w.pid)) {
+      frontmost_ = w.pid;
+      return;
+    }
+  }
+  for (const auto& p : processes_) {
+    if (bundleOf(p).bundleId == kFinderBundleId && eligible(p.pid)) frontmost_ = p.pid;
+  }
+}
+
+bool SimSession::hideLocked(pid_t pid) {
+  Process* p = liveProcess(pid);
+  if (!p || bundleOf(*p).bundleId == kDockBundleId) return false;
+  p->hidden = true;
+  frontmostLeaves(pid);
+  return true;
+}
+
+bool SimSession::setMinimizedLocked(std::uint32_t number, bool minimized) {
+  const Window* live = liveWindow(number);
+  if (!live) return false;
+  Window& w = windows_.at(number);
+  if (w.spec.minimized == minimized) return true;
+  w.spec.minimized = minimized;
+  if (!minimized) {
+    std::erase(zOrder_, number);
+    zOrder_.insert(zOrder_.begin(), number);
+  }
+  return true;
+}
+
+bool SimSession::makeMainLocked(std::uint32_t number) {
+  const Window* w = liveWindow(number);
+  if (!w || w->spec.minimized) return false;
+  const auto old = std::find(zOrder_.begin(), zOrder_.end(), number) - zOrder_.begin();
+  std::erase(zOrder_, number);
+  auto firstOfApp = std::find_if(zOrder_.begin(), zOrder_.end(),
+                                 [&](std::uint32_t n) { return windows_.at(n).pid == w->pid; });
+  if (firstOfApp != zOrder_.end() && firstOfApp - zOrder_.begin() < old) {
+    zOrder_.insert(firstOfApp, number);
+  } else {
+    zOrder_.insert(zOrder_.begin() + std::min<std::ptrdiff_t>(old, zOrder_.size()), number);
+  }
+  return true;
+}
+
+void SimSession::close(std::uint32_t number) {
+  windows_.erase(number);
+  std::erase(zOrder_, number);
+  keyFaults_.erase(number);
+}
+
+// ---- Queries.
+
+std::vector<SimApplicationState> SimSession::runningApplications() const {
+  std::lock_guard lock(mutex_);
+  std::vector<SimApplicationState> result;
+  for (const auto& p : processes_)
+    if (p.running) result.push_back(stateOf(bundleOf(p), &p));
+  return result;
+}
+
+std::vector<SimApplicationState> SimSession::installedApplications() const {
+  std::lock_guard lock(mutex_);
+  std::vector<SimApplicationState> result;
+  for (std::size_t i = 0; i < bundles_.size(); ++i) {
+    const Process* running = nullptr;
+    for (const auto& p : processes_)
+      if (p.bundle == i && p.running) running = &p;
+    result.push_back(stateOf(bundles_[i], running));
+  }
+  return result;
+}
+
+std::optional<SimApplicationState> SimSession::process(pid_t pid) const {
+  std::lock_guard lock(mutex_);
+  const Process* p = findProcess(pid);
+  if (!p) return std::nullopt;
+  return stateOf(bundleOf(*p), p);
+}
+
+std::optional<SimApplicationState> SimSession::runningApplication(std::string_view bundleId) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& p : processes_)
+    if (p.running && bundleOf(p).bundleId == bundleId) return stateOf(bundleOf(p), &p);
+  return std::nullopt;
+}
+
+std::optional<pid_t> SimSession::frontmostPid() const {
+  std::lock_guard lock(mutex_);
+  if (!liveProcess(frontmost_)) return std::nullopt;
+  return frontmost_;
+}
+
+std::vector<SimWindowState> SimSession::windows() const {
+  std::lock_guard lock(mutex_);
+  std::vector<SimWindowState> result;
+  int z = 0;
+  for (std::uint32_t n : zOrder_) result.push_back(stateOf(windows_.at(n), z++));
+  return result;
+}
+
+std::optional<SimWindowState> SimSession::window(std::uint32_t number) const {
+  std::lock_guard lock(mutex_);
+  auto it = std::find(zOrder_.begin(), zOrder_.end(), number);
+  if (it == zOrder_.end()) return std::nullopt;
+  return stateOf(windows_.at(number), static_cast<int>(it - zOrder_.begin()));
+}
+
+std::optional<SimWindowState> SimSession::findWindow(std::string_view bundleId,
+                                                     std::string_view title) const {
+  std::lock_guard lock(mutex_);
+  int z = 0;
+  for (std::uint32_t n : zOrder_) {
+    const Window& w = windows_.at(n);
+    const Process* p = findProcess(w.pid);
+    if (p && bundleOf(*p).bundleId == bundleId && w.spec.title == title) return stateOf(w, z);
+    ++z;
+  }
+  return std::nullopt;
+}
+
+GlobalPoint SimSession::pointer() const {
+  std::lock_guard lock(mutex_);
+  return pointer_;
+}
+void SimSession::setPointer(GlobalPoint location) {
+  std::lock_guard lock(mutex_);
+  pointer_ = location;
+}
+std::string SimSession::homeFolder() const {
+  std::lock_guard lock(mutex_);
+  return home_;
+}
+void SimSession::setHomeFolder(std::string path) {
+  std::lock_guard lock(mutex_);
+  home_ = withoutTrailingSlash(path);
+}
+std::string SimSession::downloadsFolder() const {
+  std::lock_guard lock(mutex_);
+  return home_ + "/Downloads";
+}
+
+// ---- Actions.
+
+bool SimSession::hideApplication(pid_t pid) {
+  std::lock_guard lock(mutex_);
+  return hideLocked(pid);
+}
+
+bool SimSession::unhideApplication(pid_t pid) {
+  std::lock_guard lock(mutex_);
+  Process* p = liveProcess(pid);
+  if (!p) return false;
+  p->hidden = false;
+  return true;
+}
+
+bool SimSession::activateApplication(pid_t pid, std::uint32_t) {
+  std::lock_guard lock(mutex_);
+  Process* p = liveProcess(pid);
+  if (!p || bundleOf(*p).bundleId == kDockBundleId) return false;
+  activate(pid);
+  return true;
+}
+
+std::optional<pid_t> SimSession::openApplication(std::string_view bundlePath, bool activates) {
+  std::lock_guard lock(mutex_);
+  const std::string path = withoutTrailingSlash(bundlePath);
+  for (std::size_t i = 0; i < bundles_.size(); ++i) {
+    if (bundles_[i].bundlePath != path || bundles_[i].bundleId == kDockBundleId) continue;
+    for (const auto& p : processes_) {
+      if (p.bundle != i || !p.running) continue;
+      // A reopen: an application without a window on this desktop may open one.
+      const pid_t pid = p.pid;
+      if (bundles_[i].reopenWindow && mainWindowOf(pid) == 0)
+        addWindow(pid, *bundles_[i].reopenWindow, true);
+      if (activates) activate(pid);
+      return pid;
+    }
+    return launch(i, activates);
+  }
+  return std::nullopt;
+}
+
+std::optional<pid_t> SimSession::launchApplication(std::string_view bundleId) {
+  std::string path;
+  {
+    std::lock_guard lock(mutex_);
+    auto index = bundleIndex(bundleId);
+    if (!index) return std::nullopt;
+    path = bundles_[*index].bundlePath;
+  }
+  return openApplication(path, true);
+}
+
+bool SimSession::terminateApplication(pid_t pid) {
+  std::lock_guard lock(mutex_);
+  Process* p = liveProcess(pid);
+  if (!p) return false;
+  const std::string& id = bundleOf(*p).bundleId;
+  if (id == kFinderBundleId || id == kDockBundleId) return false;
+  p->running = false;
+  p->hidden = false;
+  for (std::uint32_t n : windowsOf(pid, true)) close(n);
+  frontmostLeaves(pid);
+  return true;
+}
+
+bool SimSession::setWindowMinimized(std::uint32_t number, bool minimized) {
+  std::lock_guard lock(mutex_);
+  return setMinimizedLocked(number, minimized);
+}
+
+bool SimSession::raiseWindow(std::uint32_t number) {
+  std::lock_guard lock(mutex_);
+  const Window* w = liveWindow(number);
+  if (!w) return false;
+  bringToFront(w->pid, number);
+  return true;
+}
+
+bool SimSession::closeWindow(std::uint32_t number) {
+  std::lock_guard lock(mutex_);
+  if (!liveWindow(number)) return false;
+  close(number);
+  return true;
+}
+
+bool SimSession::makeWindowMain(std::uint32_t number) {
+  std::lock_guard lock(mutex_);
+  return makeMainLocked(number);
+}
+
+bool SimSession::setWindowFrame(std::uint32_t number, const GlobalRect& frame) {
+  std::lock_guard lock(mutex_);
+  if (!liveWindow(number)) return false;
+  windows_.at(number).spec.frame = frame;
+  return true;
+}
+
+SimClickOutcome SimSession::pressDockItem(const SimDockItemState& item) {
+  SimClickOutcome out{SimClickTarget::dockItem, item.bundleId, 0, {}};
+  switch (item.kind) {
+    case SimDockItemKind::separator:
+      out.effect = "nothing (separator)";
+      return out;
+    case SimDockItemKind::downloads:
+      out.effect = "opened the Downloads stack";
+      return out;
+    case SimDockItemKind::application:
+    case SimDockItemKind::applicationByURL:
+      break;
+  }
+  for (const auto& p : processes_) {
+    if (!p.running || bundleOf(p).bundleId != item.bundleId) continue;
+    const bool wasHidden = p.hidden;
+    activate(p.pid);
+    out.effect = std::string("activated ") + item.bundleId + (wasHidden ? " (unhidden)" : "");
+    return out;
+  }
+  auto index = bundleIndex(item.bundleId);
+  if (!index) {
+    out.effect = "nothing (no such application)";
+    return out;
+  }
+  const pid_t pid = launch(*index, true);
+  out.effect = "launched " + item.bundleId + " (pid " + std::to_string(pid) + ")";
+  return out;
+}
+
+SimClickOutcome SimSession::systemPress(GlobalPoint location, CGEventType type) {
+  std::lock_guard lock(mutex_);
+  const bool left = type == CGEventType::leftMouseDown;
+  if (type != CGEventType::leftMouseDown && type != CGEventType::rightMouseDown &&
+      type != CGEventType::otherMouseDown)
+    return {};
+  if (location.y >= 0 && location.y < kMenuBarHeight && location.x >= 0 &&
+      location.x < screens_.front().size.width)
+    return {SimClickTarget::nothing, {}, 0, "menu bar"};
+  const Process* dock = nullptr;
+  for (const auto& p : processes_)
+    if (p.running && bundleOf(p).bundleId == kDockBundleId) dock = &p;
+  if (dock) {
+    const auto items = layoutDock();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (!items[i].frame.contains(location)) continue;
+      if (!left) return {SimClickTarget::dockItem, items[i].bundleId, 0, "Dock item menu"};
+      return pressDockItem(items[i]);
+    }
+  }
+  for (std::uint32_t n : screenOrder()) {
+    const Window& w = windows_.at(n);
+    if (!isOnScreen(w) || !w.spec.frame.contains(location)) continue;
+    const std::string& id = bundleOf(*findProcess(w.pid)).bundleId;
+    SimClickOutcome out{SimClickTarget::window, id, n, {}};
+    if (!left) {
+      out.effect = "context click in window " + std::to_string(n);
+      return out;
+    }
+    activate(w.pid);
+    bringToFront(w.pid, n);
+    out.effect = "activated " + id + " and raised window " + std::to_string(n);
+    return out;
+  }
+  SimClickOutcome out{SimClickTarget::desktop, kFinderBundleId, 0, "desktop"};
+  if (left) {
+    for (const auto& p : processes_) {
+      if (p.running && bundleOf(p).bundleId == kFinderBundleId) {
+        frontmost_ = p.pid;
+        out.effect = "activated com.apple.finder (desktop)";
+      }
+    }
+  }
+  return out;
+}
+
+bool SimSession::openURL(const std::string& url) {
+  std::lock_guard lock(mutex_);
+  const auto colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  openedURLs_.push_back(url);
+  return true;
+}
+
+std::vector<std::string> SimSession::openedURLs() const {
+  std::lock_guard lock(mutex_);
+  return openedURLs_;
+}
+
+// ---- Permissions.
+
+bool SimSession::accessibilityTrusted() const {
+  std::lock_guard lock(mutex_);
+  return accessibilityTrusted_;
+}
+void SimSession::setAccessibilityTrusted(bool trusted) {
+  std::lock_guard lock(mutex_);
+  accessibilityTrusted_ = trusted;
+}
+bool SimSession::promptForAccessibility() {
+  std::lock_guard lock(mutex_);
+  ++accessibilityPrompts_;
+  return accessibilityTrusted_;
+}
+int SimSession::accessibilityPromptCount() const {
+  std::lock_guard lock(mutex_);
+  return accessibilityPrompts_;
+}
+bool SimSession::screenRecordingGranted() const {
+  std::lock_guard lock(mutex_);
+  return screenRecording_;
+}
+void SimSession::setScreenRecordingGranted(bool granted) {
+  std::lock_guard lock(mutex_);
+  screenRecording_ = granted;
+}
+bool SimSession::requestScreenRecording() {
+  std::lock_guard lock(mutex_);
+  ++screenRecordingRequests_;
+  return screenRecording_;
+}
+int SimSession::screenRecordingRequestCount() const {
+  std::lock_guard lock(mutex_);
+  return screenRecordingRequests_;
+}
+
+// ---- Faults.
+
+void SimSession::setDockRunning(bool running) {
+  std::lock_guard lock(mutex_);
+  for (auto& p : processes_) {
+    if (p.running && bundleOf(p).bundleId == kDockBundleId) {
+      if (!running) p.running = false;
+      return;
+    }
+  }
+  if (running) startProcess(0);  // a restarted Dock is a new process
+}
+bool SimSession::isDockRunning() const {
+  std::lock_guard lock(mutex_);
+  for (const auto& p : processes_)
+    if (p.running && bundleOf(p).bundleId == kDockBundleId) return true;
+  return false;
+}
+void SimSession::setFrameworkAvailable(bool available) {
+  std::lock_guard lock(mutex_);
+  frameworkAvailable_ = available;
+}
+bool SimSession::frameworkAvailable() const {
+  std::lock_guard lock(mutex_);
+  return frameworkAvailable_;
+}
+void SimSession::setWindowListAvailable(bool available) {
+  std::lock_guard lock(mutex_);
+  windowListAvailable_ = available;
+}
+void SimSession::setPrivateCaptureFailure(bool all, std::vector<std::uint32_t> options) {
+  std::lock_guard lock(mutex_);
+  privateCaptureFailsAll_ = all;
+  failingCaptureOptions_ = std::set<std::uint32_t>(options.begin(), options.end());
+}
+void SimSession::setPublicCaptureFails(bool fails) {
+  std::lock_guard lock(mutex_);
+  publicCaptureFails_ = fails;
+}
+void SimSession::addReadFault(SimReadFault fault) {
+  std::lock_guard lock(mutex_);
+  readFaults_.push_back(std::move(fault));
+}
+void SimSession::clearReadFaults() {
+  std::lock_guard lock(mutex_);
+  readFaults_.clear();
+}
+void SimSession::setWindowKeyFault(std::uint32_t number, std::string key,
+                                   std::optional<SimKeyFault> fault) {
+  std::lock_guard lock(mutex_);
+  auto& faults = keyFaults_[number];
+  std::erase_if(faults, [&](const KeyFault& f) { return f.key == key; });
+  if (fault) faults.push_back({std::move(key), *fault});
+}
+void SimSession::closeOnNextCapture(std::uint32_t number) {
+  std::lock_guard lock(mutex_);
+  closeOnCapture_.push_back(number);
+}
+
+// ---- Process serial numbers and the private framework.
+
+std::int32_t SimSession::processForPid(pid_t pid, ProcessSerialNumber& psn) const {
+  std::lock_guard lock(mutex_);
+  if (!liveProcess(pid)) return kProcessNotFound;
+  psn.highLongOfPSN = serial_;
+  psn.lowLongOfPSN = static_cast<std::uint32_t>(pid);
+  return 0;
+}
+
+std::int32_t SimSession::frameworkSetFrontProcess(ProcessSerialNumber* psn, std::uint32_t windowId,
+                                                  std::uint32_t mode) {
+  if (!psn) return kProcessNotFound;
+  std::lock_guard registryLock(registryMutex());
+  auto it = registry().find(psn->highLongOfPSN);
+  if (it == registry().end()) return kProcessNotFound;
+  return it->second->recordFrontProcess(static_cast<pid_t>(psn->lowLongOfPSN), windowId, mode);
+}
+
+std::int32_t SimSession::frameworkPostEventRecord(ProcessSerialNumber* psn, std::uint8_t* record) {
+  if (!psn || !record) return kProcessNotFound;
+  std::lock_guard registryLock(registryMutex());
+  auto it = registry().find(psn->highLongOfPSN);
+  if (it == registry().end()) return kProcessNotFound;
+  return it->second->recordEventRecord(static_cast<pid_t>(psn->lowLongOfPSN), record);
+}
+
+std::int32_t SimSession::recordFrontProcess(pid_t pid, std::uint32_t windowId, std::uint32_t mode) {
+  std::lock_guard lock(mutex_);
+  frontProcessCalls_.push_back({pid, windowId, mode});
+  if (!liveProcess(pid)) return kProcessNotFound;
+  activate(pid);
+  const Window* w = liveWindow(windowId);
+  if (w && w->pid == pid) bringToFront(pid, windowId);
+  return 0;
+}
+
+std::int32_t SimSession::recordEventRecord(pid_t pid, const std::uint8_t* record) {
+  std::lock_guard lock(mutex_);
+  SimPostedRecord posted{pid, {}};
+  std::memcpy(posted.bytes.data(), record, kEventRecordSize);
+  postedRecords_.push_back(posted);
+  if (!liveProcess(pid)) return kProcessNotFound;
+  const std::uint8_t type = record[0x08];
+  const std::uint32_t windowId = static_cast<std::uint32_t>(record[0x3C]) |
+                                 static_cast<std::uint32_t>(record[0x3D]) << 8 |
+                                 static_cast<std::uint32_t>(record[0x3E]) << 16 |
+                                 static_cast<std::uint32_t>(record[0x3F]) << 24;
+  const Window* w = liveWindow(windowId);
+  if ((type == 0x01 || type == 0x02) && w && w->pid == pid && !w->spec.minimized) {
+    activate(pid);
+    bringToFront(pid, windowId);
+  }
+  return 0;
+}
+
+std::vector<SimFrontProcessCall> SimSession::frontProcessCalls() const {
+  std::lock_guard lock(mutex_);
+  return frontProcessCalls_;
+}
+
+std::vector<SimPostedRecord> SimSession::postedRecords() const {
+  std::lock_guard lock(mutex_);
+  return postedRecords_;
+}
+
+}  // namespace brellow

@@ -1,0 +1,301 @@
+#pragma once
+
+// The simulated macOS session: screens, the Dock, running and installed applications, their
+// windows, permissions and fault switches, in one model that every seam reads and changes.
+//
+// One model, two views. A window is one record; the accessibility side (AXWindows, AXTitle,
+// AXMinimized, AXPosition, ...) and the window-server side (the window list dictionaries)
+// are both computed from it on demand, so they agree after every change, and every change is
+// visible at once on both.
+//
+// Safe from any thread: every member takes the session's lock for its whole duration and
+// never calls out while holding it (the session has no callbacks at all). Logic reads it from
+// the main thread, global queues and serial background queues at the same time.
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/geometry.h"
+#include "base/image.h"
+#include "platform/accessibility.h"
+#include "platform/event_taps.h"
+#include "platform/process_manager.h"
+#include "platform/screens.h"
+#include "platform/sim/sim_element.h"
+#include "platform/sim/sim_session_config.h"
+#include "platform/window_server.h"
+#include "platform/window_server_private.h"
+
+namespace brellow {
+
+inline constexpr const char* kDockBundleId = "com.apple.dock";
+inline constexpr const char* kFinderBundleId = "com.apple.finder";
+inline constexpr double kMenuBarHeight = 25;
+
+struct SimApplicationState {
+  pid_t pid = 0;  // 0 for an application that is only installed
+  std::string bundleId;
+  std::string name;
+  std::string bundlePath;
+  std::string executablePath;
+  std::string version;
+  bool running = false;
+  bool terminated = false;  // it ran and has quit
+  bool hidden = false;
+  bool active = false;  // frontmost
+};
+
+struct SimWindowState {
+  std::uint32_t number = 0;
+  pid_t pid = 0;
+  std::string bundleId;
+  std::string title;
+  GlobalRect frame;
+  bool minimized = false;
+  bool onScreen = false;
+  bool isMain = false;  // its application's main (and key) window
+  bool onOtherDesktop = false;
+  bool hasCloseButton = false;
+  bool hasMinimizeButton = false;
+  int layer = 0;
+  double alpha = 1;
+  std::string subrole;
+  int zIndex = 0;  // position in the session's window order, 0 = front-most
+};
+
+struct SimDockItemState {
+  SimDockItemKind kind = SimDockItemKind::application;
+  std::string bundleId;  // application items
+  std::string path;      // the item's URL path; empty for separators
+  GlobalRect frame;      // global points
+};
+
+enum class SimClickTarget { nothing, dockItem, window, desktop };
+
+// What the system did with a press that reached it (no tap swallowed it).
+struct SimClickOutcome {
+  SimClickTarget target = SimClickTarget::nothing;
+  std::string bundleId;            // the Dock item's or the window's application
+  std::uint32_t windowNumber = 0;  // for a window
+  std::string effect;              // one line: "activated com.apple.Safari", ...
+};
+
+struct SimFrontProcessCall {
+  pid_t pid = 0;
+  std::uint32_t windowId = 0;
+  std::uint32_t mode = 0;
+};
+
+struct SimPostedRecord {
+  pid_t pid = 0;
+  std::array<std::uint8_t, kEventRecordSize> bytes{};
+};
+
+class SimSession {
+ public:
+  explicit SimSession(const SimSessionConfig& config = SimSessionConfig{});
+  ~SimSession();
+  SimSession(const SimSession&) = delete;
+  SimSession& operator=(const SimSession&) = delete;
+
+  // ---- The world as it is now.
+  // Running applications in launch order (the Dock first, unless it is restarting).
+  std::vector<SimApplicationState> runningApplications() const;
+  // Every application bundle the session knows, running or not, in configuration order.
+  std::vector<SimApplicationState> installedApplications() const;
+  // The process with this pid, also after it quit (terminated); nothing for unknown pids.
+  std::optional<SimApplicationState> process(pid_t pid) const;
+  std::optional<SimApplicationState> runningApplication(std::string_view bundleId) const;
+  std::optional<pid_t> frontmostPid() const;
+  // Every application window (open ones; closed ones are gone), front-most first.
+  std::vector<SimWindowState> windows() const;
+  std::optional<SimWindowState> window(std::uint32_t number) const;
+  // The first open window with this application and title.
+  std::optional<SimWindowState> findWindow(std::string_view bundleId, std::string_view title) const;
+  std::vector<SimDockItemState> dockItems() const;
+  std::optional<GlobalRect> dockItemFrame(std::string_view bundleId) const;
+  std::vector<ScreenInfo> screens() const;
+  double mainScreenScale() const;
+  GlobalPoint pointer() const;
+  void setPointer(GlobalPoint location);
+  std::string homeFolder() const;
+  void setHomeFolder(std::string path);
+  std::string downloadsFolder() const;  // home + "/Downloads"
+
+  // ---- What applications and the user do. False when there is no such live thing.
+  bool hideApplication(pid_t pid);
+  bool unhideApplication(pid_t pid);
+  bool activateApplication(pid_t pid, std::uint32_t options);
+  // Launches the installed application at this bundle path, or activates (and reopens) the
+  // running one; the pid, or nothing for an unknown path.
+  std::optional<pid_t> openApplication(std::string_view bundlePath, bool activates);
+  std::optional<pid_t> launchApplication(std::string_view bundleId);
+  bool terminateApplication(pid_t pid);
+  bool setWindowMinimized(std::uint32_t number, bool minimized);
+  bool raiseWindow(std::uint32_t number);
+  bool closeWindow(std::uint32_t number);
+  bool makeWindowMain(std::uint32_t number);
+  bool setWindowFrame(std::uint32_t number, const GlobalRect& frame);
+  // The system's own handling of a mouse press that no tap swallowed: a Dock item, else the
+  // window under the pointer, else the desktop.
+  SimClickOutcome systemPress(GlobalPoint location, CGEventType type);
+  bool openURL(const std::string& url);
+  std::vector<std::string> openedURLs() const;
+
+  // ---- Permissions.
+  bool accessibilityTrusted() const;
+  void setAccessibilityTrusted(bool trusted);
+  bool promptForAccessibility();  // counts the prompt; returns the trust
+  int accessibilityPromptCount() const;
+  bool screenRecordingGranted() const;
+  void setScreenRecordingGranted(bool granted);
+  bool requestScreenRecording();  // counts the request; returns the grant
+  int screenRecordingRequestCount() const;
+
+  // ---- Fault switches.
+  // The Dock quits (absent from the applications, its elements dead) or comes back with a
+  // new pid.
+  void setDockRunning(bool running);
+  bool isDockRunning() const;
+  void setFrameworkAvailable(bool available);
+  bool frameworkAvailable() const;
+  void setWindowListAvailable(bool available);
+  // Private capture fails for every option (`all`) or for the listed options.
+  void setPrivateCaptureFailure(bool all, std::vector<std::uint32_t> options = {});
+  void setPublicCaptureFails(bool fails);
+  void addReadFault(SimReadFault fault);
+  void clearReadFaults();
+  // A window's dictionary lacks `key` or holds a value of the wrong type; nothing clears it.
+  void setWindowKeyFault(std::uint32_t number, std::string key, std::optional<SimKeyFault> fault);
+  // The window closes at the start of the next capture call (closed between list and capture).
+  void closeOnNextCapture(std::uint32_t number);
+
+  // ---- Accessibility, for SimAccessibility. Without the permission: apiDisabled.
+  AXCopyResult copyAttributeValue(const SimElementKey& element, std::string_view attribute) const;
+  AXError setAttributeValue(const SimElementKey& element, std::string_view attribute,
+                            const AXValue& value);
+  AXError performAction(const SimElementKey& element, std::string_view action);
+  AXError windowNumberOf(const SimElementKey& element, std::uint32_t& number) const;
+
+  // ---- The window server, for SimWindowServer.
+  std::optional<std::vector<CFDictionary>> windowList(std::uint32_t option,
+                                                      std::uint32_t relativeToWindow) const;
+  static constexpr std::int32_t kConnectionId = 0x5a03;
+  std::optional<std::vector<ImageRef>> capturePrivate(std::int32_t connection,
+                                                      std::uint32_t windowId,
+                                                      std::uint32_t options);
+  ImageRef capturePublic(const GlobalRect& frame, std::uint32_t listOption, std::uint32_t windowId,
+                         std::uint32_t imageOption);
+  int captureCount() const;  // images produced
+
+  // ---- Process serial numbers and the private framework's entries.
+  std::int32_t processForPid(pid_t pid, ProcessSerialNumber& psn) const;
+  // The two entries as C functions: they find the session by the serial number's high half.
+  static std::int32_t frameworkSetFrontProcess(ProcessSerialNumber* psn, std::uint32_t windowId,
+                                               std::uint32_t mode);
+  static std::int32_t frameworkPostEventRecord(ProcessSerialNumber* psn, std::uint8_t* record);
+  std::vector<SimFrontProcessCall> frontProcessCalls() const;
+  std::vector<SimPostedRecord> postedRecords() const;
+
+ private:
+  struct Bundle {
+    std::string bundleId, name, bundlePath, executablePath, version;
+    std::vector<SimWindowSpec> launchWindows;
+    std::optional<SimWindowSpec> reopenWindow;
+  };
+  struct Process {
+    pid_t pid = 0;
+    std::size_t bundle = 0;
+    bool running = true;
+    bool hidden = false;
+  };
+  struct Window {
+    std::uint32_t number = 0;
+    pid_t pid = 0;
+    SimWindowSpec spec;
+  };
+  struct KeyFault {
+    std::string key;
+    SimKeyFault fault;
+  };
+
+  // All below with mutex_ held.
+  Process* liveProcess(pid_t pid);
+  const Process* liveProcess(pid_t pid) const;
+  const Process* findProcess(pid_t pid) const;
+  const Bundle& bundleOf(const Process& p) const { return bundles_[p.bundle]; }
+  std::optional<std::size_t> bundleIndex(std::string_view bundleId) const;
+  SimApplicationState stateOf(const Bundle& b, const Process* p) const;
+  SimWindowState stateOf(const Window& w, int zIndex) const;
+  bool isOnScreen(const Window& w) const;
+  std::uint32_t mainWindowOf(pid_t pid) const;  // 0 for none
+  std::vector<std::uint32_t> windowsOf(pid_t pid, bool includeOtherDesktops) const;
+  const Window* liveWindow(std::uint32_t number) const;
+  std::uint32_t addWindow(pid_t pid, const SimWindowSpec& spec, bool atFront);
+  pid_t startProcess(std::size_t bundle);
+  void bringToFront(pid_t pid, std::uint32_t firstWindow);
+  void activate(pid_t pid);
+  void frontmostLeaves(pid_t pid);
+  pid_t launch(std::size_t bundle, bool activates);
+  bool hideLocked(pid_t pid);
+  bool setMinimizedLocked(std::uint32_t number, bool minimized);
+  bool makeMainLocked(std::uint32_t number);
+  void close(std::uint32_t number);
+  std::vector<std::uint32_t> screenOrder() const;  // zOrder_ by layer, highest first
+  SimClickOutcome pressDockItem(const SimDockItemState& item);
+  std::int32_t recordFrontProcess(pid_t pid, std::uint32_t windowId, std::uint32_t mode);
+  std::int32_t recordEventRecord(pid_t pid, const std::uint8_t* record);
+  std::vector<SimDockItemState> layoutDock() const;
+  ScreenInfo mainScreenInfo() const;
+  std::optional<AXError> readFault(const SimElementKey& element, std::string_view attribute) const;
+  AXCopyResult readApplication(const Process& p, std::string_view attribute) const;
+  AXCopyResult readWindow(const Window& w, std::string_view attribute) const;
+  AXCopyResult readButton(const Window& w, SimElementKind kind, std::string_view attribute) const;
+  AXCopyResult readDock(const SimElementKey& element, std::string_view attribute) const;
+  CFDictionary windowDictionary(const Window& w) const;
+  void closePendingCaptures();
+
+  mutable std::mutex mutex_;
+  const std::uint32_t serial_;  // this session's half of the process serial numbers
+  std::vector<SimScreenSpec> screens_;
+  DockEdge dockEdge_;
+  double dockTileSize_;
+  bool dockAutohide_;
+  std::vector<SimDockItemSpec> dockItemSpecs_;
+  std::vector<Bundle> bundles_;
+  std::vector<Process> processes_;  // launch order; quit ones stay, not running
+  std::map<std::uint32_t, Window> windows_;
+  std::vector<std::uint32_t> zOrder_;  // application windows, front-most first
+  pid_t frontmost_ = 0;
+  pid_t nextPid_ = 500;
+  std::uint32_t nextWindow_ = 100;
+  GlobalPoint pointer_;
+  std::string home_ = "/Users/sim";
+  std::vector<std::string> openedURLs_;
+  bool accessibilityTrusted_;
+  int accessibilityPrompts_ = 0;
+  bool screenRecording_;
+  int screenRecordingRequests_ = 0;
+  bool frameworkAvailable_;
+  bool windowListAvailable_;
+  bool privateCaptureFailsAll_;
+  std::set<std::uint32_t> failingCaptureOptions_;
+  bool publicCaptureFails_;
+  std::vector<SimReadFault> readFaults_;
+  std::map<std::uint32_t, std::vector<KeyFault>> keyFaults_;
+  std::vector<std::uint32_t> closeOnCapture_;
+  int captures_ = 0;
+  std::vector<SimFrontProcessCall> frontProcessCalls_;
+  std::vector<SimPostedRecord> postedRecords_;
+};
+
+}  // namespace brellow

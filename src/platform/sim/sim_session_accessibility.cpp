@@ -1,0 +1,294 @@
+// The session's accessibility tree: attribute reads, writes and actions on elements named by
+// SimElementKey, computed from the same records as the window list.
+
+#include "platform/sim/sim_session.h"
+
+namespace brellow {
+
+namespace {
+
+AXCopyResult value(AXValue v) {
+  return {AXError::success, std::move(v)};
+}
+AXCopyResult failure(AXError error) {
+  return {error, std::nullopt};
+}
+AXCopyResult unsupported() {
+  return failure(AXError::attributeUnsupported);
+}
+
+}  // namespace
+
+std::optional<AXError> SimSession::readFault(const SimElementKey& element,
+                                             std::string_view attribute) const {
+  if (readFaults_.empty()) return std::nullopt;
+  const Process* p = findProcess(element.pid);
+  if (!p) return std::nullopt;
+  const bool windowish = element.kind == SimElementKind::window ||
+                         element.kind == SimElementKind::closeButton ||
+                         element.kind == SimElementKind::minimizeButton;
+  for (const auto& f : readFaults_) {
+    if (f.bundleId != bundleOf(*p).bundleId) continue;
+    if (f.attribute != "*" && f.attribute != attribute) continue;
+    if (f.windowTitle) {
+      auto it = windows_.find(element.target);
+      if (!windowish || it == windows_.end() || it->second.spec.title != *f.windowTitle) continue;
+    }
+    return f.error;
+  }
+  return std::nullopt;
+}
+
+AXCopyResult SimSession::readApplication(const Process& p, std::string_view attribute) const {
+  const Bundle& b = bundleOf(p);
+  auto windowElements = [&] {
+    std::vector<AXUIElementRef> list;
+    for (std::uint32_t n : windowsOf(p.pid, false))
+      list.push_back(SimElement::make({p.pid, SimElementKind::window, n}));
+    return list;
+  };
+  if (attribute == kAXRole) return value(std::string("AXApplication"));
+  if (attribute == kAXTitle) return value(b.name);
+  if (attribute == "AXHidden") return value(p.hidden);
+  if (attribute == "AXFrontmost") return value(p.pid == frontmost_);
+  if (attribute == kAXWindows) return value(windowElements());
+  if (attribute == kAXChildren) {
+    if (b.bundleId == kDockBundleId)
+      return value(
+          std::vector<AXUIElementRef>{SimElement::make({p.pid, SimElementKind::dockList, 0})});
+    return value(windowElements());
+  }
+  if (attribute == kAXFocusedWindow || attribute == "AXMainWindow") {
+    const std::uint32_t main = mainWindowOf(p.pid);
+    if (!main) return failure(AXError::noValue);
+    return value(AXUIElementRef(SimElement::make({p.pid, SimElementKind::window, main})));
+  }
+  return unsupported();
+}
+
+AXCopyResult SimSession::readWindow(const Window& w, std::string_view attribute) const {
+  const SimWindowSpec& s = w.spec;
+  if (attribute == kAXRole) return value(std::string("AXWindow"));
+  if (attribute == kAXSubrole) return value(s.subrole);
+  if (attribute == kAXTitle) return value(s.title);
+  if (attribute == kAXPosition) return value(s.frame.origin);
+  if (attribute == kAXSize) return value(s.frame.size);
+  if (attribute == kAXMinimized) return value(s.minimized);
+  if (attribute == kAXMain) return value(mainWindowOf(w.pid) == w.number);
+  if (attribute == "AXFocused")
+    return value(mainWindowOf(w.pid) == w.number && w.pid == frontmost_);
+  if (attribute == "AXParent")
+    return value(AXUIElementRef(SimElement::make({w.pid, SimElementKind::application, 0})));
+  if (attribute == kAXCloseButton || attribute == kAXMinimizeButton) {
+    const bool close = attribute == kAXCloseButton;
+    if (!(close ? s.hasCloseButton : s.hasMinimizeButton)) return failure(AXError::noValue);
+    const auto kind = close ? SimElementKind::closeButton : SimElementKind::minimizeButton;
+    return value(AXUIElementRef(SimElement::make({w.pid, kind, w.number})));
+  }
+  return unsupported();
+}
+
+AXCopyResult SimSession::readButton(const Window& w, SimElementKind kind,
+                                    std::string_view attribute) const {
+  const bool close = kind == SimElementKind::closeButton;
+  if (attribute == kAXRole) return value(std::string("AXButton"));
+  if (attribute == kAXSubrole)
+    return value(std::string(close ? "AXCloseButton" : "AXMinimizeButton"));
+  if (attribute == kAXPosition)
+    return value(GlobalPoint{w.spec.frame.minX() + (close ? 8 : 28), w.spec.frame.minY() + 6});
+  if (attribute == kAXSize) return value(Size{14, 16});
+  if (attribute == "AXEnabled") return value(true);
+  if (attribute == "AXParent")
+    return value(AXUIElementRef(SimElement::make({w.pid, SimElementKind::window, w.number})));
+  return unsupported();
+}
+
+AXCopyResult SimSession::readDock(const SimElementKey& element, std::string_view attribute) const {
+  const auto items = layoutDock();
+  if (element.kind == SimElementKind::dockList) {
+    if (attribute == kAXRole) return value(std::string("AXList"));
+    if (attribute == kAXChildren) {
+      std::vector<AXUIElementRef> list;
+      for (std::uint32_t i = 0; i < items.size(); ++i)
+        list.push_back(SimElement::make({element.pid, SimElementKind::dockItem, i}));
+      return value(std::move(list));
+    }
+    if ((attribute == kAXPosition || attribute == kAXSize) && !items.empty()) {
+      GlobalRect box = items.front().frame;
+      const GlobalRect& last = items.back().frame;
+      box.size = {last.maxX() - box.minX(), last.maxY() - box.minY()};
+      if (attribute == kAXPosition) return value(box.origin);
+      return value(box.size);
+    }
+    return unsupported();
+  }
+  if (element.target >= items.size()) return failure(AXError::invalidUIElement);
+  const SimDockItemState& item = items[element.target];
+  const bool app =
+      item.kind == SimDockItemKind::application || item.kind == SimDockItemKind::applicationByURL;
+  if (attribute == kAXRole) return value(std::string("AXDockItem"));
+  if (attribute == kAXSubrole) {
+    switch (item.kind) {
+      case SimDockItemKind::downloads:
+        return value(std::string("AXFolderDockItem"));
+      case SimDockItemKind::separator:
+        return value(std::string("AXSeparatorDockItem"));
+      default:
+        return value(std::string("AXApplicationDockItem"));
+    }
+  }
+  if (attribute == kAXPosition) return value(item.frame.origin);
+  if (attribute == kAXSize) return value(item.frame.size);
+  if (attribute == kAXTitle) {
+    if (item.kind == SimDockItemKind::separator) return failure(AXError::noValue);
+    if (item.kind == SimDockItemKind::downloads) return value(std::string("Downloads"));
+    auto index = bundleIndex(item.bundleId);
+    return value(index ? bundles_[*index].name : item.bundleId);
+  }
+  if (attribute == kAXBundleIdentifier) {
+    if (item.kind != SimDockItemKind::application) return unsupported();
+    return value(item.bundleId);
+  }
+  if (attribute == kAXURLAttribute) {
+    if (item.path.empty()) return unsupported();
+    return value(AXURL{item.path});
+  }
+  if (attribute == "AXIsApplicationRunning" && app) {
+    for (const auto& p : processes_)
+      if (p.running && bundleOf(p).bundleId == item.bundleId) return value(true);
+    return value(false);
+  }
+  return unsupported();
+}
+
+AXCopyResult SimSession::copyAttributeValue(const SimElementKey& element,
+                                            std::string_view attribute) const {
+  std::lock_guard lock(mutex_);
+  if (!accessibilityTrusted_) return failure(AXError::apiDisabled);
+  const Process* p = liveProcess(element.pid);
+  if (!p) return failure(AXError::invalidUIElement);
+  const bool isDock = bundleOf(*p).bundleId == kDockBundleId;
+  switch (element.kind) {
+    case SimElementKind::application:
+      if (auto fault = readFault(element, attribute)) return failure(*fault);
+      return readApplication(*p, attribute);
+    case SimElementKind::window:
+    case SimElementKind::closeButton:
+    case SimElementKind::minimizeButton: {
+      const Window* w = liveWindow(element.target);
+      if (!w || w->pid != element.pid) return failure(AXError::invalidUIElement);
+      if ((element.kind == SimElementKind::closeButton && !w->spec.hasCloseButton) ||
+          (element.kind == SimElementKind::minimizeButton && !w->spec.hasMinimizeButton))
+        return failure(AXError::invalidUIElement);
+      if (auto fault = readFault(element, attribute)) return failure(*fault);
+      if (element.kind == SimElementKind::window) return readWindow(*w, attribute);
+      return readButton(*w, element.kind, attribute);
+    }
+    case SimElementKind::dockList:
+    case SimElementKind::dockItem:
+      if (!isDock) return failure(AXError::invalidUIElement);
+      if (auto fault = readFault(element, attribute)) return failure(*fault);
+      return readDock(element, attribute);
+  }
+  return failure(AXError::invalidUIElement);
+}
+
+AXError SimSession::setAttributeValue(const SimElementKey& element, std::string_view attribute,
+                                      const AXValue& v) {
+  std::lock_guard lock(mutex_);
+  if (!accessibilityTrusted_) return AXError::apiDisabled;
+  const Process* p = liveProcess(element.pid);
+  if (!p) return AXError::invalidUIElement;
+  const bool* flag = std::get_if<bool>(&v);
+  if (element.kind == SimElementKind::application) {
+    if (attribute == "AXHidden" && flag) {
+      if (*flag) return hideLocked(element.pid) ? AXError::success : AXError::cannotComplete;
+      liveProcess(element.pid)->hidden = false;
+      return AXError::success;
+    }
+    if (attribute == "AXFrontmost" && flag) {
+      if (*flag) activate(element.pid);
+      return AXError::success;
+    }
+    return AXError::attributeUnsupported;
+  }
+  if (element.kind != SimElementKind::window) return AXError::attributeUnsupported;
+  const Window* w = liveWindow(element.target);
+  if (!w || w->pid != element.pid) return AXError::invalidUIElement;
+  if (attribute == kAXMinimized) {
+    if (!flag) return AXError::illegalArgument;
+    setMinimizedLocked(element.target, *flag);
+    return AXError::success;
+  }
+  if (attribute == kAXMain) {
+    if (!flag) return AXError::illegalArgument;
+    if (*flag && !makeMainLocked(element.target)) return AXError::cannotComplete;
+    return AXError::success;
+  }
+  if (attribute == kAXPosition) {
+    auto* point = std::get_if<GlobalPoint>(&v);
+    if (!point) return AXError::illegalArgument;
+    windows_.at(element.target).spec.frame.origin = *point;
+    return AXError::success;
+  }
+  if (attribute == kAXSize) {
+    auto* size = std::get_if<Size>(&v);
+    if (!size) return AXError::illegalArgument;
+    windows_.at(element.target).spec.frame.size = *size;
+    return AXError::success;
+  }
+  return AXError::attributeUnsupported;
+}
+
+AXError SimSession::performAction(const SimElementKey& element, std::string_view action) {
+  std::lock_guard lock(mutex_);
+  if (!accessibilityTrusted_) return AXError::apiDisabled;
+  const Process* p = liveProcess(element.pid);
+  if (!p) return AXError::invalidUIElement;
+  switch (element.kind) {
+    case SimElementKind::application:
+    case SimElementKind::dockList:
+      return AXError::actionUnsupported;
+    case SimElementKind::dockItem: {
+      if (bundleOf(*p).bundleId != kDockBundleId) return AXError::invalidUIElement;
+      const auto items = layoutDock();
+      if (element.target >= items.size()) return AXError::invalidUIElement;
+      if (action == "AXShowMenu") return AXError::success;
+      if (action != kAXPressAction) return AXError::actionUnsupported;
+      pressDockItem(items[element.target]);
+      return AXError::success;
+    }
+    case SimElementKind::window:
+    case SimElementKind::closeButton:
+    case SimElementKind::minimizeButton:
+      break;
+  }
+  const Window* w = liveWindow(element.target);
+  if (!w || w->pid != element.pid) return AXError::invalidUIElement;
+  if (element.kind == SimElementKind::window) {
+    if (action != kAXRaiseAction) return AXError::actionUnsupported;
+    bringToFront(w->pid, w->number);
+    return AXError::success;
+  }
+  if (action != kAXPressAction) return AXError::actionUnsupported;
+  if (element.kind == SimElementKind::closeButton) {
+    if (!w->spec.hasCloseButton) return AXError::invalidUIElement;
+    close(element.target);
+  } else {
+    if (!w->spec.hasMinimizeButton) return AXError::invalidUIElement;
+    setMinimizedLocked(element.target, true);
+  }
+  return AXError::success;
+}
+
+AXError SimSession::windowNumberOf(const SimElementKey& element, std::uint32_t& number) const {
+  std::lock_guard lock(mutex_);
+  if (!accessibilityTrusted_) return AXError::apiDisabled;
+  if (element.kind != SimElementKind::window) return AXError::illegalArgument;
+  const Window* w = liveWindow(element.target);
+  if (!w || w->pid != element.pid) return AXError::invalidUIElement;
+  number = w->number;
+  return AXError::success;
+}
+
+}  // namespace brellow

@@ -1,0 +1,105 @@
+#pragma once
+
+// What a simulated session starts with: screens, the Dock, applications and their windows,
+// permissions and faults. Plain data, read from a session file (session_file.h) or built by
+// tests; SimSession brings it to life.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/geometry.h"
+#include "platform/accessibility.h"
+
+namespace brellow {
+
+enum class DockEdge { bottom, left, right };
+
+struct SimWindowSpec {
+  std::string title;                    // may be empty
+  GlobalRect frame{120, 80, 800, 600};  // global points, top-left origin
+  bool minimized = false;
+  int layer = 0;
+  double alpha = 1.0;
+  std::string subrole = "AXStandardWindow";  // "AXDialog", "AXFloatingWindow", ...
+  bool hasCloseButton = true;
+  bool hasMinimizeButton = true;
+  bool onOtherDesktop = false;  // off screen, not minimized, not in AXWindows
+};
+
+struct SimApplicationSpec {
+  std::string bundleId;
+  std::string name;
+  std::optional<pid_t> pid;    // assigned when absent
+  std::string bundlePath;      // "/Applications/NAME.app" when empty
+  std::string executablePath;  // "BUNDLE/Contents/MacOS/NAME" when empty
+  std::string version = "1.0";
+  bool running = true;  // false: installed only; `windows` are what a launch opens
+  bool hidden = false;
+  bool frontmost = false;
+  std::vector<SimWindowSpec> windows;
+  // The window opened when the running application is reopened without windows.
+  std::optional<SimWindowSpec> reopenWindow;
+};
+
+enum class SimDockItemKind {
+  application,       // AXBundleIdentifier and AXURL
+  applicationByURL,  // AXURL only (the bundle's path)
+  downloads,         // AXURL of the Downloads folder
+  separator,         // neither
+};
+
+struct SimDockItemSpec {
+  SimDockItemKind kind = SimDockItemKind::application;
+  std::string bundleId;  // for the two application kinds
+};
+
+struct SimScreenSpec {
+  Size size{1440, 900};
+  double scale = 2.0;
+};
+
+enum class SimKeyFault { missing, wrongType };
+
+// Faults that name a window by its application and title (the first window with that title).
+struct SimReadFault {
+  std::string bundleId;
+  std::optional<std::string> windowTitle;  // absent: every element of the application
+  std::string attribute;                   // "*": every attribute
+  AXError error = AXError::cannotComplete;
+};
+
+struct SimWindowKeyFault {
+  std::string bundleId;
+  std::string windowTitle;
+  std::string key;  // e.g. "kCGWindowBounds"
+  SimKeyFault fault = SimKeyFault::missing;
+};
+
+struct SimFaultSpec {
+  bool noDock = false;
+  bool frameworkMissing = false;
+  bool windowListUnavailable = false;
+  bool privateCaptureFails = false;                  // every option
+  std::vector<std::uint32_t> failingCaptureOptions;  // only these options
+  bool publicCaptureFails = false;
+  std::vector<SimReadFault> readFaults;
+  std::vector<SimWindowKeyFault> windowKeyFaults;
+};
+
+struct SimSessionConfig {
+  std::vector<SimScreenSpec> screens{SimScreenSpec{}};  // the first is the main screen
+  DockEdge dockEdge = DockEdge::bottom;
+  double dockTileSize = 48;  // the Dock is tileSize + 16 points deep
+  bool dockAutohide = false;
+  std::vector<SimDockItemSpec> dockItems;
+  std::vector<SimApplicationSpec> applications;  // the Finder is added when missing
+  bool accessibilityGranted = false;
+  bool screenRecordingGranted = false;
+  SimFaultSpec faults;
+};
+
+}  // namespace brellow

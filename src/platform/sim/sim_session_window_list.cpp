@@ -1,0 +1,280 @@
+// The session as the window server and the screens see it: the Dock's layout, screen frames,
+// the window list dictionaries and window captures.
+
+#include <algorithm>
+
+#include "platform/sim/sim_session.h"
+#include "platform/sim/sim_window_image.h"
+
+namespace brellow {
+
+namespace {
+
+constexpr double kDockMargin = 8;  // between the screen edge and the icons, and beyond
+constexpr double kSeparatorLength = 12;
+constexpr pid_t kWindowServerPid = 150;
+constexpr std::uint32_t kDesktopPictureWindow = 2;
+constexpr std::uint32_t kDesktopIconsWindow = 3;
+constexpr std::uint32_t kDockWindow = 4;
+constexpr std::uint32_t kMenuBarWindow = 5;
+constexpr int kDesktopPictureLevel = -2147483624;
+constexpr int kDesktopIconLevel = -2147483603;
+constexpr int kDockLevel = 20;
+constexpr int kMenuBarLevel = 24;
+
+CFDictionary bounds(const GlobalRect& r) {
+  return {{"X", CFNumber::ofDouble(r.minX())},
+          {"Y", CFNumber::ofDouble(r.minY())},
+          {"Width", CFNumber::ofDouble(r.width())},
+          {"Height", CFNumber::ofDouble(r.height())}};
+}
+
+CFDictionary systemWindow(std::uint32_t number, pid_t pid, const char* owner, const char* name,
+                          const GlobalRect& frame, int layer) {
+  CFDictionary d{{std::string(kCGWindowNumber), CFNumber::ofInt(number)},
+                 {std::string(kCGWindowOwnerPID), CFNumber::ofInt(pid)},
+                 {std::string(kCGWindowOwnerName), owner},
+                 {std::string(kCGWindowBounds), bounds(frame)},
+                 {std::string(kCGWindowLayer), CFNumber::ofInt(layer)},
+                 {std::string(kCGWindowAlpha), CFNumber::ofDouble(1.0)},
+                 {std::string(kCGWindowIsOnscreen), true}};
+  if (*name) d[std::string(kCGWindowName)] = name;
+  return d;
+}
+
+}  // namespace
+
+// ---- Screens and the Dock.
+
+ScreenInfo SimSession::mainScreenInfo() const {
+  const SimScreenSpec& main = screens_.front();
+  ScreenInfo info;
+  info.frame = ScreenRect(0, 0, main.size.width, main.size.height);
+  info.backingScaleFactor = main.scale;
+  const double depth = dockAutohide_ ? 0 : dockTileSize_ + 2 * kDockMargin;
+  ScreenRect visible(0, 0, main.size.width, main.size.height - kMenuBarHeight);
+  switch (dockEdge_) {
+    case DockEdge::bottom:
+      visible = ScreenRect(0, depth, visible.width(), visible.height() - depth);
+      break;
+    case DockEdge::left:
+      visible = ScreenRect(depth, 0, visible.width() - depth, visible.height());
+      break;
+    case DockEdge::right:
+      visible = ScreenRect(0, 0, visible.width() - depth, visible.height());
+      break;
+  }
+  info.visibleFrame = visible;
+  return info;
+}
+
+std::vector<ScreenInfo> SimSession::screens() const {
+  std::lock_guard lock(mutex_);
+  std::vector<ScreenInfo> result{mainScreenInfo()};
+  const double mainHeight = screens_.front().size.height;
+  double x = screens_.front().size.width;
+  for (std::size_t i = 1; i < screens_.size(); ++i) {
+    const SimScreenSpec& s = screens_[i];
+    // Side by side to the right of the main screen, top edges aligned.
+    ScreenInfo info;
+    info.frame = ScreenRect(x, mainHeight - s.size.height, s.size.width, s.size.height);
+    info.visibleFrame =
+        ScreenRect(x, mainHeight - s.size.height, s.size.width, s.size.height - kMenuBarHeight);
+    info.backingScaleFactor = s.scale;
+    result.push_back(info);
+    x += s.size.width;
+  }
+  return result;
+}
+
+double SimSession::mainScreenScale() const {
+  std::lock_guard lock(mutex_);
+  return screens_.front().scale;
+}
+
+std::vector<SimDockItemState> SimSession::layoutDock() const {
+  const SimScreenSpec& main = screens_.front();
+  const double tile = dockTileSize_ + 4;  // an item's extent across and along the Dock
+  double length = 0;
+  for (const auto& item : dockItemSpecs_)
+    length += item.kind == SimDockItemKind::separator ? kSeparatorLength : tile;
+  const bool vertical = dockEdge_ != DockEdge::bottom;
+  const double across = kDockMargin - 2;  // icons sit 6 points in from the screen edge
+  double along =
+      vertical ? (kMenuBarHeight + main.size.height - length) / 2 : (main.size.width - length) / 2;
+  std::vector<SimDockItemState> items;
+  for (const auto& spec : dockItemSpecs_) {
+    SimDockItemState item;
+    item.kind = spec.kind;
+    item.bundleId = spec.bundleId;
+    const double extent = spec.kind == SimDockItemKind::separator ? kSeparatorLength : tile;
+    switch (dockEdge_) {
+      case DockEdge::bottom:
+        item.frame = GlobalRect(along, main.size.height - across - tile, extent, tile);
+        break;
+      case DockEdge::left:
+        item.frame = GlobalRect(across, along, tile, extent);
+        break;
+      case DockEdge::right:
+        item.frame = GlobalRect(main.size.width - across - tile, along, tile, extent);
+        break;
+    }
+    along += extent;
+    if (spec.kind == SimDockItemKind::downloads) {
+      item.path = home_ + "/Downloads";
+    } else if (spec.kind != SimDockItemKind::separator) {
+      if (auto index = bundleIndex(spec.bundleId)) item.path = bundles_[*index].bundlePath;
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+std::vector<SimDockItemState> SimSession::dockItems() const {
+  std::lock_guard lock(mutex_);
+  return layoutDock();
+}
+
+std::optional<GlobalRect> SimSession::dockItemFrame(std::string_view bundleId) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& item : layoutDock())
+    if (!bundleId.empty() && item.bundleId == bundleId) return item.frame;
+  return std::nullopt;
+}
+
+// ---- The window list.
+
+CFDictionary SimSession::windowDictionary(const Window& w) const {
+  const Process* p = findProcess(w.pid);
+  CFDictionary d{{std::string(kCGWindowNumber), CFNumber::ofInt(w.number)},
+                 {std::string(kCGWindowOwnerPID), CFNumber::ofInt(w.pid)},
+                 {std::string(kCGWindowOwnerName), p ? bundleOf(*p).name : std::string()},
+                 {std::string(kCGWindowBounds), bounds(w.spec.frame)},
+                 {std::string(kCGWindowLayer), CFNumber::ofInt(w.spec.layer)},
+                 {std::string(kCGWindowAlpha), CFNumber::ofDouble(w.spec.alpha)},
+                 {std::string(kCGWindowIsOnscreen), isOnScreen(w)}};
+  if (!w.spec.title.empty()) d[std::string(kCGWindowName)] = w.spec.title;
+  auto faults = keyFaults_.find(w.number);
+  if (faults == keyFaults_.end()) return d;
+  for (const auto& f : faults->second) {
+    auto it = d.find(f.key);
+    if (f.fault == SimKeyFault::missing) {
+      if (it != d.end()) d.erase(it);
+    } else if (it != d.end() && std::holds_alternative<std::string>(it->second.value)) {
+      it->second = CFNumber::ofInt(7);
+    } else {
+      d[f.key] = "not a number";
+    }
+  }
+  return d;
+}
+
+std::optional<std::vector<CFDictionary>> SimSession::windowList(
+    std::uint32_t option, std::uint32_t relativeToWindow) const {
+  std::lock_guard lock(mutex_);
+  if (!windowListAvailable_) return std::nullopt;
+  const SimScreenSpec& main = screens_.front();
+  const GlobalRect screen(0, 0, main.size.width, main.size.height);
+  pid_t dock = 0, finder = 0;
+  for (const auto& p : processes_) {
+    if (!p.running) continue;
+    if (bundleOf(p).bundleId == kDockBundleId) dock = p.pid;
+    if (bundleOf(p).bundleId == kFinderBundleId) finder = p.pid;
+  }
+  const double dockDepth = dockTileSize_ + 2 * kDockMargin;
+  GlobalRect dockFrame(0, main.size.height - dockDepth, main.size.width, dockDepth);
+  if (dockEdge_ == DockEdge::left) dockFrame = GlobalRect(0, 0, dockDepth, main.size.height);
+  if (dockEdge_ == DockEdge::right)
+    dockFrame = GlobalRect(main.size.width - dockDepth, 0, dockDepth, main.size.height);
+
+  std::vector<CFDictionary> front, desktop, offScreen;
+  std::vector<std::pair<std::uint32_t, CFDictionary>> all;  // for option 8
+  auto add = [&](std::vector<CFDictionary>& into, std::uint32_t number, CFDictionary d) {
+    all.emplace_back(number, d);
+    into.push_back(std::move(d));
+  };
+  add(front, kMenuBarWindow,
+      systemWindow(kMenuBarWindow, kWindowServerPid, "Window Server", "Menubar",
+                   GlobalRect(0, 0, main.size.width, kMenuBarHeight), kMenuBarLevel));
+  if (dock)
+    add(front, kDockWindow, systemWindow(kDockWindow, dock, "Dock", "Dock", dockFrame, kDockLevel));
+  for (std::uint32_t n : screenOrder()) {
+    const Window& w = windows_.at(n);
+    if (!liveProcess(w.pid)) continue;
+    add(isOnScreen(w) ? front : offScreen, n, windowDictionary(w));
+  }
+  if (finder)
+    add(desktop, kDesktopIconsWindow,
+        systemWindow(kDesktopIconsWindow, finder, "Finder", "", screen, kDesktopIconLevel));
+  if (dock)
+    add(desktop, kDesktopPictureWindow,
+        systemWindow(kDesktopPictureWindow, dock, "Dock", "Desktop Picture - Sequoia.heic", screen,
+                     kDesktopPictureLevel));
+
+  if (option & kCGWindowListOptionIncludingWindow) {
+    std::vector<CFDictionary> one;
+    for (auto& [number, d] : all)
+      if (number == relativeToWindow) one.push_back(d);
+    return one;
+  }
+  std::vector<CFDictionary> result = std::move(front);
+  if (!(option & kCGWindowListExcludeDesktopElements))
+    result.insert(result.end(), desktop.begin(), desktop.end());
+  if (!(option & kCGWindowListOptionOnScreenOnly))
+    result.insert(result.end(), offScreen.begin(), offScreen.end());
+  return result;
+}
+
+// ---- Captures.
+
+void SimSession::closePendingCaptures() {
+  for (std::uint32_t n : closeOnCapture_) close(n);
+  closeOnCapture_.clear();
+}
+
+std::optional<std::vector<ImageRef>> SimSession::capturePrivate(std::int32_t connection,
+                                                                std::uint32_t windowId,
+                                                                std::uint32_t options) {
+  std::string title;
+  Size points;
+  double scale = 1;
+  {
+    std::lock_guard lock(mutex_);
+    closePendingCaptures();
+    if (!screenRecording_ || connection != kConnectionId || privateCaptureFailsAll_)
+      return std::nullopt;
+    if (failingCaptureOptions_.count(options)) return std::vector<ImageRef>{};
+    const Window* w = liveWindow(windowId);
+    if (!w) return std::vector<ImageRef>{};
+    title = w->spec.title;
+    points = w->spec.frame.size;
+    scale = screens_.front().scale;
+    ++captures_;
+  }
+  return std::vector<ImageRef>{makeSyntheticWindowImage(windowId, title, points, scale)};
+}
+
+ImageRef SimSession::capturePublic(const GlobalRect& frame, std::uint32_t listOption,
+                                   std::uint32_t windowId, std::uint32_t) {
+  std::string title;
+  double scale = 1;
+  {
+    std::lock_guard lock(mutex_);
+    closePendingCaptures();
+    if (!screenRecording_ || publicCaptureFails_ || frame.isEmpty()) return nullptr;
+    if (!(listOption & kCGWindowListOptionIncludingWindow)) return nullptr;
+    const Window* w = liveWindow(windowId);
+    if (!w) return nullptr;
+    title = w->spec.title;
+    scale = screens_.front().scale;
+    ++captures_;
+  }
+  return makeSyntheticWindowImage(windowId, title, frame.size, scale);
+}
+
+int SimSession::captureCount() const {
+  std::lock_guard lock(mutex_);
+  return captures_;
+}
+
+}  // namespace brellow
