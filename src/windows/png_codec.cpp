@@ -8,13 +8,6 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && \
-    !defined(__SANITIZE_ADDRESS__)
-#define BRELLOW_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define BRELLOW_VECTOR_CLONES
-#endif
-
 namespace brellow {
 
 namespace {
@@ -82,7 +75,6 @@ void appendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 // The row filters. `prev` is the unfiltered row above (zeros for the first row); `bpp` the
 // bytes per pixel. They read unfiltered bytes only, so every byte is independent.
-BRELLOW_VECTOR_CLONES
 void filterSub(const std::uint8_t* __restrict cur, std::size_t n, int bpp,
                std::uint8_t* __restrict out) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(bpp); ++i) out[i] = cur[i];
@@ -90,13 +82,11 @@ void filterSub(const std::uint8_t* __restrict cur, std::size_t n, int bpp,
     out[i] = static_cast<std::uint8_t>(cur[i] - cur[i - bpp]);
 }
 
-BRELLOW_VECTOR_CLONES
 void filterUp(const std::uint8_t* __restrict cur, const std::uint8_t* __restrict prev,
               std::size_t n, std::uint8_t* __restrict out) {
   for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(cur[i] - prev[i]);
 }
 
-BRELLOW_VECTOR_CLONES
 void filterAverage(const std::uint8_t* __restrict cur, const std::uint8_t* __restrict prev,
                    std::size_t n, int bpp, std::uint8_t* __restrict out) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(bpp); ++i)
@@ -105,7 +95,6 @@ void filterAverage(const std::uint8_t* __restrict cur, const std::uint8_t* __res
     out[i] = static_cast<std::uint8_t>(cur[i] - ((cur[i - bpp] + prev[i]) >> 1));
 }
 
-BRELLOW_VECTOR_CLONES
 void filterPaeth(const std::uint8_t* __restrict cur, const std::uint8_t* __restrict prev,
                  std::size_t n, int bpp, std::uint8_t* __restrict out) {
   // With no left neighbour the predictor is the byte above.
@@ -123,7 +112,6 @@ void filterPaeth(const std::uint8_t* __restrict cur, const std::uint8_t* __restr
   }
 }
 
-BRELLOW_VECTOR_CLONES
 std::uint32_t sumOfMagnitudes(const std::uint8_t* __restrict bytes, std::size_t n) {
   std::uint32_t sum = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -160,12 +148,11 @@ void filterRow(PngFilter filter, const std::uint8_t* cur, const std::uint8_t* pr
     case PngFilter::adaptive:
       break;
   }
-  scratch.resize(n);
+  scratch.resize(n + 1);
   out[0] = 0;
   std::memcpy(out + 1, cur, n);
   std::uint32_t best = sumOfMagnitudes(out + 1, n);
   for (PngFilter f : {PngFilter::sub, PngFilter::up, PngFilter::average, PngFilter::paeth}) {
-    scratch.resize(n + 1);
     filterRow(f, cur, prev, n, bpp, scratch.data(), scratch);
     const std::uint32_t score = sumOfMagnitudes(scratch.data() + 1, n);
     if (score < best) {
@@ -440,12 +427,16 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes) {
         break;
       case rgb:
         for (std::size_t x = 0; x < w; ++x) {
-          const std::uint8_t* c = s + 3 * x;
-          const bool clear = haveKey && c[0] == key[0] && c[1] == key[1] && c[2] == key[2];
-          px[4 * x] = c[0];
-          px[4 * x + 1] = c[1];
-          px[4 * x + 2] = c[2];
-          px[4 * x + 3] = clear ? 0 : 255;
+          px[4 * x] = s[3 * x];
+          px[4 * x + 1] = s[3 * x + 1];
+          px[4 * x + 2] = s[3 * x + 2];
+          px[4 * x + 3] = 255;
+        }
+        if (haveKey) {
+          for (std::size_t x = 0; x < w; ++x) {
+            const std::uint8_t* c = s + 3 * x;
+            if (c[0] == key[0] && c[1] == key[1] && c[2] == key[2]) px[4 * x + 3] = 0;
+          }
         }
         break;
       default:  // palette; an index past the palette's end reads as opaque black

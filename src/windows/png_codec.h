@@ -31,8 +31,8 @@ inline constexpr std::uint64_t kMaxPngPixelBytes = 256ull * 1024 * 1024;  // as 
 enum class PngFilter { none, sub, up, average, paeth, adaptive };
 
 struct PngEncodeOptions {
-  int compressionLevel = 2;  // libdeflate's levels, 1 (fastest) to 12
-  PngFilter filter = PngFilter::paeth;
+  int compressionLevel = 1;  // libdeflate's levels, 1 (fastest) to 12
+  PngFilter filter = PngFilter::up;
 };
 
 // The image as PNG bytes; empty when it has no pixels or fewer bytes than its size says.

@@ -3,25 +3,36 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
-// The row kernels are plain loops written for the auto-vectoriser; on x86-64 they are also
-// compiled for AVX2 and the better one is picked when the program loads.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && \
-    !defined(__SANITIZE_ADDRESS__)
-#define BRELLOW_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define BRELLOW_VECTOR_CLONES
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(BRELLOW_SCALER_PORTABLE_ONLY)
+#define BRELLOW_SCALER_AVX2 1
+#include <immintrin.h>
 #endif
+
+// How it is computed (and why this way: see docs/thumbnails.md for the measurements).
+//
+// Lengths along an axis are measured in units where a source pixel is `dst` long and a
+// destination pixel `src` long, so every overlap of the two grids is a whole number. A
+// destination pixel's weights then add up to `src`; the source pixels wholly inside it weigh
+// `dst` ("full" rows and columns), at most two at its ends weigh less ("partial").
+//
+// Pass 1, per destination row: the weighted sums, per source column, of the premultiplied
+// samples of its source rows: red, green and blue times alpha, and alpha times 255, so all
+// four channels share one scale (at most 65,025) and one code path. Each source row is read
+// once (twice when two destination rows share it). With AVX2, full rows of an opaque block of
+// 8 pixels are summed as plain bytes in 16 bits and scaled once at the end; blocks with
+// transparency take the premultiplying path. Both give the same integers.
+//
+// Pass 2, per destination pixel: the weighted sum of those column sums across its columns,
+// in 64 bits, then un-premultiplied (colour = 255 × Σc / Σa) and rounded once.
 
 namespace brellow {
 
 namespace {
 
-// The source pixels under one destination pixel along one axis. Lengths are measured in units
-// where a source pixel is `dst` long and a destination pixel `src` long, so each overlap is a
-// whole number: the middle pixels weigh `dst`, the two ends their overlap, and the weights of
-// one destination pixel add up to `src`.
 struct Span {
   int first = 0;
   int last = 0;  // inclusive
@@ -49,11 +60,17 @@ std::vector<Span> spansFor(int src, int dst) {
   return spans;
 }
 
-// A premultiplied sample: red, green and blue times alpha, and alpha times 255, so that all
-// four channels share one scale (at most 65,025) and one code path.
+// The source rows of one destination row.
+struct RowSet {
+  std::vector<const std::uint8_t*> full;  // each weighing fullWeight
+  std::uint32_t fullWeight = 0;
+  const std::uint8_t* partial[2] = {nullptr, nullptr};
+  std::uint32_t partialWeight[2] = {0, 0};
+  int partialCount = 0;
+};
 
-// sums[i] = premultiplied(row)[i]
-BRELLOW_VECTOR_CLONES
+// ---- Pass 1, portable ---------------------------------------------------------------------
+
 void premultiplyRow(const std::uint8_t* __restrict row, std::uint32_t* __restrict sums, int n) {
   for (int k = 0; k < n; ++k) {
     const std::uint32_t a = row[4 * k + 3];
@@ -64,8 +81,6 @@ void premultiplyRow(const std::uint8_t* __restrict row, std::uint32_t* __restric
   }
 }
 
-// sums[i] += premultiplied(row)[i]
-BRELLOW_VECTOR_CLONES
 void addPremultipliedRow(const std::uint8_t* __restrict row, std::uint32_t* __restrict sums,
                          int n) {
   for (int k = 0; k < n; ++k) {
@@ -77,21 +92,6 @@ void addPremultipliedRow(const std::uint8_t* __restrict row, std::uint32_t* __re
   }
 }
 
-// sums[i] = weight * premultiplied(row)[i]
-BRELLOW_VECTOR_CLONES
-void weighPremultipliedRow(const std::uint8_t* __restrict row, std::uint32_t weight,
-                           std::uint32_t* __restrict sums, int n) {
-  for (int k = 0; k < n; ++k) {
-    const std::uint32_t a = row[4 * k + 3] * weight;
-    sums[4 * k + 0] = row[4 * k + 0] * a;
-    sums[4 * k + 1] = row[4 * k + 1] * a;
-    sums[4 * k + 2] = row[4 * k + 2] * a;
-    sums[4 * k + 3] = 255 * a;
-  }
-}
-
-// sums[i] += weight * premultiplied(row)[i]
-BRELLOW_VECTOR_CLONES
 void addWeighedPremultipliedRow(const std::uint8_t* __restrict row, std::uint32_t weight,
                                 std::uint32_t* __restrict sums, int n) {
   for (int k = 0; k < n; ++k) {
@@ -103,17 +103,145 @@ void addWeighedPremultipliedRow(const std::uint8_t* __restrict row, std::uint32_
   }
 }
 
-// sums[i] += weight * middle[i]
-BRELLOW_VECTOR_CLONES
-void addWeighed(const std::uint32_t* __restrict middle, std::uint32_t weight,
-                std::uint32_t* __restrict sums, int count) {
-  for (int i = 0; i < count; ++i) sums[i] += weight * middle[i];
+// Pixels [from, to) of the column sums, row by row.
+void columnSumsPortable(const RowSet& set, int from, int to, std::uint32_t* sums,
+                        std::uint32_t* scratch) {
+  const int n = to - from;
+  if (n <= 0) return;
+  const std::size_t at = 4 * static_cast<std::size_t>(from);
+  std::uint32_t* out = sums + at;
+  if (set.full.empty()) {
+    std::fill(out, out + 4 * n, 0u);
+  } else {
+    std::uint32_t* middle = scratch + at;
+    premultiplyRow(set.full[0] + at, middle, n);
+    for (std::size_t r = 1; r < set.full.size(); ++r)
+      addPremultipliedRow(set.full[r] + at, middle, n);
+    for (int i = 0; i < 4 * n; ++i) out[i] = set.fullWeight * middle[i];
+  }
+  for (int p = 0; p < set.partialCount; ++p)
+    addWeighedPremultipliedRow(set.partial[p] + at, set.partialWeight[p], out, n);
 }
 
-// One destination row from the column sums of its source rows: each pixel's weighted sum
-// across its columns, then un-premultiplied and rounded. `scale` = 1 / (255 × total weight).
-void reduceColumns(const std::uint32_t* sums, const std::vector<Span>& spans,
-                   std::uint32_t middleWeight, double scale, std::uint8_t* out) {
+// ---- Pass 1, AVX2 -------------------------------------------------------------------------
+
+#ifdef BRELLOW_SCALER_AVX2
+
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// Byte sums of at most this many rows fit 16 bits.
+constexpr std::size_t kMaxRowsIn16Bits = 257;
+
+// Widens 16 bytes (4 pixels) to 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i load16(const std::uint8_t* p) {
+  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// [r, g, b, a] → [r·a, g·a, b·a, 255·a] in 16-bit lanes (at most 65,025: exact).
+__attribute__((target("avx2"))) inline __m256i premultiply16(__m256i v) {
+  const __m256i alphaWords = _mm256_set1_epi64x(0x00FF000000000000LL);
+  const __m256i broadcastAlpha =
+      _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                       7, 14, 15, 14, 15, 14, 15, 14, 15);
+  return _mm256_mullo_epi16(_mm256_or_si256(v, alphaWords), _mm256_shuffle_epi8(v, broadcastAlpha));
+}
+
+__attribute__((target("avx2"))) inline __m256i low32(__m256i v16) {
+  return _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v16));
+}
+__attribute__((target("avx2"))) inline __m256i high32(__m256i v16) {
+  return _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v16, 1));
+}
+
+__attribute__((target("avx2"))) void columnSumsAvx2(const RowSet& set, int width,
+                                                    std::uint32_t* sums, std::uint32_t* scratch) {
+  const __m256i alphaWords = _mm256_set1_epi64x(0x00FF000000000000LL);
+  const std::size_t fullCount = set.full.size();
+  const __m256i fullWeight = _mm256_set1_epi32(static_cast<int>(set.fullWeight));
+  const __m256i fullWeight255 = _mm256_set1_epi32(static_cast<int>(set.fullWeight * 255));
+  __m256i partialWeight[2];
+  __m256i partialWeight255[2];
+  for (int p = 0; p < 2; ++p) {
+    partialWeight[p] = _mm256_set1_epi32(static_cast<int>(set.partialWeight[p]));
+    partialWeight255[p] = _mm256_set1_epi32(static_cast<int>(set.partialWeight[p] * 255));
+  }
+  const int blocks = width / 8;
+  for (int block = 0; block < blocks; ++block) {
+    const std::size_t at = 32 * static_cast<std::size_t>(block);
+    __m256i* out = reinterpret_cast<__m256i*>(sums + at);
+
+    // Opaque blocks: sums of plain bytes, scaled by weight × 255 at the end (c·a = 255·c).
+    if (fullCount <= kMaxRowsIn16Bits) {
+      __m256i sum[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+      __m256i all = _mm256_set1_epi16(-1);
+      for (std::size_t r = 0; r < fullCount; ++r) {
+        const __m256i v0 = load16(set.full[r] + at);
+        const __m256i v1 = load16(set.full[r] + at + 16);
+        sum[0] = _mm256_add_epi16(sum[0], v0);
+        sum[1] = _mm256_add_epi16(sum[1], v1);
+        all = _mm256_and_si256(all, _mm256_and_si256(v0, v1));
+      }
+      __m256i part[2][2];
+      for (int p = 0; p < set.partialCount; ++p) {
+        part[p][0] = load16(set.partial[p] + at);
+        part[p][1] = load16(set.partial[p] + at + 16);
+        all = _mm256_and_si256(all, _mm256_and_si256(part[p][0], part[p][1]));
+      }
+      if (_mm256_testc_si256(all, alphaWords)) {
+        for (int h = 0; h < 2; ++h) {
+          __m256i lo = _mm256_mullo_epi32(low32(sum[h]), fullWeight255);
+          __m256i hi = _mm256_mullo_epi32(high32(sum[h]), fullWeight255);
+          for (int p = 0; p < set.partialCount; ++p) {
+            lo = _mm256_add_epi32(lo, _mm256_mullo_epi32(low32(part[p][h]), partialWeight255[p]));
+            hi = _mm256_add_epi32(hi, _mm256_mullo_epi32(high32(part[p][h]), partialWeight255[p]));
+          }
+          _mm256_storeu_si256(out + 2 * h, lo);
+          _mm256_storeu_si256(out + 2 * h + 1, hi);
+        }
+        continue;
+      }
+    }
+
+    // Blocks with transparency: premultiplied sums in 32 bits.
+    for (int h = 0; h < 2; ++h) {
+      __m256i lo = _mm256_setzero_si256();
+      __m256i hi = _mm256_setzero_si256();
+      for (std::size_t r = 0; r < fullCount; ++r) {
+        const __m256i p16 = premultiply16(load16(set.full[r] + at + 16 * h));
+        lo = _mm256_add_epi32(lo, low32(p16));
+        hi = _mm256_add_epi32(hi, high32(p16));
+      }
+      lo = _mm256_mullo_epi32(lo, fullWeight);
+      hi = _mm256_mullo_epi32(hi, fullWeight);
+      for (int p = 0; p < set.partialCount; ++p) {
+        const __m256i p16 = premultiply16(load16(set.partial[p] + at + 16 * h));
+        lo = _mm256_add_epi32(lo, _mm256_mullo_epi32(low32(p16), partialWeight[p]));
+        hi = _mm256_add_epi32(hi, _mm256_mullo_epi32(high32(p16), partialWeight[p]));
+      }
+      _mm256_storeu_si256(out + 2 * h, lo);
+      _mm256_storeu_si256(out + 2 * h + 1, hi);
+    }
+  }
+  columnSumsPortable(set, blocks * 8, width, sums, scratch);
+}
+
+#endif  // BRELLOW_SCALER_AVX2
+
+void columnSums(const RowSet& set, int width, std::uint32_t* sums, std::uint32_t* scratch) {
+#ifdef BRELLOW_SCALER_AVX2
+  if (hasAvx2()) return columnSumsAvx2(set, width, sums, scratch);
+#endif
+  columnSumsPortable(set, 0, width, sums, scratch);
+}
+
+// ---- Pass 2 -------------------------------------------------------------------------------
+
+// One destination row from its column sums. `alphaScale` = 1 / (255 × total weight).
+void reduceColumnsPortable(const std::uint32_t* sums, const std::vector<Span>& spans,
+                           std::uint32_t fullWeight, double alphaScale, std::uint8_t* out) {
   for (const Span& span : spans) {
     std::uint64_t t[4];
     const std::uint32_t* p = sums + 4 * static_cast<std::size_t>(span.first);
@@ -125,8 +253,7 @@ void reduceColumns(const std::uint32_t* sums, const std::vector<Span>& spans,
         for (int c = 0; c < 4; ++c) m[c] += q[c];
       }
       const std::uint32_t* q = sums + 4 * static_cast<std::size_t>(span.last);
-      for (int c = 0; c < 4; ++c)
-        t[c] += middleWeight * m[c] + std::uint64_t{span.lastWeight} * q[c];
+      for (int c = 0; c < 4; ++c) t[c] += fullWeight * m[c] + std::uint64_t{span.lastWeight} * q[c];
     }
     if (t[3] == 0) {
       out[0] = out[1] = out[2] = out[3] = 0;
@@ -134,10 +261,70 @@ void reduceColumns(const std::uint32_t* sums, const std::vector<Span>& spans,
       const double toColour = 255.0 / static_cast<double>(t[3]);
       for (int c = 0; c < 3; ++c)
         out[c] = static_cast<std::uint8_t>(static_cast<double>(t[c]) * toColour + 0.5);
-      out[3] = static_cast<std::uint8_t>(static_cast<double>(t[3]) * scale + 0.5);
+      out[3] = static_cast<std::uint8_t>(static_cast<double>(t[3]) * alphaScale + 0.5);
     }
     out += 4;
   }
+}
+
+#ifdef BRELLOW_SCALER_AVX2
+
+bool hasAvx2Fma() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return has;
+}
+
+// The same sums in double precision, one pixel's four channels per register: every value is
+// an integer below 2^53, so each sum is exact, as in 64-bit integers. Column sums must be
+// below 2^31 (they are read as signed), which holds for sources up to 33,025 rows.
+constexpr int kMaxRowsForSignedSums = 33'025;
+
+__attribute__((target("avx2,fma"))) inline __m256d columnAt(const std::uint32_t* sums, int j) {
+  return _mm256_cvtepi32_pd(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + 4 * static_cast<std::size_t>(j))));
+}
+
+__attribute__((target("avx2,fma"))) void reduceColumnsAvx2(const std::uint32_t* sums,
+                                                           const std::vector<Span>& spans,
+                                                           std::uint32_t fullWeight,
+                                                           double alphaScale, std::uint8_t* out) {
+  const __m256d full = _mm256_set1_pd(static_cast<double>(fullWeight));
+  const __m256d half = _mm256_set1_pd(0.5);
+  for (const Span& span : spans) {
+    __m256d t = _mm256_mul_pd(columnAt(sums, span.first), _mm256_set1_pd(span.firstWeight));
+    if (span.last > span.first) {
+      __m256d middle = _mm256_setzero_pd();
+      for (int j = span.first + 1; j < span.last; ++j)
+        middle = _mm256_add_pd(middle, columnAt(sums, j));
+      t = _mm256_fmadd_pd(middle, full, t);
+      t = _mm256_fmadd_pd(columnAt(sums, span.last), _mm256_set1_pd(span.lastWeight), t);
+    }
+    const __m128d blueAndAlpha = _mm256_extractf128_pd(t, 1);
+    const double alpha = _mm_cvtsd_f64(_mm_unpackhi_pd(blueAndAlpha, blueAndAlpha));
+    std::uint32_t pixel = 0;
+    if (alpha > 0) {
+      const double toColour = 255.0 / alpha;
+      const __m256d scale = _mm256_setr_pd(toColour, toColour, toColour, alphaScale);
+      const __m128i v = _mm256_cvttpd_epi32(_mm256_fmadd_pd(t, scale, half));
+      pixel = static_cast<std::uint32_t>(
+          _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(v, v), _mm_setzero_si128())));
+    }
+    std::memcpy(out, &pixel, 4);
+    out += 4;
+  }
+}
+
+#endif  // BRELLOW_SCALER_AVX2
+
+void reduceColumns(const std::uint32_t* sums, const std::vector<Span>& spans, int sourceHeight,
+                   std::uint32_t fullWeight, double alphaScale, std::uint8_t* out) {
+#ifdef BRELLOW_SCALER_AVX2
+  if (sourceHeight <= kMaxRowsForSignedSums && hasAvx2Fma())
+    return reduceColumnsAvx2(sums, spans, fullWeight, alphaScale, out);
+#else
+  (void)sourceHeight;
+#endif
+  reduceColumnsPortable(sums, spans, fullWeight, alphaScale, out);
 }
 
 }  // namespace
@@ -152,38 +339,31 @@ Image resampleAreaAverage(const Image& source, int width, int height) {
   const int srcH = source.height;
   const std::vector<Span> columns = spansFor(srcW, width);
   const std::vector<Span> rows = spansFor(srcH, height);
-  const double scale = 1.0 / (255.0 * static_cast<double>(srcW) * static_cast<double>(srcH));
+  const double alphaScale = 1.0 / (255.0 * static_cast<double>(srcW) * static_cast<double>(srcH));
 
   Image out(width, height);
-  const int values = srcW * 4;
-  // Column sums of the current destination row, and of its whole (middle) source rows.
-  std::vector<std::uint32_t> sums(static_cast<std::size_t>(values));
-  std::vector<std::uint32_t> middle(static_cast<std::size_t>(values));
-  const auto middleWeight = static_cast<std::uint32_t>(height);
+  std::vector<std::uint32_t> sums(4 * static_cast<std::size_t>(srcW));
+  std::vector<std::uint32_t> scratch(4 * static_cast<std::size_t>(srcW));
+  RowSet set;
+  set.fullWeight = static_cast<std::uint32_t>(height);
   for (int y = 0; y < height; ++y) {
     const Span& span = rows[static_cast<std::size_t>(y)];
-    if (span.last - span.first >= 2) {
-      premultiplyRow(source.row(span.first + 1), middle.data(), srcW);
-      for (int r = span.first + 2; r < span.last; ++r)
-        addPremultipliedRow(source.row(r), middle.data(), srcW);
-      if (span.firstWeight == middleWeight) {
-        addPremultipliedRow(source.row(span.first), middle.data(), srcW);
-        weighPremultipliedRow(source.row(span.last), span.lastWeight, sums.data(), srcW);
+    set.full.clear();
+    set.partialCount = 0;
+    const auto add = [&](int row, std::uint32_t weight) {
+      if (weight == set.fullWeight) {
+        set.full.push_back(source.row(row));
       } else {
-        weighPremultipliedRow(source.row(span.first), span.firstWeight, sums.data(), srcW);
-        if (span.lastWeight == middleWeight) {
-          addPremultipliedRow(source.row(span.last), middle.data(), srcW);
-        } else {
-          addWeighedPremultipliedRow(source.row(span.last), span.lastWeight, sums.data(), srcW);
-        }
+        set.partial[set.partialCount] = source.row(row);
+        set.partialWeight[set.partialCount++] = weight;
       }
-      addWeighed(middle.data(), middleWeight, sums.data(), values);
-    } else {
-      weighPremultipliedRow(source.row(span.first), span.firstWeight, sums.data(), srcW);
-      if (span.last > span.first)
-        addWeighedPremultipliedRow(source.row(span.last), span.lastWeight, sums.data(), srcW);
-    }
-    reduceColumns(sums.data(), columns, static_cast<std::uint32_t>(width), scale, out.row(y));
+    };
+    add(span.first, span.firstWeight);
+    for (int r = span.first + 1; r < span.last; ++r) set.full.push_back(source.row(r));
+    if (span.last > span.first) add(span.last, span.lastWeight);
+    columnSums(set, srcW, sums.data(), scratch.data());
+    reduceColumns(sums.data(), columns, srcH, static_cast<std::uint32_t>(width), alphaScale,
+                  out.row(y));
   }
   return out;
 }
@@ -205,7 +385,7 @@ Image createThumbnail(const Image& source, double maxWidth, double maxHeight) {
     newWidth = w * heightFactor;
     newHeight = maxHeight;
   }
-  // A hair of tolerance for the other side too: 1000 × (320 / 1600) is 200, not 199.99….
+  // A hair of tolerance for the other side too: 321 × (320 / 535) is 192, not 191.99….
   const double pixelWidth = std::floor(newWidth + 1e-7);
   const double pixelHeight = std::floor(newHeight + 1e-7);
   if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > kMaxResampleSide ||
