@@ -61,9 +61,8 @@ class DebugLogger {
   // descriptors opened in advance and write/fsync: takes no lock and allocates nothing.
   void logCriticalFromSignal(const char* message) noexcept;
 
-  struct State;
-
  private:
+  struct State;
   std::shared_ptr<State> state_;
 };
 
