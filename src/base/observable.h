@@ -42,7 +42,7 @@ class Observable {
   // Sets the value without telling anyone: for initial values read at construction.
   void setSilently(T value) { value_ = std::move(value); }
 
-  [[nodiscard]] Subscription subscribe(Subscriber subscriber) {
+  [[nodiscard]] Subscription subscribe(Subscriber subscriber) const {
     std::lock_guard lock(state_->mutex);
     const std::uint64_t id = state_->nextId++;
     state_->subscribers.push_back({id, std::make_shared<Subscriber>(std::move(subscriber))});
