@@ -1,0 +1,151 @@
+#include "dock/dock_event_monitor.h"
+
+#include "diagnostics/debug_logger.h"
+#include "dock/dock_icon_cache_manager.h"
+#include "dock/dock_position_manager.h"
+#include "dock/window_manager.h"
+
+namespace brellow {
+
+namespace {
+constexpr double kMinimumCountedSide = 100.0;
+constexpr double kMinimumCountedAlpha = 0.1;
+constexpr std::uint32_t kOnScreenWithoutDesktop =
+    kCGWindowListOptionOnScreenOnly | kCGWindowListExcludeDesktopElements;
+}  // namespace
+
+// What the background evaluation shares with the monitor; it holds it weakly, so an
+// evaluation that outlives the monitor finds it gone and lets the press pass.
+struct DockEventMonitor::State {
+  explicit State(Dependencies d) : deps(d) {}
+  Dependencies deps;
+  std::atomic<double> lastProcessedTime{-std::numeric_limits<double>::infinity()};
+};
+
+DockEventMonitor::DockEventMonitor(Dependencies deps) : state_(std::make_shared<State>(deps)) {}
+
+DockEventMonitor::~DockEventMonitor() {
+  stop();
+}
+
+double DockEventMonitor::lastProcessedTime() const {
+  return state_->lastProcessedTime.load();
+}
+
+void DockEventMonitor::start() {
+  EventTaps& taps = state_->deps.eventTaps;
+  eventTap_ = taps.tapCreate(CGEventTapLocation::hid, CGEventTapPlacement::headInsert,
+                             CGEventTapOptions::defaultTap, kDockEventMask, &tapCallback, this);
+  if (!eventTap_) return;  // no permission: the health check rebuilds the monitor later
+  runLoopSource_ = taps.createRunLoopSource(eventTap_);
+  taps.addSourceToCurrentRunLoop(runLoopSource_);
+  taps.tapEnable(eventTap_, true);
+}
+
+void DockEventMonitor::stop() {
+  EventTaps& taps = state_->deps.eventTaps;
+  if (eventTap_) taps.tapEnable(eventTap_, false);
+  if (runLoopSource_) taps.removeSourceFromCurrentRunLoop(runLoopSource_);
+  eventTap_.reset();
+  runLoopSource_.reset();
+}
+
+bool DockEventMonitor::isAlive() const {
+  return eventTap_ && state_->deps.eventTaps.tapIsEnabled(eventTap_);
+}
+
+CGEvent* DockEventMonitor::tapCallback(CGEventTapProxy proxy, CGEventType type, CGEvent* event,
+                                       void* userInfo) {
+  if (!userInfo) return event;
+  return static_cast<DockEventMonitor*>(userInfo)->handleEvent(proxy, type, event);
+}
+
+CGEvent* DockEventMonitor::handleEvent(CGEventTapProxy, CGEventType type, CGEvent* event) {
+  Dependencies& deps = state_->deps;
+  if (type == CGEventType::tapDisabledByTimeout || type == CGEventType::tapDisabledByUserInput) {
+    deps.log.log(std::string("⚠️ [DockMonitor] EventTap disabled by ") +
+                 (type == CGEventType::tapDisabledByTimeout ? "timeout" : "user input") +
+                 ", re-enabling...");
+    if (eventTap_) deps.eventTaps.tapEnable(eventTap_, true);
+    return event;
+  }
+  if (!event) return event;
+  const GlobalPoint location = CGEventGetLocation(*event);
+  if (!deps.dockPosition.isInDockBand(location)) return event;
+
+  if (type == CGEventType::leftMouseDown) {
+    const double now = deps.dispatch.clock().now();
+    if (now - state_->lastProcessedTime.load() < kDockClickDebounce) return event;
+
+    // The evaluation owns its result cell and semaphore jointly with this callback, so a late
+    // evaluation writes into memory that is still there.
+    struct Handoff {
+      std::shared_ptr<DispatchSemaphore> done;
+      bool claimed = false;
+    };
+    auto handoff = std::make_shared<Handoff>();
+    handoff->done = deps.dispatch.makeSemaphore(0);
+    std::weak_ptr<State> weak = state_;
+    deps.dispatch.global(QualityOfService::userInteractive).async([weak, handoff, location] {
+      bool claimed = false;
+      if (auto state = weak.lock()) evaluate(state, location, claimed);
+      handoff->claimed = claimed;
+      handoff->done->signal();
+    });
+    if (!handoff->done->waitFor(kDockClickEvaluationBound)) return event;
+    return handoff->claimed ? nullptr : event;
+  }
+
+  if (type == CGEventType::rightMouseDown || type == CGEventType::otherMouseDown) {
+    NotificationCenter& center = deps.notifications;
+    deps.dispatch.main().async([&center] { center.post(kHidePreviewBarForcefully); });
+  }
+  return event;
+}
+
+void DockEventMonitor::evaluate(const std::shared_ptr<State>& state, GlobalPoint location,
+                                bool& claimed) {
+  Dependencies& deps = state->deps;
+  const auto bundleId = deps.iconMap.getBundleId(location);
+  if (!bundleId) return;
+  const auto apps = deps.workspace.runningApplications(*bundleId);
+  if (apps.empty()) return;  // not running: the Dock launches it
+  const RunningApplicationRef app = apps.front();
+  state->lastProcessedTime.store(deps.dispatch.clock().now());
+
+  bool handled = app->isHidden();
+  if (!handled) {
+    const pid_t pid = app->processIdentifier();
+    auto list = deps.windowServer.copyWindowInfo(kOnScreenWithoutDesktop, 0);
+    for (const CFDictionary& w : list ? *list : std::vector<CFDictionary>{}) {
+      auto owner = cfNumber(w, kCGWindowOwnerPID);
+      auto layer = cfNumber(w, kCGWindowLayer);
+      auto alpha = cfNumber(w, kCGWindowAlpha);
+      auto bounds = cfBounds(w, kCGWindowBounds);
+      if (!owner || !layer || !alpha || !bounds) continue;
+      if (owner->asInt32() != pid || layer->asInt64() != 0) continue;
+      if (alpha->asDouble() <= kMinimumCountedAlpha) continue;
+      if (bounds->width() < kMinimumCountedSide || bounds->height() < kMinimumCountedSide) continue;
+      handled = true;
+      break;
+    }
+  }
+  if (!handled) handled = *bundleId == kFinderBundleId;
+  if (!handled) return;  // nothing to show or hide: the Dock handles the press itself
+
+  const auto front = deps.workspace.frontmostApplication();
+  const bool toggle = front && front->bundleIdentifier() == bundleId;
+  deps.notifications.post(
+      kDockIconClicked,
+      {{"bundleId", *bundleId}, {"action", std::string(toggle ? "toggle" : "activate")}});
+  WindowManager& windows = deps.windowManager;
+  deps.dispatch.main().async([&windows, app, toggle] {
+    if (toggle)
+      windows.toggleWindows(app);
+    else
+      windows.ensureWindowsVisible(app);
+  });
+  claimed = true;
+}
+
+}  // namespace brellow

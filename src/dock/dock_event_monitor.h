@@ -1,0 +1,73 @@
+#pragma once
+
+// Watches every mouse press through an event tap ahead of all other consumers. A left press
+// on the Dock icon of a running application that has something to show or hide is swallowed
+// (the Dock never sees it), announced with "DockIconClicked" and handed to window toggling on
+// the main thread. Right and other presses in the Dock band only ask the preview to close.
+//
+// The tap callback stays short: the decision runs on a user-interactive global queue and the
+// callback waits for it at most 10 ms; a later answer lets the press through, though the
+// action still happens.
+
+#include <atomic>
+#include <limits>
+#include <memory>
+
+#include "app/app_components.h"
+#include "base/dispatch.h"
+#include "base/notification_center.h"
+#include "platform/event_taps.h"
+#include "platform/window_server.h"
+#include "platform/workspace.h"
+
+namespace brellow {
+
+class DebugLogger;
+class DockIconCacheManager;
+class DockPositionManager;
+class WindowManager;
+
+inline constexpr const char* kDockIconClicked = "DockIconClicked";
+inline constexpr const char* kHidePreviewBarForcefully = "HidePreviewBarForcefully";
+inline constexpr double kDockClickDebounce = 0.1;
+inline constexpr double kDockClickEvaluationBound = 0.01;
+inline constexpr CGEventMask kDockEventMask = eventMaskBit(CGEventType::leftMouseDown) |
+                                              eventMaskBit(CGEventType::rightMouseDown) |
+                                              eventMaskBit(CGEventType::otherMouseDown);
+
+class DockEventMonitor final : public DockEventMonitoring {
+ public:
+  struct Dependencies {
+    Dispatch& dispatch;
+    NotificationCenter& notifications;
+    EventTaps& eventTaps;
+    Workspace& workspace;
+    WindowServer& windowServer;
+    DebugLogger& log;
+    DockIconCacheManager& iconMap;
+    const DockPositionManager& dockPosition;
+    WindowManager& windowManager;
+  };
+  explicit DockEventMonitor(Dependencies deps);
+  ~DockEventMonitor() override;
+
+  void start() override;
+  void stop() override;
+  bool isAlive() const override;
+
+  // The decision for one tapped event: the event to pass on, or nullptr to swallow it.
+  CGEvent* handleEvent(CGEventTapProxy proxy, CGEventType type, CGEvent* event);
+  double lastProcessedTime() const;
+
+ private:
+  struct State;
+  static CGEvent* tapCallback(CGEventTapProxy proxy, CGEventType type, CGEvent* event,
+                              void* userInfo);
+  static void evaluate(const std::shared_ptr<State>& state, GlobalPoint location, bool& claimed);
+
+  std::shared_ptr<State> state_;
+  EventTapRef eventTap_;
+  RunLoopSourceRef runLoopSource_;
+};
+
+}  // namespace brellow

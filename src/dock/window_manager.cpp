@@ -1,0 +1,105 @@
+#include "dock/window_manager.h"
+
+#include "windows/window_thumbnail_service.h"
+
+namespace brellow {
+
+void WindowManager::releaseLockAfter(double seconds) {
+  // A release may free a lock that a later action took: there is no generation count.
+  std::weak_ptr<Lifetime> alive = lifetime_;
+  deps_.dispatch.main().asyncAfter(seconds, [this, alive] {
+    if (!alive.expired()) isTransitioning_ = false;
+  });
+}
+
+void WindowManager::toggleWindows(const RunningApplicationRef& app) {
+  const auto bundleId = app->bundleIdentifier();
+  if (!bundleId) return;
+  if (app->isHidden()) {
+    app->unhide();
+    app->activate(kActivateIgnoringOtherApps);
+    return;
+  }
+  const bool finder = *bundleId == kFinderBundleId;
+  if (!finder && !app->isActive()) {
+    app->activate(kActivateIgnoringOtherApps);
+    return;
+  }
+  std::vector<WindowInfo> windows = deps_.windows.getWindows(*bundleId);
+  if (!finder && windows.size() >= 2 && isTransitioning_) return;
+  isTransitioning_ = true;
+
+  if (windows.empty()) {
+    if (auto path = app->bundleURLPath())
+      deps_.workspace.openApplication(*path, true);
+    else
+      app->activate(kActivateIgnoringOtherApps);
+    isTransitioning_ = false;
+    return;
+  }
+
+  if (!finder) {
+    if (app->isHidden()) {
+      app->unhide();
+      app->activate(kActivateIgnoringOtherApps);
+    } else {
+      app->hide();
+    }
+  } else if (windows.front().isMinimized) {
+    restoreAllWindows(windows, app);
+  } else {
+    // Minimizing goes through each window's application, which may answer slowly: keep it
+    // off the main thread, on a copy of the list taken now.
+    Accessibility& ax = deps_.accessibility;
+    deps_.dispatch.global(QualityOfService::userInteractive).async([&ax, windows] {
+      for (const WindowInfo& w : windows)
+        if (!w.isMinimized) ax.setAttributeValue(w.axElement, kAXMinimized, true);
+    });
+  }
+  releaseLockAfter(kToggleLockRelease);
+}
+
+void WindowManager::restoreAllWindows(const std::vector<WindowInfo>& windows,
+                                      const RunningApplicationRef& app) {
+  app->activate(kActivateIgnoringOtherApps);
+  Accessibility& ax = deps_.accessibility;
+  deps_.dispatch.global(QualityOfService::userInteractive).async([&ax, windows] {
+    for (const WindowInfo& w : windows) {
+      if (w.isMinimized) ax.setAttributeValue(w.axElement, kAXMinimized, false);
+      ax.performAction(w.axElement, kAXRaiseAction);
+    }
+  });
+}
+
+void WindowManager::ensureWindowsVisible(const RunningApplicationRef& app) {
+  if (isTransitioning_) return;
+  const auto bundleId = app->bundleIdentifier();
+  if (!bundleId) return;
+  isTransitioning_ = true;
+  restoreAllWindows(deps_.accessibility.createApplication(app->processIdentifier()), app);
+  releaseLockAfter(*bundleId == kFinderBundleId ? kToggleLockRelease : kRestoreLockRelease);
+}
+
+void WindowManager::restoreAllWindows(const AXUIElementRef& appElement,
+                                      const RunningApplicationRef& app) {
+  app->activate(kActivateIgnoringOtherApps);
+  Accessibility& ax = deps_.accessibility;
+  auto windows = axRead<std::vector<AXUIElementRef>>(ax, appElement, kAXWindows);
+  if (!windows) return;
+  for (const AXUIElementRef& window : *windows) {
+    const std::string title = axRead<std::string>(ax, window, kAXTitle).value_or("");
+    if (title.empty()) continue;
+    if (axRead<bool>(ax, window, kAXMinimized) == true)
+      ax.setAttributeValue(window, kAXMinimized, false);
+    ax.performAction(window, kAXRaiseAction);
+  }
+}
+
+void WindowManager::closeWindow(const WindowInfo& window) {
+  if (!window.closeButton) return;
+  deps_.accessibility.performAction(window.closeButton, kAXPressAction);
+  deps_.notifications.post(kWindowDidClose,
+                           {{"windowId", static_cast<std::int64_t>(window.windowId)}});
+}
+
+}  // namespace brellow

@@ -1,0 +1,164 @@
+#include "windows/window_thumbnail_service.h"
+
+#include <cmath>
+
+#include "diagnostics/debug_logger.h"
+#include "settings/settings_manager.h"
+
+namespace brellow {
+
+namespace {
+
+constexpr double kMinimumWindowSide = 100.0;
+constexpr double kMinimumAlpha = 0.1;
+constexpr double kGeometryTolerance = 2.0;
+
+bool isUsableSubrole(const std::string& subrole) {
+  return subrole == "AXStandardWindow" || subrole == "AXDialog" || subrole == "AXFloatingWindow";
+}
+
+}  // namespace
+
+std::vector<AXWindowInfo> WindowThumbnailService::getValidAXWindows(pid_t pid) {
+  Accessibility& ax = deps_.accessibility;
+  std::vector<AXWindowInfo> result;
+  AXUIElementRef appElement = ax.createApplication(pid);
+  auto windows = axRead<std::vector<AXUIElementRef>>(ax, appElement, kAXWindows);
+  if (!windows || windows->empty()) return result;
+
+  for (const AXUIElementRef& element : *windows) {
+    std::uint32_t windowId = 0;
+    if (!element || ax.getWindow(element, windowId) != AXError::success || windowId == 0) continue;
+    if (auto role = axRead<std::string>(ax, element, kAXRole); role && *role != "AXWindow")
+      continue;
+    if (auto subrole = axRead<std::string>(ax, element, kAXSubrole);
+        subrole && !isUsableSubrole(*subrole))
+      continue;
+
+    AXCopyResult close = ax.copyAttributeValue(element, kAXCloseButton);
+    const bool hasClose = close.error == AXError::success && close.value.has_value();
+    const bool hasMinimize = axHasValue(ax, element, kAXMinimizeButton);
+
+    AXCopyResult title = ax.copyAttributeValue(element, kAXTitle);
+    if (title.error != AXError::success) {
+      if (!hasClose && !hasMinimize) continue;
+    } else {
+      const std::string* text = title.value ? std::get_if<std::string>(&*title.value) : nullptr;
+      const bool hasTitle = text && !text->empty();
+      if (!hasClose && !hasMinimize && !hasTitle) continue;
+    }
+
+    AXWindowInfo info;
+    info.element = element;
+    info.appElement = appElement;
+    info.windowId = windowId;
+    info.position = axRead<GlobalPoint>(ax, element, kAXPosition).value_or(GlobalPoint{});
+    info.size = axRead<Size>(ax, element, kAXSize).value_or(Size{});
+    info.isMinimized = axRead<bool>(ax, element, kAXMinimized).value_or(false);
+    if (hasClose) {
+      if (auto* button = std::get_if<AXUIElementRef>(&*close.value)) info.closeButton = *button;
+    }
+    result.push_back(std::move(info));
+  }
+  return result;
+}
+
+const AXWindowInfo* WindowThumbnailService::matchAXWindow(
+    std::uint32_t windowId, const GlobalRect& bounds, const std::vector<AXWindowInfo>& axWindows) {
+  for (const AXWindowInfo& w : axWindows)
+    if (w.windowId == windowId) return &w;
+  for (const AXWindowInfo& w : axWindows) {
+    if (std::abs(w.position.x - bounds.minX()) < kGeometryTolerance &&
+        std::abs(w.position.y - bounds.minY()) < kGeometryTolerance &&
+        std::abs(w.size.width - bounds.width()) < kGeometryTolerance &&
+        std::abs(w.size.height - bounds.height()) < kGeometryTolerance)
+      return &w;
+  }
+  return nullptr;
+}
+
+std::vector<WindowInfo> WindowThumbnailService::getWindows(const std::string& bundleId) {
+  DebugLogger& log = deps_.log;
+  auto apps = deps_.workspace.runningApplications(bundleId);
+  if (apps.empty()) {
+    log.log("⚠️ No running app found for bundle ID: " + bundleId);
+    return {};
+  }
+  const RunningApplicationRef app = apps.front();
+  if (deps_.settings.shouldSkipApp(bundleId)) return {};
+
+  const pid_t pid = app->processIdentifier();
+  const std::vector<AXWindowInfo> axWindows = getValidAXWindows(pid);
+  const bool paired = !axWindows.empty();
+  if (!paired)
+    log.log("ℹ️ No valid AX windows for " + bundleId + ". Falling back to CGWindowList only.");
+
+  auto list = deps_.windowServer.copyWindowInfo(kCGWindowListOptionAll, 0);
+  if (!list) {
+    log.log("⚠️ Failed to get window list");
+    return {};
+  }
+
+  std::vector<WindowInfo> result;
+  for (const CFDictionary& dict : *list) {
+    auto owner = cfNumber(dict, kCGWindowOwnerPID);
+    auto ownerPid = owner ? owner->asInt32() : std::nullopt;
+    if (!ownerPid || *ownerPid != pid) continue;
+    auto number = cfNumber(dict, kCGWindowNumber);
+    auto windowId = number ? number->asUInt32() : std::nullopt;
+    if (!windowId) continue;
+    auto bounds = cfBounds(dict, kCGWindowBounds);
+    if (!bounds) continue;
+    if (bounds->width() < kMinimumWindowSide || bounds->height() < kMinimumWindowSide) continue;
+    if (auto layer = cfNumber(dict, kCGWindowLayer)) {
+      auto value = layer->asInt64();
+      if (value && *value != 0) continue;
+    }
+    if (auto alpha = cfNumber(dict, kCGWindowAlpha); alpha && alpha->asDouble() < kMinimumAlpha)
+      continue;
+    const bool isOnscreen = cfBool(dict, kCGWindowIsOnscreen).value_or(false);
+
+    const AXWindowInfo* match = matchAXWindow(*windowId, *bounds, axWindows);
+    if (paired && !match) continue;
+
+    bool isMinimized = false;
+    if (match && match->isMinimized) {
+      isMinimized = true;
+    } else {
+      const bool hidden = app->isHidden();
+      if (!isOnscreen && !hidden) continue;  // e.g. a window on another desktop
+      isMinimized = hidden;
+    }
+
+    std::string title = cfString(dict, kCGWindowName).value_or("");
+    std::string ownerName = cfString(dict, kCGWindowOwnerName).value_or("");
+    if (title.empty()) {
+      if (!paired) continue;
+      title = ownerName;
+    }
+
+    WindowInfo info;
+    info.id = *windowId;
+    info.windowId = *windowId;
+    info.title = std::move(title);
+    info.ownerPID = pid;
+    info.ownerName = std::move(ownerName);
+    info.bounds = *bounds;
+    info.isMinimized = isMinimized;
+    if (match) {
+      info.axElement = match->element;
+      info.appAxElement = match->appElement;
+      info.closeButton = match->closeButton;
+    } else {
+      info.axElement = deps_.accessibility.createApplication(pid);
+      info.appAxElement = deps_.accessibility.createApplication(pid);
+    }
+    result.push_back(std::move(info));
+  }
+
+  log.log("📋 Found " + std::to_string(result.size()) + " valid windows for " + bundleId +
+          " (from " + std::to_string(axWindows.size()) + " AX windows)");
+  return result;
+}
+
+}  // namespace brellow
