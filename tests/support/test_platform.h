@@ -1,13 +1,13 @@
 #pragma once
 
 // A complete platform on the virtual clock with a temporary home: what most tests run on.
+// The desktop is a simulated session: the minimal one (the Dock and the Finder, no
+// permissions) unless a test passes its own.
 
 #include "base/notification_center.h"
 #include "base/virtual_dispatch.h"
 #include "platform/platform.h"
-#include "platform/sim/sim_accessibility.h"
-#include "platform/sim/sim_distributed_notifications.h"
-#include "platform/sim/sim_login_items.h"
+#include "platform/sim/sim_desktop.h"
 #include "platform/standard_output.h"
 #include "platform/user_defaults.h"
 #include "support/temp_home.h"
@@ -15,19 +15,23 @@
 namespace brellow::testing {
 
 struct TestPlatform {
+  TestPlatform() = default;
+  explicit TestPlatform(const SimSessionConfig& session) : desktop(dispatch, session) {}
+
   VirtualDispatch dispatch;
   NotificationCenter notifications;
   CapturedOutput output;
   InMemoryUserDefaults defaults;
-  SimLoginItems loginItems;
-  SimDistributedNotifications distributed{dispatch};
-  SimAccessibility accessibility;
+  SimDesktop desktop{dispatch};
+  SimSession& session = desktop.session;
+  SimLoginItems& loginItems = desktop.loginItems;
+  SimDistributedNotifications& distributed = desktop.distributed;
+  SimAccessibility& accessibility = desktop.accessibility;
   TempHome home;
   std::string locale = "en_US";
 
   Platform platform() {
-    return Platform{dispatch, notifications, output,     defaults,   loginItems,
-                    distributed, accessibility, home.path(), locale};
+    return desktop.platform(notifications, output, defaults, home.path(), locale);
   }
 };
 

@@ -1,0 +1,344 @@
+#include "platform/sim/scenario_driver.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace brellow {
+
+namespace {
+
+// Real time: each action gives the main loop this long to handle what it posted.
+constexpr double kRealTimeSettleSeconds = 0.05;
+
+bool isPress(CGEventType type) {
+  return type == CGEventType::leftMouseDown || type == CGEventType::rightMouseDown ||
+         type == CGEventType::otherMouseDown;
+}
+
+std::string formatPoint(GlobalPoint p) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%g, %g)", p.x, p.y);
+  return text;
+}
+
+std::string formatTime(double t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", t);
+  return text;
+}
+
+}  // namespace
+
+ScenarioDriver::ScenarioDriver(SimDesktop& desktop, VirtualDispatch& dispatch)
+    : desktop_(desktop),
+      dispatch_(dispatch),
+      runFor_([&dispatch](double s) { dispatch.advance(s); }) {}
+
+ScenarioDriver::ScenarioDriver(SimDesktop& desktop, RealDispatch& dispatch)
+    : desktop_(desktop), dispatch_(dispatch), runFor_([&dispatch](double s) {
+        dispatch.runMainLoopFor(s > 0 ? s : kRealTimeSettleSeconds);
+      }) {}
+
+// ---- Input.
+
+void ScenarioDriver::post(CGEvent event) {
+  dispatch_.main().async([this, event] { deliver(event); });
+  settle();
+}
+
+void ScenarioDriver::deliver(const CGEvent& event) {
+  const auto passed = desktop_.eventTaps.deliver(event);
+  const bool press = isPress(event.type);
+  PressRecord record;
+  if (press) {
+    record.time = dispatch_.clock().now();
+    record.button =
+        event.type == CGEventType::rightMouseDown ? MouseButton::right : MouseButton::left;
+    record.location = event.location;
+  }
+  if (!passed.event) {
+    if (press) {
+      record.fate = PressRecord::Fate::swallowedByTap;
+      record.tapIndex = passed.swallowedBy;
+      presses_.push_back(record);
+    }
+    return;
+  }
+  const CGEvent& e = *passed.event;
+  const auto screens = desktop_.session.screens();
+  const double height = screens.empty() ? 0 : screens.front().frame.height();
+  if (desktop_.floatingWindows.windowAt(toScreenSpace(e.location, height))) {
+    const bool kept = desktop_.eventMonitors.deliverLocal(e).has_value();
+    if (press) {
+      record.fate =
+          kept ? PressRecord::Fate::ownWindow : PressRecord::Fate::swallowedByLocalMonitor;
+      presses_.push_back(record);
+    }
+    return;
+  }
+  desktop_.eventMonitors.deliverGlobal(e);
+  if (press) {
+    record.fate = PressRecord::Fate::reachedSystem;
+    record.outcome = desktop_.session.systemPress(e.location, e.type);
+    presses_.push_back(record);
+  }
+}
+
+void ScenarioDriver::movePointer(GlobalPoint location) {
+  desktop_.session.setPointer(location);
+  CGEventType type = CGEventType::mouseMoved;
+  if (buttonsDown_.count(MouseButton::left)) {
+    type = CGEventType::leftMouseDragged;
+  } else if (buttonsDown_.count(MouseButton::right)) {
+    type = CGEventType::rightMouseDragged;
+  }
+  post({type, location});
+}
+
+void ScenarioDriver::press(MouseButton button) {
+  buttonsDown_.insert(button);
+  post({button == MouseButton::left ? CGEventType::leftMouseDown : CGEventType::rightMouseDown,
+        desktop_.session.pointer()});
+}
+
+void ScenarioDriver::release(MouseButton button) {
+  buttonsDown_.erase(button);
+  post({button == MouseButton::left ? CGEventType::leftMouseUp : CGEventType::rightMouseUp,
+        desktop_.session.pointer()});
+}
+
+void ScenarioDriver::click(GlobalPoint location, MouseButton button) {
+  movePointer(location);
+  press(button);
+  release(button);
+}
+
+bool ScenarioDriver::clickDockItem(std::string_view bundleId, MouseButton button) {
+  auto frame = desktop_.session.dockItemFrame(bundleId);
+  if (!frame) return false;
+  click({frame->midX(), frame->midY()}, button);
+  return true;
+}
+
+void ScenarioDriver::scroll(double deltaY) {
+  CGEvent event{CGEventType::scrollWheel, desktop_.session.pointer()};
+  event.scrollDeltaY = deltaY;
+  post(event);
+}
+
+void ScenarioDriver::advance(double seconds) {
+  runFor_(seconds);
+}
+
+void ScenarioDriver::settle() {
+  runFor_(0);
+}
+
+// ---- State.
+
+std::optional<std::string> ScenarioDriver::frontmostBundleId() const {
+  auto pid = desktop_.session.frontmostPid();
+  if (!pid) return std::nullopt;
+  auto app = desktop_.session.process(*pid);
+  return app ? std::optional<std::string>(app->bundleId) : std::nullopt;
+}
+
+std::vector<std::string> ScenarioDriver::hiddenBundleIds() const {
+  std::vector<std::string> result;
+  for (const auto& app : desktop_.session.runningApplications())
+    if (app.hidden) result.push_back(app.bundleId);
+  return result;
+}
+
+std::vector<SimWindowState> ScenarioDriver::windowStates() const {
+  return desktop_.session.windows();
+}
+
+int ScenarioDriver::swallowedCount() const {
+  int n = 0;
+  for (const auto& p : presses_) n += p.fate == PressRecord::Fate::swallowedByTap;
+  return n;
+}
+
+int ScenarioDriver::dockPressCount() const {
+  int n = 0;
+  for (const auto& p : presses_) n += p.outcome.target == SimClickTarget::dockItem;
+  return n;
+}
+
+std::vector<SimPostedRecord> ScenarioDriver::postedRecords() const {
+  return desktop_.session.postedRecords();
+}
+
+std::vector<std::string> ScenarioDriver::openedURLs() const {
+  return desktop_.session.openedURLs();
+}
+
+std::string ScenarioDriver::describe(const PressRecord& p) const {
+  std::string text = std::string(p.button == MouseButton::left ? "left" : "right") + " press at " +
+                     formatPoint(p.location) + ": ";
+  switch (p.fate) {
+    case PressRecord::Fate::swallowedByTap:
+      return text + "swallowed by tap " + std::to_string(p.tapIndex);
+    case PressRecord::Fate::swallowedByLocalMonitor:
+      return text + "swallowed by a local monitor on Brellow's window";
+    case PressRecord::Fate::ownWindow:
+      return text + "reached Brellow's window";
+    case PressRecord::Fate::reachedSystem:
+      break;
+  }
+  switch (p.outcome.target) {
+    case SimClickTarget::dockItem:
+      return text + "reached the Dock item of " +
+             (p.outcome.bundleId.empty() ? std::string("(no application)") : p.outcome.bundleId) +
+             ": " + p.outcome.effect;
+    case SimClickTarget::window:
+      return text + "reached window " + std::to_string(p.outcome.windowNumber) + " of " +
+             p.outcome.bundleId + ": " + p.outcome.effect;
+    case SimClickTarget::desktop:
+      return text + "reached the desktop" +
+             (p.outcome.effect.empty() ? std::string() : ": " + p.outcome.effect);
+    case SimClickTarget::nothing:
+      break;
+  }
+  return text + "reached nothing" +
+         (p.outcome.effect.empty() ? std::string() : " (" + p.outcome.effect + ")");
+}
+
+std::string ScenarioDriver::stateReport() const {
+  std::ostringstream out;
+  out << "time " << formatTime(dispatch_.clock().now()) << "\n";
+  out << "frontmost: " << frontmostBundleId().value_or("(none)") << "\n";
+  out << "applications:\n";
+  for (const auto& app : desktop_.session.runningApplications()) {
+    out << "  " << app.bundleId << " (pid " << app.pid << ")";
+    if (app.active) out << " frontmost";
+    if (app.hidden) out << " hidden";
+    out << "\n";
+  }
+  out << "windows, front to back:\n";
+  for (const auto& w : desktop_.session.windows()) {
+    out << "  #" << w.number << " " << w.bundleId << " \"" << w.title << "\" "
+        << (w.onScreen ? "on screen" : "off screen");
+    if (w.minimized) out << ", minimized";
+    if (w.onOtherDesktop) out << ", on another desktop";
+    if (w.isMain) out << ", main";
+    out << "\n";
+  }
+  out << "presses: " << presses_.size() << " (" << swallowedCount() << " swallowed by taps, "
+      << dockPressCount() << " reached the Dock)\n";
+  return out.str();
+}
+
+// ---- Scripts.
+
+std::optional<std::string> ScenarioDriver::check(const ScriptCommand& c) const {
+  auto app = desktop_.session.runningApplication(c.name);
+  switch (c.op) {
+    case ScriptOp::expectFrontmost: {
+      auto front = frontmostBundleId();
+      if (front == c.name) return std::nullopt;
+      return "frontmost is " + front.value_or("(none)");
+    }
+    case ScriptOp::expectHidden:
+      if (!app) return c.name + " is not running";
+      if (!app->hidden) return c.name + " is not hidden";
+      return std::nullopt;
+    case ScriptOp::expectVisible:
+      if (!app) return c.name + " is not running";
+      if (app->hidden) return c.name + " is hidden";
+      return std::nullopt;
+    case ScriptOp::expectMinimized: {
+      auto w = desktop_.session.findWindow(c.name, c.title);
+      if (!w) return "no window \"" + c.title + "\" of " + c.name;
+      if (!w->minimized) return "window \"" + c.title + "\" is not minimized";
+      return std::nullopt;
+    }
+    case ScriptOp::expectSwallowed:
+      if (swallowedCount() == static_cast<int>(c.number)) return std::nullopt;
+      return std::to_string(swallowedCount()) + " presses were swallowed";
+    default:
+      return std::nullopt;
+  }
+}
+
+int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput& out) {
+  int failures = 0;
+  for (const auto& c : script) {
+    const std::size_t pressesBefore = presses_.size();
+    out.writeLine("[" + formatTime(dispatch_.clock().now()) + "] " + c.source);
+    switch (c.op) {
+      case ScriptOp::move:
+        movePointer(c.point);
+        break;
+      case ScriptOp::click:
+        click(c.point, c.button);
+        break;
+      case ScriptOp::clickDock:
+        if (!clickDockItem(c.name, c.button)) {
+          out.writeLine("  FAILED: the Dock has no item for " + c.name);
+          ++failures;
+        }
+        break;
+      case ScriptOp::press:
+        press(c.button);
+        break;
+      case ScriptOp::release:
+        release(c.button);
+        break;
+      case ScriptOp::scroll:
+        scroll(c.number);
+        break;
+      case ScriptOp::wait:
+        advance(c.number);
+        break;
+      case ScriptOp::printState:
+        out.write(stateReport());
+        break;
+      case ScriptOp::permission:
+        if (c.name == "accessibility") {
+          desktop_.session.setAccessibilityTrusted(c.flag);
+        } else {
+          desktop_.session.setScreenRecordingGranted(c.flag);
+        }
+        settle();
+        break;
+      case ScriptOp::disableTaps:
+        desktop_.eventTaps.disableBySystem(c.name == "timeout"
+                                               ? CGEventType::tapDisabledByTimeout
+                                               : CGEventType::tapDisabledByUserInput);
+        break;
+      case ScriptOp::quit:
+        if (auto app = desktop_.session.runningApplication(c.name);
+            !app || !desktop_.session.terminateApplication(app->pid)) {
+          out.writeLine("  FAILED: " + c.name + " cannot quit");
+          ++failures;
+        }
+        settle();
+        break;
+      case ScriptOp::restartDock: {
+        desktop_.session.setDockRunning(false);
+        SimSession& session = desktop_.session;
+        dispatch_.main().asyncAfter(c.number, [&session] { session.setDockRunning(true); });
+        break;
+      }
+      case ScriptOp::expectFrontmost:
+      case ScriptOp::expectHidden:
+      case ScriptOp::expectVisible:
+      case ScriptOp::expectMinimized:
+      case ScriptOp::expectSwallowed:
+        if (auto problem = check(c)) {
+          out.writeLine("  FAILED (line " + std::to_string(c.line) + "): " + *problem);
+          ++failures;
+        } else {
+          out.writeLine("  ok");
+        }
+        break;
+    }
+    for (std::size_t i = pressesBefore; i < presses_.size(); ++i)
+      out.writeLine("  " + describe(presses_[i]));
+  }
+  return failures;
+}
+
+}  // namespace brellow

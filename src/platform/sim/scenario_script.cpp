@@ -1,0 +1,186 @@
+#include "platform/sim/scenario_script.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace brellow {
+
+namespace {
+
+struct LineError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Words separated by blanks; a word in double quotes may hold blanks ("" is an empty word).
+std::vector<std::string> split(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t') {
+      ++i;
+      continue;
+    }
+    if (line[i] == '#') break;
+    std::string word;
+    if (line[i] == '"') {
+      const std::size_t end = line.find('"', i + 1);
+      if (end == std::string_view::npos) throw LineError("unterminated quoted text");
+      word = std::string(line.substr(i + 1, end - i - 1));
+      i = end + 1;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+double number(const std::string& word, const char* usage) {
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (ec != std::errc() || ptr != word.data() + word.size() || !std::isfinite(value))
+    throw LineError(usage);
+  return value;
+}
+
+MouseButton button(const std::vector<std::string>& words, std::size_t index, const char* usage) {
+  if (words.size() <= index) return MouseButton::left;
+  if (words.size() > index + 1) throw LineError(usage);
+  if (words[index] == "left") return MouseButton::left;
+  if (words[index] == "right") return MouseButton::right;
+  throw LineError(usage);
+}
+
+void expectCount(const std::vector<std::string>& words, std::size_t count, const char* usage) {
+  if (words.size() != count) throw LineError(usage);
+}
+
+ScriptCommand parseExpect(const std::vector<std::string>& w) {
+  ScriptCommand c;
+  const char* usage =
+      "expect: expected frontmost|hidden|visible BUNDLE_ID, minimized BUNDLE_ID \"TITLE\" or "
+      "swallowed N";
+  if (w.size() < 2) throw LineError(usage);
+  const std::string& what = w[1];
+  if (what == "frontmost" || what == "hidden" || what == "visible") {
+    expectCount(w, 3, usage);
+    c.op = what == "frontmost" ? ScriptOp::expectFrontmost
+           : what == "hidden"  ? ScriptOp::expectHidden
+                               : ScriptOp::expectVisible;
+    c.name = w[2];
+  } else if (what == "minimized") {
+    expectCount(w, 4, "expect minimized: expected BUNDLE_ID \"TITLE\"");
+    c.op = ScriptOp::expectMinimized;
+    c.name = w[2];
+    c.title = w[3];
+  } else if (what == "swallowed") {
+    expectCount(w, 3, "expect swallowed: expected a count");
+    c.op = ScriptOp::expectSwallowed;
+    c.number = number(w[2], "expect swallowed: expected a count");
+    if (c.number < 0 || std::trunc(c.number) != c.number)
+      throw LineError("expect swallowed: expected a count");
+  } else {
+    throw LineError(usage);
+  }
+  return c;
+}
+
+ScriptCommand parseLine(const std::vector<std::string>& w) {
+  ScriptCommand c;
+  const std::string& verb = w[0];
+  if (verb == "move") {
+    const char* usage = "move: expected X Y";
+    expectCount(w, 3, usage);
+    c.op = ScriptOp::move;
+    c.point = {number(w[1], usage), number(w[2], usage)};
+  } else if (verb == "click") {
+    const char* usage = "click: expected X Y [left|right]";
+    if (w.size() < 3) throw LineError(usage);
+    c.op = ScriptOp::click;
+    c.point = {number(w[1], usage), number(w[2], usage)};
+    c.button = button(w, 3, usage);
+  } else if (verb == "click-dock") {
+    const char* usage = "click-dock: expected BUNDLE_ID [left|right]";
+    if (w.size() < 2) throw LineError(usage);
+    c.op = ScriptOp::clickDock;
+    c.name = w[1];
+    c.button = button(w, 2, usage);
+  } else if (verb == "press" || verb == "release") {
+    c.op = verb == "press" ? ScriptOp::press : ScriptOp::release;
+    c.button = button(
+        w, 1, verb == "press" ? "press: expected [left|right]" : "release: expected [left|right]");
+  } else if (verb == "scroll") {
+    expectCount(w, 2, "scroll: expected DY");
+    c.op = ScriptOp::scroll;
+    c.number = number(w[1], "scroll: expected DY");
+  } else if (verb == "wait" || verb == "restart-dock") {
+    const char* usage =
+        verb == "wait" ? "wait: expected SECONDS" : "restart-dock: expected SECONDS";
+    expectCount(w, 2, usage);
+    c.op = verb == "wait" ? ScriptOp::wait : ScriptOp::restartDock;
+    c.number = number(w[1], usage);
+    if (c.number < 0) throw LineError(usage);
+  } else if (verb == "expect") {
+    c = parseExpect(w);
+  } else if (verb == "print") {
+    expectCount(w, 2, "print: expected state");
+    if (w[1] != "state") throw LineError("print: expected state");
+    c.op = ScriptOp::printState;
+  } else if (verb == "permission") {
+    const char* usage = "permission: expected accessibility|screen-recording granted|denied";
+    expectCount(w, 3, usage);
+    if ((w[1] != "accessibility" && w[1] != "screen-recording") ||
+        (w[2] != "granted" && w[2] != "denied"))
+      throw LineError(usage);
+    c.op = ScriptOp::permission;
+    c.name = w[1];
+    c.flag = w[2] == "granted";
+  } else if (verb == "disable-taps") {
+    const char* usage = "disable-taps: expected timeout|user-input";
+    expectCount(w, 2, usage);
+    if (w[1] != "timeout" && w[1] != "user-input") throw LineError(usage);
+    c.op = ScriptOp::disableTaps;
+    c.name = w[1];
+  } else if (verb == "quit") {
+    expectCount(w, 2, "quit: expected BUNDLE_ID");
+    c.op = ScriptOp::quit;
+    c.name = w[1];
+  } else {
+    throw LineError("unknown command \"" + verb + "\"");
+  }
+  return c;
+}
+
+std::string trimmed(std::string_view line) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+    line.remove_suffix(1);
+  return std::string(line);
+}
+
+}  // namespace
+
+ScriptParseResult parseScenarioScript(std::string_view text, std::string_view name) {
+  std::vector<ScriptCommand> commands;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string line = trimmed(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++lineNumber;
+    try {
+      const auto words = split(line);
+      if (words.empty()) continue;
+      ScriptCommand command = parseLine(words);
+      command.line = lineNumber;
+      command.source = line;
+      commands.push_back(std::move(command));
+    } catch (const LineError& e) {
+      return {std::nullopt, std::string(name) + ":" + std::to_string(lineNumber) + ": " + e.what()};
+    }
+  }
+  return {std::move(commands), {}};
+}
+
+}  // namespace brellow

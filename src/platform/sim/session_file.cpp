@@ -1,0 +1,388 @@
+#include "platform/sim/session_file.h"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace brellow {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::uintmax_t kMaxSessionFileBytes = 4 * 1024 * 1024;
+
+// A problem at a place in the document; caught at the top and turned into the error line.
+struct FieldError : std::runtime_error {
+  FieldError(const std::string& path, const std::string& message)
+      : std::runtime_error(path + ": " + message) {}
+};
+
+// A value with the path that leads to it, for error lines.
+class Field {
+ public:
+  Field(const Json& value, std::string path) : value_(value), path_(std::move(path)) {}
+
+  const Json& json() const { return value_; }
+  const std::string& path() const { return path_; }
+  [[noreturn]] void fail(const std::string& message) const { throw FieldError(path_, message); }
+
+  Field member(const std::string& key) const {
+    return Field(value_.at(key), path_.empty() ? key : path_ + "." + key);
+  }
+  Field element(std::size_t i) const {
+    return Field(value_.at(i), path_ + "[" + std::to_string(i) + "]");
+  }
+  bool has(const std::string& key) const { return value_.contains(key); }
+
+  // An object whose keys are all among `known`.
+  void expectObject(std::initializer_list<const char*> known) const {
+    if (!value_.is_object()) fail("expected an object");
+    for (const auto& [key, v] : value_.items()) {
+      bool ok = false;
+      for (const char* k : known) ok = ok || key == k;
+      if (!ok) member(key).fail("unknown key");
+    }
+  }
+  std::vector<Field> elements() const {
+    if (!value_.is_array()) fail("expected an array");
+    std::vector<Field> result;
+    for (std::size_t i = 0; i < value_.size(); ++i) result.push_back(element(i));
+    return result;
+  }
+  std::string text() const {
+    if (!value_.is_string()) fail("expected a string");
+    return value_.get<std::string>();
+  }
+  bool boolean() const {
+    if (!value_.is_boolean()) fail("expected true or false");
+    return value_.get<bool>();
+  }
+  double number() const {
+    if (!value_.is_number()) fail("expected a number");
+    return value_.get<double>();
+  }
+  long long integer() const {
+    if (!value_.is_number_integer()) fail("expected a whole number");
+    return value_.get<long long>();
+  }
+  std::vector<double> numbers(std::size_t count, const char* what) const {
+    const std::string message = std::string("expected ") + what;
+    if (!value_.is_array() || value_.size() != count) fail(message);
+    std::vector<double> result;
+    for (const auto& v : value_) {
+      if (!v.is_number()) fail(message);
+      result.push_back(v.get<double>());
+    }
+    return result;
+  }
+
+  // Optional members with a default.
+  std::string text(const std::string& key, std::string fallback) const {
+    return has(key) ? member(key).text() : fallback;
+  }
+  bool boolean(const std::string& key, bool fallback) const {
+    return has(key) ? member(key).boolean() : fallback;
+  }
+
+ private:
+  const Json& value_;
+  std::string path_;
+};
+
+SimScreenSpec readScreen(const Field& f) {
+  f.expectObject({"size", "scale"});
+  SimScreenSpec screen;
+  if (f.has("size")) {
+    auto size = f.member("size").numbers(2, "an array of 2 numbers");
+    if (size[0] <= 0 || size[1] <= 0) f.member("size").fail("width and height must be positive");
+    screen.size = {size[0], size[1]};
+  }
+  if (f.has("scale")) {
+    screen.scale = f.member("scale").number();
+    if (screen.scale <= 0 || screen.scale > 4)
+      f.member("scale").fail("expected a scale from 1 to 4");
+  }
+  return screen;
+}
+
+SimWindowSpec readWindow(const Field& f) {
+  f.expectObject({"title", "frame", "minimized", "layer", "alpha", "subrole", "closeButton",
+                  "minimizeButton", "otherDesktop"});
+  SimWindowSpec w;
+  w.title = f.text("title", "");
+  if (f.has("frame")) {
+    auto r = f.member("frame").numbers(4, "an array of 4 numbers");
+    if (r[2] < 0 || r[3] < 0) f.member("frame").fail("width and height must not be negative");
+    w.frame = GlobalRect(r[0], r[1], r[2], r[3]);
+  }
+  w.minimized = f.boolean("minimized", false);
+  if (f.has("layer")) w.layer = static_cast<int>(f.member("layer").integer());
+  if (f.has("alpha")) {
+    w.alpha = f.member("alpha").number();
+    if (w.alpha < 0 || w.alpha > 1) f.member("alpha").fail("expected a number from 0 to 1");
+  }
+  w.subrole = f.text("subrole", w.subrole);
+  w.hasCloseButton = f.boolean("closeButton", true);
+  w.hasMinimizeButton = f.boolean("minimizeButton", true);
+  w.onOtherDesktop = f.boolean("otherDesktop", false);
+  if (w.minimized && w.onOtherDesktop)
+    f.fail("a window cannot be minimized and on another desktop");
+  return w;
+}
+
+SimApplicationSpec readApplication(const Field& f) {
+  f.expectObject({"bundleId", "name", "pid", "bundlePath", "executablePath", "version", "running",
+                  "hidden", "frontmost", "windows", "reopenWindow"});
+  SimApplicationSpec app;
+  if (!f.has("bundleId")) f.fail("missing bundleId");
+  app.bundleId = f.member("bundleId").text();
+  if (app.bundleId.empty()) f.member("bundleId").fail("must not be empty");
+  if (app.bundleId == "com.apple.dock")
+    f.member("bundleId").fail("the Dock is part of every session; describe it under \"dock\"");
+  app.name = f.text("name", "");
+  if (f.has("pid")) {
+    const long long pid = f.member("pid").integer();
+    if (pid <= 0 || pid > 99999) f.member("pid").fail("expected a process id from 1 to 99999");
+    app.pid = static_cast<pid_t>(pid);
+  }
+  app.bundlePath = f.text("bundlePath", "");
+  app.executablePath = f.text("executablePath", "");
+  app.version = f.text("version", app.version);
+  app.running = f.boolean("running", true);
+  app.hidden = f.boolean("hidden", false);
+  app.frontmost = f.boolean("frontmost", false);
+  if (app.frontmost && (app.hidden || !app.running))
+    f.member("frontmost").fail("a frontmost application must be running and not hidden");
+  if (!app.running && (app.hidden || app.pid))
+    f.fail("an application that is not running has no pid and is not hidden");
+  if (app.bundleId == "com.apple.finder" && !app.running)
+    f.member("running").fail("the Finder always runs");
+  if (f.has("windows"))
+    for (const Field& w : f.member("windows").elements()) app.windows.push_back(readWindow(w));
+  if (f.has("reopenWindow")) app.reopenWindow = readWindow(f.member("reopenWindow"));
+  return app;
+}
+
+SimDockItemSpec readDockItem(const Field& f) {
+  if (f.json().is_string()) {
+    const std::string kind = f.text();
+    if (kind == "separator") return {SimDockItemKind::separator, {}};
+    if (kind == "downloads") return {SimDockItemKind::downloads, {}};
+    f.fail("expected \"separator\", \"downloads\" or an object with \"app\"");
+  }
+  f.expectObject({"app", "urlOnly"});
+  if (!f.has("app")) f.fail("missing app");
+  SimDockItemSpec item;
+  item.bundleId = f.member("app").text();
+  item.kind = f.boolean("urlOnly", false) ? SimDockItemKind::applicationByURL
+                                          : SimDockItemKind::application;
+  return item;
+}
+
+void readDock(const Field& f, SimSessionConfig& config) {
+  f.expectObject({"edge", "tileSize", "autohide", "items"});
+  if (f.has("edge")) {
+    const std::string edge = f.member("edge").text();
+    if (edge == "bottom")
+      config.dockEdge = DockEdge::bottom;
+    else if (edge == "left")
+      config.dockEdge = DockEdge::left;
+    else if (edge == "right")
+      config.dockEdge = DockEdge::right;
+    else
+      f.member("edge").fail("expected \"bottom\", \"left\" or \"right\"");
+  }
+  if (f.has("tileSize")) {
+    config.dockTileSize = f.member("tileSize").number();
+    if (config.dockTileSize < 16 || config.dockTileSize > 128)
+      f.member("tileSize").fail("expected a size from 16 to 128 points");
+  }
+  config.dockAutohide = f.boolean("autohide", false);
+  if (f.has("items"))
+    for (const Field& item : f.member("items").elements())
+      config.dockItems.push_back(readDockItem(item));
+}
+
+AXError readAXError(const Field& f) {
+  static const std::map<std::string, AXError> names = {
+      {"failure", AXError::failure},
+      {"illegalArgument", AXError::illegalArgument},
+      {"invalidUIElement", AXError::invalidUIElement},
+      {"cannotComplete", AXError::cannotComplete},
+      {"attributeUnsupported", AXError::attributeUnsupported},
+      {"apiDisabled", AXError::apiDisabled},
+      {"noValue", AXError::noValue},
+  };
+  auto it = names.find(f.text());
+  if (it == names.end())
+    f.fail(
+        "expected one of failure, illegalArgument, invalidUIElement, cannotComplete, "
+        "attributeUnsupported, apiDisabled, noValue");
+  return it->second;
+}
+
+void readFaults(const Field& f, SimFaultSpec& faults) {
+  f.expectObject({"noDock", "frameworkMissing", "windowListUnavailable", "privateCaptureFails",
+                  "publicCaptureFails", "readFailures", "windowKeys"});
+  faults.noDock = f.boolean("noDock", false);
+  faults.frameworkMissing = f.boolean("frameworkMissing", false);
+  faults.windowListUnavailable = f.boolean("windowListUnavailable", false);
+  faults.publicCaptureFails = f.boolean("publicCaptureFails", false);
+  if (f.has("privateCaptureFails")) {
+    const Field p = f.member("privateCaptureFails");
+    if (p.json().is_boolean()) {
+      faults.privateCaptureFails = p.boolean();
+    } else if (p.json().is_array()) {
+      for (const Field& option : p.elements()) {
+        const long long v = option.integer();
+        if (v < 0 || v > 0xFFFFFFFFLL) option.fail("expected a capture option");
+        faults.failingCaptureOptions.push_back(static_cast<std::uint32_t>(v));
+      }
+    } else {
+      p.fail("expected true, false or an array of capture options");
+    }
+  }
+  if (f.has("readFailures")) {
+    for (const Field& r : f.member("readFailures").elements()) {
+      r.expectObject({"app", "window", "attribute", "error"});
+      if (!r.has("app") || !r.has("attribute")) r.fail("needs app and attribute");
+      SimReadFault fault;
+      fault.bundleId = r.member("app").text();
+      if (r.has("window")) fault.windowTitle = r.member("window").text();
+      fault.attribute = r.member("attribute").text();
+      if (r.has("error")) fault.error = readAXError(r.member("error"));
+      faults.readFaults.push_back(std::move(fault));
+    }
+  }
+  if (f.has("windowKeys")) {
+    for (const Field& k : f.member("windowKeys").elements()) {
+      k.expectObject({"app", "window", "key", "fault"});
+      if (!k.has("app") || !k.has("window") || !k.has("key")) k.fail("needs app, window and key");
+      SimWindowKeyFault fault;
+      fault.bundleId = k.member("app").text();
+      fault.windowTitle = k.member("window").text();
+      fault.key = k.member("key").text();
+      const std::string kind = k.text("fault", "missing");
+      if (kind == "missing")
+        fault.fault = SimKeyFault::missing;
+      else if (kind == "wrongType")
+        fault.fault = SimKeyFault::wrongType;
+      else
+        k.member("fault").fail("expected \"missing\" or \"wrongType\"");
+      faults.windowKeyFaults.push_back(std::move(fault));
+    }
+  }
+}
+
+// Checks across sections: every name used refers to something that exists.
+void checkReferences(const Field& root, const SimSessionConfig& config) {
+  std::set<std::string> ids = {"com.apple.finder"};
+  std::set<pid_t> pids;
+  int frontmost = 0;
+  for (std::size_t i = 0; i < config.applications.size(); ++i) {
+    const auto& app = config.applications[i];
+    ids.insert(app.bundleId);
+    const Field field = root.member("applications").element(i);
+    if (app.pid && !pids.insert(*app.pid).second)
+      field.member("pid").fail("pid " + std::to_string(*app.pid) + " is used twice");
+    if (app.frontmost && ++frontmost > 1)
+      field.member("frontmost").fail("only one application can be frontmost");
+  }
+  for (std::size_t i = 0; i < config.dockItems.size(); ++i) {
+    const auto& item = config.dockItems[i];
+    if (item.kind != SimDockItemKind::application && item.kind != SimDockItemKind::applicationByURL)
+      continue;
+    if (!ids.count(item.bundleId))
+      root.member("dock").member("items").element(i).member("app").fail(
+          "no application " + item.bundleId + " in applications");
+  }
+  auto hasWindow = [&](const std::string& id, const std::string& title) {
+    for (const auto& app : config.applications)
+      if (app.bundleId == id)
+        for (const auto& w : app.windows)
+          if (w.title == title) return true;
+    return false;
+  };
+  const auto& faults = config.faults;
+  for (std::size_t i = 0; i < faults.readFaults.size(); ++i) {
+    const auto& r = faults.readFaults[i];
+    const Field field = root.member("faults").member("readFailures").element(i);
+    if (!ids.count(r.bundleId) && r.bundleId != "com.apple.dock")
+      field.member("app").fail("no application " + r.bundleId + " in applications");
+    if (r.windowTitle && !hasWindow(r.bundleId, *r.windowTitle))
+      field.member("window").fail("no window \"" + *r.windowTitle + "\" of " + r.bundleId);
+  }
+  for (std::size_t i = 0; i < faults.windowKeyFaults.size(); ++i) {
+    const auto& k = faults.windowKeyFaults[i];
+    if (!hasWindow(k.bundleId, k.windowTitle))
+      root.member("faults")
+          .member("windowKeys")
+          .element(i)
+          .member("window")
+          .fail("no window \"" + k.windowTitle + "\" of " + k.bundleId);
+  }
+}
+
+SimSessionConfig readSession(const Json& document) {
+  const Field root(document, "");
+  if (!document.is_object()) throw FieldError("(top level)", "expected an object");
+  root.expectObject({"screens", "dock", "applications", "permissions", "faults"});
+  SimSessionConfig config;
+  if (root.has("screens")) {
+    config.screens.clear();
+    for (const Field& s : root.member("screens").elements())
+      config.screens.push_back(readScreen(s));
+    if (config.screens.empty()) root.member("screens").fail("expected at least one screen");
+  }
+  if (root.has("dock")) readDock(root.member("dock"), config);
+  if (root.has("applications"))
+    for (const Field& a : root.member("applications").elements())
+      config.applications.push_back(readApplication(a));
+  if (root.has("permissions")) {
+    const Field p = root.member("permissions");
+    p.expectObject({"accessibility", "screenRecording"});
+    config.accessibilityGranted = p.boolean("accessibility", false);
+    config.screenRecordingGranted = p.boolean("screenRecording", false);
+  }
+  if (root.has("faults")) readFaults(root.member("faults"), config.faults);
+  checkReferences(root, config);
+  return config;
+}
+
+}  // namespace
+
+SessionFileResult parseSessionJson(std::string_view text, std::string_view name) {
+  const std::string prefix = std::string(name) + ": ";
+  Json document;
+  try {
+    document = Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& e) {
+    return {std::nullopt, prefix + "not valid JSON (" + e.what() + ")"};
+  }
+  try {
+    return {readSession(document), {}};
+  } catch (const FieldError& e) {
+    return {std::nullopt, prefix + e.what()};
+  } catch (const Json::exception& e) {
+    return {std::nullopt, prefix + e.what()};
+  }
+}
+
+SessionFileResult loadSessionFile(const std::filesystem::path& file) {
+  const std::string name = file.string();
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) return {std::nullopt, name + ": cannot read the file (" + ec.message() + ")"};
+  if (size > kMaxSessionFileBytes) return {std::nullopt, name + ": the file is too large"};
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {std::nullopt, name + ": cannot read the file"};
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return parseSessionJson(contents.str(), name);
+}
+
+}  // namespace brellow

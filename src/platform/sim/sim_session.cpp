@@ -56,6 +56,10 @@ SimSession::SimSession(const SimSessionConfig& config)
                              config.faults.failingCaptureOptions.end()),
       publicCaptureFails_(config.faults.publicCaptureFails),
       readFaults_(config.faults.readFaults) {
+  // The Finder's item always leads the Dock.
+  if (std::none_of(dockItemSpecs_.begin(), dockItemSpecs_.end(),
+                   [](const auto& item) { return item.bundleId == kFinderBundleId; }))
+    dockItemSpecs_.insert(dockItemSpecs_.begin(), {SimDockItemKind::application, kFinderBundleId});
   std::set<pid_t> taken;
   for (const auto& app : config.applications)
     if (app.pid) taken.insert(*app.pid);

@@ -1,0 +1,90 @@
+#pragma once
+
+// Drives a simulated desktop the way a user would, for tests, demos and scripts: pointer
+// moves, presses, releases, clicks, scrolls and time, then reads of the session's state and
+// of what became of every press.
+//
+// Every mouse event is posted to the main queue and runs there through the event taps in
+// order (SimEventTaps::deliver); what passes goes to this application's own floating window
+// under the pointer (through the local monitors), or else to the global monitors and then to
+// the system (SimSession::systemPress: a Dock item, a window, the desktop). Each action lets
+// the main queue run what it queued before returning.
+//
+// On a VirtualDispatch time is virtual: advance() moves the clock and runs what comes due.
+// On a RealDispatch, call it from the main thread: advance() runs the main loop that long.
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/real_dispatch.h"
+#include "base/virtual_dispatch.h"
+#include "platform/sim/scenario_script.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/standard_output.h"
+
+namespace brellow {
+
+struct PressRecord {
+  enum class Fate {
+    swallowedByTap,           // an active tap returned nothing
+    swallowedByLocalMonitor,  // on this application's window, a local monitor kept it
+    ownWindow,                // on this application's window
+    reachedSystem,            // the Dock, another window or the desktop got it (see outcome)
+  };
+  double time = 0;
+  MouseButton button = MouseButton::left;
+  GlobalPoint location;
+  Fate fate = Fate::reachedSystem;
+  int tapIndex = -1;  // the swallowing tap, in delivery order
+  SimClickOutcome outcome;
+};
+
+class ScenarioDriver {
+ public:
+  ScenarioDriver(SimDesktop& desktop, VirtualDispatch& dispatch);
+  ScenarioDriver(SimDesktop& desktop, RealDispatch& dispatch);
+
+  // ---- Input.
+  void movePointer(GlobalPoint location);
+  void press(MouseButton button = MouseButton::left);
+  void release(MouseButton button = MouseButton::left);
+  void click(GlobalPoint location, MouseButton button = MouseButton::left);
+  // Clicks the middle of the application's Dock item; false when the Dock has none.
+  bool clickDockItem(std::string_view bundleId, MouseButton button = MouseButton::left);
+  void scroll(double deltaY);
+  void advance(double seconds);
+  // Runs what is due now.
+  void settle();
+
+  // ---- State.
+  std::optional<std::string> frontmostBundleId() const;
+  std::vector<std::string> hiddenBundleIds() const;
+  std::vector<SimWindowState> windowStates() const;  // front-most first
+  const std::vector<PressRecord>& presses() const { return presses_; }
+  int swallowedCount() const;
+  int dockPressCount() const;  // presses that reached a Dock item
+  std::vector<SimPostedRecord> postedRecords() const;
+  std::vector<std::string> openedURLs() const;
+  // A readable dump: frontmost application, applications, windows, presses.
+  std::string stateReport() const;
+
+  // ---- Scripts. Prints each command and what it did; returns the failed expectations.
+  int run(const std::vector<ScriptCommand>& script, StandardOutput& out);
+
+ private:
+  void post(CGEvent event);
+  void deliver(const CGEvent& event);
+  std::optional<std::string> check(const ScriptCommand& command) const;
+  std::string describe(const PressRecord& press) const;
+
+  SimDesktop& desktop_;
+  Dispatch& dispatch_;
+  std::function<void(double)> runFor_;
+  std::set<MouseButton> buttonsDown_;
+  std::vector<PressRecord> presses_;
+};
+
+}  // namespace brellow

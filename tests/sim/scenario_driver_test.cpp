@@ -1,0 +1,151 @@
+#include "platform/sim/scenario_driver.h"
+
+#include <gtest/gtest.h>
+
+#include "default_session.h"
+
+namespace brellow {
+namespace {
+
+using testing::defaultSessionConfig;
+
+struct DriverTest : ::testing::Test {
+  VirtualDispatch dispatch;
+  SimDesktop desktop{dispatch, defaultSessionConfig()};
+  ScenarioDriver driver{desktop, dispatch};
+
+  GlobalPoint dockItemCentre(std::string_view bundleId) {
+    auto frame = desktop.session.dockItemFrame(bundleId);
+    EXPECT_TRUE(frame) << bundleId;
+    return frame ? GlobalPoint{frame->midX(), frame->midY()} : GlobalPoint{};
+  }
+};
+
+// An active tap that swallows left presses in the Dock band, as Dock click handling does.
+CGEvent* swallowDockPresses(CGEventTapProxy, CGEventType type, CGEvent* event, void* info) {
+  auto* seen = static_cast<std::vector<CGEventType>*>(info);
+  seen->push_back(type);
+  return type == CGEventType::leftMouseDown && event->location.y > 800 ? nullptr : event;
+}
+
+TEST_F(DriverTest, AClickOnADockIconReachesTheDockWhichActivatesTheApplication) {
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
+  driver.movePointer({700, 500});
+  driver.advance(0.5);
+  driver.click(dockItemCentre("com.apple.TextEdit"));
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.TextEdit");
+  ASSERT_EQ(driver.presses().size(), 1u);
+  const PressRecord& press = driver.presses().front();
+  EXPECT_EQ(press.fate, PressRecord::Fate::reachedSystem);
+  EXPECT_EQ(press.outcome.target, SimClickTarget::dockItem);
+  EXPECT_EQ(press.outcome.bundleId, "com.apple.TextEdit");
+  EXPECT_DOUBLE_EQ(press.time, 0.5);
+  EXPECT_EQ(driver.windowStates().front().title, "Shopping List.txt");
+  EXPECT_EQ(driver.dockPressCount(), 1);
+}
+
+TEST_F(DriverTest, TheDockUnhidesLaunchesOrDoesNothing) {
+  EXPECT_TRUE(driver.clickDockItem("com.apple.Notes"));
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Notes");
+  EXPECT_TRUE(driver.hiddenBundleIds().empty());
+
+  EXPECT_TRUE(driver.clickDockItem("com.apple.Music"));
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Music");
+  EXPECT_TRUE(desktop.session.findWindow("com.apple.Music", "Music")->onScreen);
+
+  auto items = desktop.session.dockItems();
+  driver.click({items.back().frame.midX(), items.back().frame.midY()});  // Downloads
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Music");
+  EXPECT_EQ(driver.presses().back().outcome.effect, "opened the Downloads stack");
+
+  driver.clickDockItem("com.apple.Safari", MouseButton::right);  // the item's menu only
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Music");
+}
+
+TEST_F(DriverTest, AClickOnAWindowActivatesAndRaisesIt) {
+  // Right of Safari's windows, the last of Preview's documents is the front-most one there.
+  const auto scan = desktop.session.findWindow("com.apple.Preview", "Scan 12.pdf");
+  driver.click({1215, 760});
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Preview");
+  EXPECT_EQ(driver.windowStates().front().number, scan->number);
+  EXPECT_EQ(driver.presses().back().outcome.windowNumber, scan->number);
+  driver.click({1430, 30});  // the desktop
+  EXPECT_EQ(driver.presses().back().outcome.target, SimClickTarget::desktop);
+}
+
+TEST_F(DriverTest, ASwallowedPressNeverReachesTheDock) {
+  std::vector<CGEventType> seen;
+  auto& taps = desktop.eventTaps;
+  auto tap = taps.tapCreate(CGEventTapLocation::hid, CGEventTapPlacement::headInsert,
+                            CGEventTapOptions::defaultTap, eventMaskBit(CGEventType::leftMouseDown),
+                            swallowDockPresses, &seen);
+  auto source = taps.createRunLoopSource(tap);
+  taps.addSourceToCurrentRunLoop(source);
+  taps.tapEnable(tap, true);
+
+  driver.clickDockItem("com.apple.TextEdit");
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
+  EXPECT_EQ(driver.swallowedCount(), 1);
+  EXPECT_EQ(driver.presses().back().tapIndex, 0);
+
+  taps.disableBySystem(CGEventType::tapDisabledByUserInput);
+  driver.clickDockItem("com.apple.TextEdit");  // the notice, and the press passes
+  EXPECT_EQ(seen.back(), CGEventType::tapDisabledByUserInput);
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.TextEdit");
+  taps.removeSourceFromCurrentRunLoop(source);
+}
+
+TEST_F(DriverTest, MonitorsSeeWhatPassesTheTaps) {
+  std::vector<GlobalPoint> global;
+  int local = 0;
+  auto g = desktop.eventMonitors.addGlobalMonitor(
+      eventMaskBit(CGEventType::leftMouseDown) | eventMaskBit(CGEventType::rightMouseDown),
+      [&](const CGEvent& e) { global.push_back(e.location); });
+  auto l = desktop.eventMonitors.addLocalMonitor(eventMaskBit(CGEventType::leftMouseDown),
+                                                 [&](const CGEvent&) -> std::optional<CGEvent> {
+                                                   ++local;
+                                                   return std::nullopt;
+                                                 });
+  auto bar = desktop.floatingWindows.createWindow({500, 200, 400, 180});  // screen space
+  bar->orderFront();
+  driver.click({600, 600});  // global (600, 600) is screen (600, 300): on the bar
+  EXPECT_EQ(local, 1);
+  EXPECT_TRUE(global.empty());
+  EXPECT_EQ(driver.presses().back().fate, PressRecord::Fate::swallowedByLocalMonitor);
+  driver.click({50, 400}, MouseButton::right);
+  EXPECT_EQ(global, (std::vector<GlobalPoint>{{50, 400}}));
+  driver.scroll(-2);
+  driver.movePointer({5, 5});
+  EXPECT_EQ(desktop.screens.mouseLocation(), (ScreenPoint{5, 895}));
+}
+
+TEST_F(DriverTest, AScriptRunsOnTheVirtualClockAndCountsFailedExpectations) {
+  auto script = parseScenarioScript(R"(wait 1.5
+click-dock com.apple.Preview
+expect frontmost com.apple.Preview
+expect visible com.apple.Notes
+expect minimized com.apple.TextEdit "Draft Letter.rtf"
+restart-dock 2
+click-dock com.apple.Safari
+expect frontmost com.apple.Safari
+wait 2
+click-dock com.apple.Safari
+expect frontmost com.apple.Safari
+expect swallowed 0
+)",
+                                    "s.txt");
+  ASSERT_TRUE(script.commands) << script.error;
+  CapturedOutput out;
+  EXPECT_EQ(driver.run(*script.commands, out), 2);
+  EXPECT_DOUBLE_EQ(dispatch.now(), 3.5);
+  const std::string text = out.text();
+  EXPECT_NE(text.find("[1.500] click-dock com.apple.Preview"), std::string::npos) << text;
+  EXPECT_NE(text.find("reached the Dock item of com.apple.Preview: activated com.apple.Preview"),
+            std::string::npos);
+  EXPECT_NE(text.find("FAILED (line 4): com.apple.Notes is hidden"), std::string::npos);
+  EXPECT_NE(text.find("FAILED (line 8): frontmost is com.apple.finder"), std::string::npos);
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
+}
+
+}  // namespace
+}  // namespace brellow

@@ -1,0 +1,107 @@
+#include "platform/sim/session_file.h"
+
+#include <gtest/gtest.h>
+
+namespace brellow {
+namespace {
+
+TEST(SessionFile, TheDefaultSessionLoads) {
+  auto loaded = loadSessionFile(BRELLOW_SOURCE_DIR "/sessions/default.json");
+  ASSERT_TRUE(loaded.config) << loaded.error;
+  const auto& c = *loaded.config;
+  EXPECT_EQ(c.screens.front().size, (Size{1440, 900}));
+  EXPECT_EQ(c.screens.front().scale, 2);
+  EXPECT_EQ(c.dockEdge, DockEdge::bottom);
+  EXPECT_TRUE(c.accessibilityGranted && c.screenRecordingGranted);
+  std::size_t most = 0;
+  for (const auto& app : c.applications) most = std::max(most, app.windows.size());
+  EXPECT_EQ(most, 12u);
+}
+
+TEST(SessionFile, AMissingFileIsNamed) {
+  auto loaded = loadSessionFile("/no/such/session.json");
+  EXPECT_FALSE(loaded.config);
+  EXPECT_EQ(loaded.error.rfind("/no/such/session.json: cannot read the file", 0), 0u);
+}
+
+TEST(SessionFile, OptionalFieldsTakeTheirDefaults) {
+  auto loaded = parseSessionJson(R"({"applications": [{"bundleId": "com.example.a",
+      "windows": [{"title": "x"}]}], "dock": {"items": ["downloads"]}})",
+                                 "s.json");
+  ASSERT_TRUE(loaded.config) << loaded.error;
+  const auto& app = loaded.config->applications.front();
+  EXPECT_TRUE(app.running);
+  EXPECT_EQ(app.windows.front().subrole, "AXStandardWindow");
+  EXPECT_TRUE(app.windows.front().hasCloseButton);
+  EXPECT_FALSE(loaded.config->accessibilityGranted);
+  EXPECT_EQ(loaded.config->dockItems.front().kind, SimDockItemKind::downloads);
+}
+
+struct Malformed {
+  std::string json;
+  std::string error;
+};
+
+class MalformedSessionTest : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(MalformedSessionTest, NamesTheFileAndTheField) {
+  auto loaded = parseSessionJson(GetParam().json, "sessions/x.json");
+  EXPECT_FALSE(loaded.config);
+  EXPECT_EQ(loaded.error, GetParam().error);
+}
+
+constexpr const char* kApps = R"({"applications": [{"bundleId": "a"}, {"bundleId": "b"}, )";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedSessionTest,
+    ::testing::Values(
+        Malformed{"[1, 2]", "sessions/x.json: (top level): expected an object"},
+        Malformed{R"({"screns": []})", "sessions/x.json: screns: unknown key"},
+        Malformed{R"({"screens": [{"size": [1440]}]})",
+                  "sessions/x.json: screens[0].size: expected an array of 2 numbers"},
+        Malformed{R"({"screens": [{"scale": "2"}]})",
+                  "sessions/x.json: screens[0].scale: expected a number"},
+        Malformed{R"({"dock": {"edge": "top"}})",
+                  "sessions/x.json: dock.edge: expected \"bottom\", \"left\" or \"right\""},
+        Malformed{R"({"dock": {"items": [{"app": "com.nope"}]}})",
+                  "sessions/x.json: dock.items[0].app: no application com.nope in applications"},
+        Malformed{R"({"dock": {"items": ["spacer"]}})",
+                  "sessions/x.json: dock.items[0]: expected \"separator\", \"downloads\" or an "
+                  "object with \"app\""},
+        Malformed{R"({"applications": [{"name": "x"}]})",
+                  "sessions/x.json: applications[0]: missing bundleId"},
+        Malformed{R"({"applications": {"bundleId": "x"}})",
+                  "sessions/x.json: applications: expected an array"},
+        Malformed{std::string(kApps) + R"({"bundleId": "c", "windows": [{"frame": [1, 2, 3]}]}]})",
+                  "sessions/x.json: applications[2].windows[0].frame: expected an array of 4 "
+                  "numbers"},
+        Malformed{R"({"applications": [{"bundleId": "a", "windows": [{"alpha": 2}]}]})",
+                  "sessions/x.json: applications[0].windows[0].alpha: expected a number from 0 "
+                  "to 1"},
+        Malformed{R"({"applications": [{"bundleId": "a", "pid": 5}, {"bundleId": "b", "pid": 5}]})",
+                  "sessions/x.json: applications[1].pid: pid 5 is used twice"},
+        Malformed{R"({"applications": [{"bundleId": "a", "frontmost": true, "hidden": true}]})",
+                  "sessions/x.json: applications[0].frontmost: a frontmost application must be "
+                  "running and not hidden"},
+        Malformed{R"({"applications": [{"bundleId": "com.apple.finder", "running": false}]})",
+                  "sessions/x.json: applications[0].running: the Finder always runs"},
+        Malformed{R"({"faults": {"windowKeys": [{"app": "a", "window": "w", "key": "k"}]}})",
+                  "sessions/x.json: faults.windowKeys[0].window: no window \"w\" of a"},
+        Malformed{R"({"faults": {"readFailures": [{"app": "com.apple.dock", "attribute":
+                  "AXChildren", "error": "oops"}]}})",
+                  "sessions/x.json: faults.readFailures[0].error: expected one of failure, "
+                  "illegalArgument, invalidUIElement, cannotComplete, attributeUnsupported, "
+                  "apiDisabled, noValue"},
+        Malformed{R"({"permissions": {"accessibility": "yes"}})",
+                  "sessions/x.json: permissions.accessibility: expected true or false"}));
+
+TEST(SessionFile, BrokenJsonIsReportedNotThrown) {
+  for (const char* text : {"", "{", "{\"screens\": [", "\xff\xfe", "{\"a\": 1} trailing"}) {
+    auto loaded = parseSessionJson(text, "b.json");
+    EXPECT_FALSE(loaded.config);
+    EXPECT_EQ(loaded.error.rfind("b.json: not valid JSON (", 0), 0u) << loaded.error;
+  }
+}
+
+}  // namespace
+}  // namespace brellow

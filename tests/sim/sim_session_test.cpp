@@ -1,0 +1,321 @@
+#include "platform/sim/sim_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "base/virtual_dispatch.h"
+#include "default_session.h"
+#include "platform/sim/sim_desktop.h"
+
+namespace brellow {
+namespace {
+
+using testing::defaultSessionConfig;
+
+struct SessionTest : ::testing::Test {
+  VirtualDispatch dispatch;
+  SimDesktop desktop{dispatch, defaultSessionConfig()};
+  SimSession& session = desktop.session;
+  SimAccessibility& ax = desktop.accessibility;
+
+  pid_t pidOf(std::string_view bundleId) {
+    auto app = session.runningApplication(bundleId);
+    EXPECT_TRUE(app) << bundleId;
+    return app ? app->pid : 0;
+  }
+  SimWindowState windowOf(std::string_view bundleId, std::string_view title) {
+    auto w = session.findWindow(bundleId, title);
+    EXPECT_TRUE(w) << bundleId << " " << title;
+    return w.value_or(SimWindowState{});
+  }
+  AXUIElementRef windowElement(const SimWindowState& w) {
+    return SimElement::make({w.pid, SimElementKind::window, w.number});
+  }
+  std::optional<std::string> frontmost() {
+    auto pid = session.frontmostPid();
+    return pid ? std::optional(session.process(*pid)->bundleId) : std::nullopt;
+  }
+
+  // The accessibility view and the window-server view of every window agree with the model
+  // and with each other.
+  void expectViewsAgree() {
+    auto all = desktop.windowServer.copyWindowInfo(kCGWindowListOptionAll, 0);
+    auto onScreen = desktop.windowServer.copyWindowInfo(0x11, 0);
+    ASSERT_TRUE(all && onScreen);
+    std::map<std::uint32_t, CFDictionary> listed;
+    for (const auto& d : *all) listed[*cfNumber(d, kCGWindowNumber)->asUInt32()] = d;
+    std::vector<std::uint32_t> visible;
+    for (const auto& d : *onScreen) {
+      const auto pid = cfNumber(d, kCGWindowOwnerPID)->asInt32();
+      if (session.process(*pid) && session.process(*pid)->bundleId != kDockBundleId)
+        visible.push_back(*cfNumber(d, kCGWindowNumber)->asUInt32());
+    }
+    std::vector<std::uint32_t> expectedVisible;
+    for (const auto& w : session.windows()) {
+      SCOPED_TRACE(w.bundleId + " \"" + w.title + "\"");
+      auto app = session.process(w.pid);
+      const bool shown = app->running && !app->hidden && !w.minimized && !w.onOtherDesktop;
+      EXPECT_EQ(w.onScreen, shown);
+      if (shown) expectedVisible.push_back(w.number);
+      ASSERT_TRUE(listed.count(w.number));
+      const CFDictionary& d = listed[w.number];
+      EXPECT_EQ(cfBool(d, kCGWindowIsOnscreen), shown);
+      EXPECT_EQ(cfBounds(d, kCGWindowBounds), w.frame);
+      auto element = windowElement(w);
+      EXPECT_EQ(axRead<bool>(ax, element, kAXMinimized), w.minimized);
+      EXPECT_EQ(axRead<GlobalPoint>(ax, element, kAXPosition), w.frame.origin);
+      EXPECT_EQ(axRead<Size>(ax, element, kAXSize), w.frame.size);
+      EXPECT_EQ(axRead<std::string>(ax, element, kAXTitle), w.title);
+      EXPECT_EQ(axRead<bool>(ax, element, kAXMain), w.isMain);
+      std::uint32_t number = 0;
+      EXPECT_EQ(ax.getWindow(element, number), AXError::success);
+      EXPECT_EQ(number, w.number);
+      auto appWindows =
+          axRead<std::vector<AXUIElementRef>>(ax, ax.createApplication(w.pid), kAXWindows);
+      ASSERT_TRUE(appWindows);
+      const bool inAXWindows =
+          std::any_of(appWindows->begin(), appWindows->end(),
+                      [&](const auto& e) { return e->isSameElement(*element); });
+      EXPECT_EQ(inAXWindows, !w.onOtherDesktop);
+    }
+    // The on-screen list holds exactly the shown windows, front-most first.
+    EXPECT_EQ(visible, expectedVisible);
+    for (const auto& app : session.runningApplications()) {
+      if (!app.hidden) continue;
+      for (const auto& w : session.windows()) EXPECT_FALSE(w.pid == app.pid && w.onScreen);
+    }
+  }
+};
+
+TEST_F(SessionTest, DefaultSessionStartsAsDescribed) {
+  EXPECT_EQ(frontmost(), "com.apple.Safari");
+  EXPECT_TRUE(session.runningApplication("com.apple.Notes")->hidden);
+  EXPECT_TRUE(windowOf("com.apple.TextEdit", "Draft Letter.rtf").minimized);
+  EXPECT_FALSE(session.runningApplication("com.apple.Music"));
+  EXPECT_TRUE(session.runningApplication(kDockBundleId));
+  EXPECT_EQ(session.windows().front().bundleId, "com.apple.Safari");
+  EXPECT_TRUE(session.windows().front().isMain);
+  expectViewsAgree();
+}
+
+struct ActionCase {
+  const char* name;
+  std::function<void(SessionTest&)> act;
+  std::function<void(SessionTest&)> check;
+};
+
+class SessionActionTest : public SessionTest, public ::testing::WithParamInterface<ActionCase> {};
+
+TEST_P(SessionActionTest, BothViewsAgreeAfterTheAction) {
+  GetParam().act(*this);
+  GetParam().check(*this);
+  expectViewsAgree();
+}
+
+const ActionCase kActions[] = {
+    {"HideFrontmost",
+     [](SessionTest& t) { t.session.hideApplication(t.pidOf("com.apple.Safari")); },
+     [](SessionTest& t) {
+       EXPECT_TRUE(t.session.runningApplication("com.apple.Safari")->hidden);
+       EXPECT_NE(t.frontmost(), "com.apple.Safari");
+     }},
+    {"Unhide", [](SessionTest& t) { t.session.unhideApplication(t.pidOf("com.apple.Notes")); },
+     [](SessionTest& t) {
+       EXPECT_TRUE(t.windowOf("com.apple.Notes", "Recipes").onScreen);
+       EXPECT_EQ(t.frontmost(), "com.apple.Safari");  // unhiding does not activate
+     }},
+    {"ActivateBringsWindowsForward",
+     [](SessionTest& t) {
+       t.session.activateApplication(t.pidOf("com.apple.TextEdit"), kActivateIgnoringOtherApps);
+     },
+     [](SessionTest& t) {
+       EXPECT_EQ(t.frontmost(), "com.apple.TextEdit");
+       EXPECT_EQ(t.session.windows().front().title, "Shopping List.txt");
+     }},
+    {"ActivateHiddenUnhides",
+     [](SessionTest& t) { t.session.activateApplication(t.pidOf("com.apple.Notes"), 0); },
+     [](SessionTest& t) { EXPECT_FALSE(t.session.runningApplication("com.apple.Notes")->hidden); }},
+    {"MinimizeThroughAccessibility",
+     [](SessionTest& t) {
+       t.ax.setAttributeValue(t.windowElement(t.windowOf("com.apple.Safari", "Apple")),
+                              kAXMinimized, true);
+     },
+     [](SessionTest& t) {
+       auto w = t.windowOf("com.apple.Safari", "Apple");
+       EXPECT_TRUE(w.minimized);
+       EXPECT_FALSE(w.isMain);
+       EXPECT_TRUE(t.windowOf("com.apple.Safari", "Brellow – Dock previews").isMain);
+     }},
+    {"UnminimizeComesToTheFront",
+     [](SessionTest& t) {
+       t.ax.setAttributeValue(t.windowElement(t.windowOf("com.apple.TextEdit", "Draft Letter.rtf")),
+                              kAXMinimized, false);
+     },
+     [](SessionTest& t) { EXPECT_EQ(t.session.windows().front().title, "Draft Letter.rtf"); }},
+    {"RaiseBringsTheApplicationsWindowsForward",
+     [](SessionTest& t) {
+       t.ax.performAction(t.windowElement(t.windowOf("com.apple.Preview", "Scan 07.pdf")),
+                          kAXRaiseAction);
+     },
+     [](SessionTest& t) {
+       auto windows = t.session.windows();
+       EXPECT_EQ(windows[0].title, "Scan 07.pdf");
+       for (int i = 0; i < 12; ++i) EXPECT_EQ(windows[i].bundleId, "com.apple.Preview");
+       EXPECT_EQ(t.frontmost(), "com.apple.Safari");  // raising does not activate
+     }},
+    {"PressOnTheCloseButtonCloses",
+     [](SessionTest& t) {
+       auto w = t.windowOf("com.apple.Safari", "Weather Forecast");
+       auto close = axRead<AXUIElementRef>(t.ax, t.windowElement(w), kAXCloseButton);
+       ASSERT_TRUE(close);
+       EXPECT_EQ(t.ax.performAction(*close, kAXPressAction), AXError::success);
+     },
+     [](SessionTest& t) {
+       EXPECT_FALSE(t.session.findWindow("com.apple.Safari", "Weather Forecast"));
+     }},
+    {"MainMakesTheWindowMain",
+     [](SessionTest& t) {
+       t.ax.setAttributeValue(t.windowElement(t.windowOf("com.apple.finder", "Documents")), kAXMain,
+                              true);
+     },
+     [](SessionTest& t) { EXPECT_TRUE(t.windowOf("com.apple.finder", "Documents").isMain); }},
+    {"OpenLaunchesAnInstalledApplication",
+     [](SessionTest& t) { t.desktop.workspace.openApplication("/Applications/Music.app", true); },
+     [](SessionTest& t) {
+       EXPECT_EQ(t.frontmost(), "com.apple.Music");
+       EXPECT_TRUE(t.windowOf("com.apple.Music", "Music").onScreen);
+     }},
+    {"OpenReopensARunningApplicationWithoutWindows",
+     [](SessionTest& t) { t.desktop.workspace.openApplication("/Applications/Mail.app", true); },
+     [](SessionTest& t) {
+       EXPECT_EQ(t.frontmost(), "com.apple.mail");
+       EXPECT_TRUE(t.windowOf("com.apple.mail", "Inbox").isMain);
+     }},
+    {"QuitRemovesTheWindows",
+     [](SessionTest& t) { t.session.terminateApplication(t.pidOf("com.apple.Preview")); },
+     [](SessionTest& t) {
+       EXPECT_FALSE(t.session.findWindow("com.apple.Preview", "Scan 01.pdf"));
+     }},
+    {"FinderHidesLikeOthers",
+     [](SessionTest& t) { t.session.hideApplication(t.pidOf("com.apple.finder")); },
+     [](SessionTest& t) { EXPECT_FALSE(t.windowOf("com.apple.finder", "Recents").onScreen); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Actions, SessionActionTest, ::testing::ValuesIn(kActions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, AccessibilityErrorsAreOutcomes) {
+  auto w = windowOf("com.apple.Safari", "Apple");
+  auto element = windowElement(w);
+  EXPECT_EQ(ax.copyAttributeValue(element, "AXNoSuchThing").error, AXError::attributeUnsupported);
+  EXPECT_EQ(ax.copyAttributeValue(ax.createApplication(99999), kAXWindows).error,
+            AXError::invalidUIElement);
+
+  session.addReadFault(
+      {"com.apple.Safari", std::string("Apple"), "AXTitle", AXError::cannotComplete});
+  EXPECT_EQ(ax.copyAttributeValue(element, kAXTitle).error, AXError::cannotComplete);
+  EXPECT_TRUE(axRead<std::string>(
+      ax, windowElement(windowOf("com.apple.Safari", "Weather Forecast")), kAXTitle));
+
+  session.closeWindow(w.number);
+  EXPECT_EQ(ax.copyAttributeValue(element, kAXSize).error, AXError::invalidUIElement);
+  session.setAccessibilityTrusted(false);
+  EXPECT_EQ(
+      ax.copyAttributeValue(ax.createApplication(pidOf("com.apple.finder")), kAXWindows).error,
+      AXError::apiDisabled);
+  EXPECT_EQ(ax.isProcessTrustedWithPrompt(), false);
+  EXPECT_EQ(ax.promptCount(), 1);
+}
+
+TEST_F(SessionTest, TheDocksTreeHoldsItsItemsAlongTheBottomEdge) {
+  session.setHomeFolder("/Users/ana");
+  auto dock = ax.createApplication(pidOf(kDockBundleId));
+  auto children = axRead<std::vector<AXUIElementRef>>(ax, dock, kAXChildren);
+  ASSERT_TRUE(children);
+  ASSERT_EQ(children->size(), 1u);
+  EXPECT_EQ(axRead<std::string>(ax, children->front(), kAXRole), "AXList");
+  auto items = axRead<std::vector<AXUIElementRef>>(ax, children->front(), kAXChildren);
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), 12u);
+  std::vector<std::string> ids;
+  for (const auto& item : *items) {
+    EXPECT_EQ(axRead<std::string>(ax, item, kAXRole), "AXDockItem");
+    auto position = axRead<GlobalPoint>(ax, item, kAXPosition);
+    auto size = axRead<Size>(ax, item, kAXSize);
+    ASSERT_TRUE(position && size);
+    EXPECT_GT(position->y, 900 - 64);  // inside the Dock
+    EXPECT_LE(position->y + size->height, 900);
+    ids.push_back(axRead<std::string>(ax, item, kAXBundleIdentifier).value_or("-"));
+  }
+  EXPECT_EQ(ids.front(), "com.apple.finder");
+  EXPECT_EQ(ids[9], "-");  // the URL-only item
+  EXPECT_EQ(axRead<AXURL>(ax, (*items)[9], kAXURLAttribute),
+            AXURL{"/System/Applications/Calculator.app"});
+  EXPECT_FALSE(axHasValue(ax, (*items)[10], kAXURLAttribute));  // the separator
+  EXPECT_EQ(axRead<AXURL>(ax, (*items)[11], kAXURLAttribute), AXURL{"/Users/ana/Downloads"});
+  EXPECT_EQ(desktop.workspace.downloadsFolderPath(), "/Users/ana/Downloads");
+
+  session.setDockRunning(false);
+  EXPECT_EQ(ax.copyAttributeValue(children->front(), kAXChildren).error, AXError::invalidUIElement);
+  EXPECT_TRUE(desktop.workspace.runningApplications(kDockBundleId).empty());
+  session.setDockRunning(true);
+  EXPECT_NE(pidOf(kDockBundleId), SimElement::keyOf(dock)->pid);  // a new process
+}
+
+TEST_F(SessionTest, RunningApplicationHandlesOutliveTheirProcess) {
+  auto apps = desktop.workspace.runningApplications("com.apple.Preview");
+  ASSERT_EQ(apps.size(), 1u);
+  auto preview = apps.front();
+  EXPECT_EQ(desktop.workspace.runningApplication(preview->processIdentifier()), preview);
+  session.terminateApplication(preview->processIdentifier());
+  EXPECT_TRUE(preview->isTerminated());
+  EXPECT_FALSE(preview->hide());
+  EXPECT_FALSE(preview->activate(kActivateIgnoringOtherApps));
+  EXPECT_EQ(preview->bundleIdentifier(), "com.apple.Preview");
+  EXPECT_TRUE(desktop.workspace.runningApplications("com.apple.Preview").empty());
+}
+
+TEST_F(SessionTest, WorkspaceKnowsTheInstalledBundles) {
+  auto& ws = desktop.workspace;
+  EXPECT_EQ(ws.urlForApplication("com.apple.Music"), "/Applications/Music.app");
+  EXPECT_EQ(ws.bundleIdentifierAtPath("/Applications/Safari.app/"), "com.apple.Safari");
+  EXPECT_EQ(ws.bundleInfoString("/Applications/Safari.app", "CFBundleShortVersionString"), "17.4");
+  EXPECT_EQ(ws.bundleInfoString("/Applications/Safari.app", "CFBundleDisplayName"), "Safari");
+  EXPECT_FALSE(ws.bundleIdentifierAtPath("/Applications/Nothing.app"));
+  EXPECT_TRUE(ws.openURL("x-apple.systempreferences:com.apple.preference.security"));
+  EXPECT_FALSE(ws.openURL("not an address"));
+  EXPECT_EQ(session.openedURLs().size(), 1u);
+}
+
+struct ScreenCase {
+  DockEdge edge;
+  bool autohide;
+  ScreenRect visible;
+};
+
+class ScreenTest : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(ScreenTest, TheVisibleFrameLeavesRoomForTheMenuBarAndTheDock) {
+  SimSessionConfig config;
+  config.dockEdge = GetParam().edge;
+  config.dockAutohide = GetParam().autohide;
+  SimSession session(config);
+  SimScreens screens(session);
+  auto main = screens.mainScreen();
+  ASSERT_TRUE(main);
+  EXPECT_EQ(main->frame, ScreenRect(0, 0, 1440, 900));
+  EXPECT_EQ(main->visibleFrame, GetParam().visible);
+  EXPECT_EQ(main->backingScaleFactor, 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, ScreenTest,
+                         ::testing::Values(ScreenCase{DockEdge::bottom, false, {0, 64, 1440, 811}},
+                                           ScreenCase{DockEdge::left, false, {64, 0, 1376, 875}},
+                                           ScreenCase{DockEdge::right, false, {0, 0, 1376, 875}},
+                                           ScreenCase{DockEdge::bottom, true, {0, 0, 1440, 875}}));
+
+}  // namespace
+}  // namespace brellow

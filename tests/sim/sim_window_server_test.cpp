@@ -1,0 +1,154 @@
+#include "platform/sim/sim_window_server.h"
+
+#include <gtest/gtest.h>
+
+#include "default_session.h"
+
+namespace brellow {
+namespace {
+
+using testing::defaultSessionConfig;
+
+struct WindowServerTest : ::testing::Test {
+  SimSession session{defaultSessionConfig()};
+  SimWindowServer server{session};
+
+  std::uint32_t number(std::string_view bundleId, std::string_view title) {
+    auto w = session.findWindow(bundleId, title);
+    EXPECT_TRUE(w) << title;
+    return w ? w->number : 0;
+  }
+  static std::vector<std::uint32_t> numbers(const std::vector<CFDictionary>& list) {
+    std::vector<std::uint32_t> result;
+    for (const auto& d : list) result.push_back(*cfNumber(d, kCGWindowNumber)->asUInt32());
+    return result;
+  }
+};
+
+TEST_F(WindowServerTest, ListOptionsChooseWhichWindowsAndInWhatOrder) {
+  auto all = server.copyWindowInfo(kCGWindowListOptionAll, 0);
+  auto onScreen = server.copyWindowInfo(0x11, 0);
+  ASSERT_TRUE(all && onScreen);
+  // On-screen windows front to back, then the desktop elements, then the off-screen ones.
+  bool seenOffScreen = false;
+  for (const auto& d : *all) {
+    const bool on = cfBool(d, kCGWindowIsOnscreen).value_or(false);
+    EXPECT_FALSE(on && seenOffScreen);
+    seenOffScreen = seenOffScreen || !on;
+  }
+  const auto minimized = number("com.apple.TextEdit", "Draft Letter.rtf");
+  const auto listed = numbers(*all);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), minimized), 1);
+  for (const auto& d : *onScreen) {
+    EXPECT_EQ(cfBool(d, kCGWindowIsOnscreen), true);
+    EXPECT_GT(cfNumber(d, kCGWindowLayer)->asInt64(), -1000);  // no desktop elements
+  }
+  EXPECT_LT(onScreen->size(), all->size());
+
+  const auto apple = number("com.apple.Safari", "Apple");
+  auto one = server.copyWindowInfo(kCGWindowListOptionIncludingWindow, apple);
+  ASSERT_TRUE(one);
+  EXPECT_EQ(numbers(*one), std::vector<std::uint32_t>{apple});
+  const CFDictionary& d = one->front();
+  EXPECT_EQ(cfString(d, kCGWindowOwnerName), "Safari");
+  EXPECT_EQ(cfString(d, kCGWindowName), "Apple");
+  EXPECT_EQ(cfNumber(d, kCGWindowOwnerPID)->asInt32(), 612);
+  EXPECT_TRUE(
+      cfNumber(cfDictionary(d, kCGWindowBounds) ? *cfDictionary(d, kCGWindowBounds) : d, "Width")
+          ->isFloat);
+  EXPECT_EQ(cfBounds(d, kCGWindowBounds), GlobalRect(100, 40, 1100, 740));
+
+  session.setWindowListAvailable(false);
+  EXPECT_FALSE(server.copyWindowInfo(0, 0));
+}
+
+TEST_F(WindowServerTest, KeyFaultsDropAKeyOrChangeItsType) {
+  const auto apple = number("com.apple.Safari", "Apple");
+  session.setWindowKeyFault(apple, std::string(kCGWindowBounds), SimKeyFault::missing);
+  session.setWindowKeyFault(apple, std::string(kCGWindowOwnerPID), SimKeyFault::wrongType);
+  session.setWindowKeyFault(apple, std::string(kCGWindowName), SimKeyFault::wrongType);
+  auto d = server.copyWindowInfo(kCGWindowListOptionIncludingWindow, apple)->front();
+  EXPECT_FALSE(d.count(std::string(kCGWindowBounds)));
+  EXPECT_FALSE(cfNumber(d, kCGWindowOwnerPID));
+  EXPECT_TRUE(d.count(std::string(kCGWindowOwnerPID)));
+  EXPECT_FALSE(cfString(d, kCGWindowName));
+  auto other = server.copyWindowInfo(8, number("com.apple.Safari", "Weather Forecast"))->front();
+  EXPECT_TRUE(cfBounds(other, kCGWindowBounds));
+}
+
+struct CaptureCase {
+  double scale;
+  GlobalRect frame;
+  int pixelWidth, pixelHeight;
+};
+
+class CaptureSizeTest : public ::testing::TestWithParam<CaptureCase> {};
+
+TEST_P(CaptureSizeTest, ImagesAreAtTheBackingScaleWithTheirSizeInPoints) {
+  const auto& c = GetParam();
+  SimSessionConfig config;
+  config.screens = {{{1440, 900}, c.scale}};
+  config.screenRecordingGranted = true;
+  SimApplicationSpec app;
+  app.bundleId = "com.example.a";
+  app.windows = {SimWindowSpec{"doc", c.frame}};
+  config.applications = {app};
+  SimSession session(config);
+  SimWindowServer server(session);
+  const auto n = session.findWindow("com.example.a", "doc")->number;
+
+  for (std::uint32_t option : {0x900u, 0xA00u, 0x800u}) {
+    auto images = server.hwCaptureWindowList(server.mainConnectionID(), n, option);
+    ASSERT_TRUE(images && images->size() == 1);
+    const Image& image = *images->front();
+    EXPECT_EQ(image.width, c.pixelWidth);
+    EXPECT_EQ(image.height, c.pixelHeight);
+    EXPECT_EQ(image.pointSize, c.frame.size);
+    EXPECT_EQ(image.pixels.size(), std::size_t(c.pixelWidth) * c.pixelHeight * 4);
+  }
+  auto image = server.createWindowListImage(c.frame, 8, n, 9);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, c.pixelWidth);
+  EXPECT_EQ(image->pointSize, c.frame.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, CaptureSizeTest,
+                         ::testing::Values(CaptureCase{1, {0, 25, 1440, 900}, 1440, 900},
+                                           CaptureCase{2, {0, 25, 1440, 900}, 2880, 1800},
+                                           CaptureCase{2, {10, 40, 333.5, 120}, 667, 240}));
+
+TEST_F(WindowServerTest, CaptureFaultsAndPermission) {
+  const auto apple = number("com.apple.Safari", "Apple");
+  const auto connection = server.mainConnectionID();
+  auto first = server.hwCaptureWindowList(connection, apple, 0x900);
+  auto again = server.hwCaptureWindowList(connection, apple, 0x900);
+  auto other =
+      server.hwCaptureWindowList(connection, number("com.apple.Safari", "Weather Forecast"), 0x900);
+  EXPECT_EQ(first->front()->pixels, again->front()->pixels);  // deterministic
+  EXPECT_EQ(first->front()->pixels[3], 0xFF);                 // opaque
+  EXPECT_NE(first->front()->pixels, other->front()->pixels);
+
+  session.setPrivateCaptureFailure(false, {0x900, 0xA00});
+  EXPECT_TRUE(server.hwCaptureWindowList(connection, apple, 0x900)->empty());
+  EXPECT_EQ(server.hwCaptureWindowList(connection, apple, 0x800)->size(), 1u);
+  session.setPrivateCaptureFailure(true);
+  EXPECT_FALSE(server.hwCaptureWindowList(connection, apple, 0x800));
+  session.setPublicCaptureFails(true);
+  EXPECT_FALSE(server.createWindowListImage({100, 40, 1100, 740}, 8, apple, 9));
+  session.setPublicCaptureFails(false);
+
+  // A window that closes between listing and capture.
+  session.closeOnNextCapture(apple);
+  EXPECT_FALSE(server.createWindowListImage({100, 40, 1100, 740}, 8, apple, 9));
+  EXPECT_FALSE(session.window(apple));
+
+  session.setScreenRecordingGranted(false);
+  EXPECT_FALSE(server.preflightScreenCaptureAccess());
+  EXPECT_FALSE(server.requestScreenCaptureAccess());
+  EXPECT_EQ(session.screenRecordingRequestCount(), 1);
+  EXPECT_FALSE(server.createWindowListImage({0, 0, 100, 100}, 8,
+                                            number("com.apple.Safari", "Weather Forecast"), 9));
+}
+
+}  // namespace
+}  // namespace brellow
