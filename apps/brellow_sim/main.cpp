@@ -1,12 +1,15 @@
-// brellow-sim: the application shell on real threads, on the simulated session, in a home
-// folder of its own. It runs until the given time has passed or SIGINT/SIGTERM arrives, and
-// always quits through the normal shut-down sequence.
+// brellow-sim: the application shell on the simulated session, in a home folder of its own.
+// Without a script it runs on real threads until the given time has passed or SIGINT/SIGTERM
+// arrives; with --script it runs the scenario on a virtual clock and quits. Either way it
+// quits through the normal shut-down sequence.
 
 #include <pthread.h>
 #include <signal.h>
 
 #include <atomic>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "app/app_delegate.h"
@@ -14,11 +17,12 @@
 #include "app/shared_services.h"
 #include "base/notification_center.h"
 #include "base/real_dispatch.h"
+#include "base/virtual_dispatch.h"
 #include "brellow_sim/sim_options.h"
 #include "platform/file_user_defaults.h"
-#include "platform/sim/sim_accessibility.h"
-#include "platform/sim/sim_distributed_notifications.h"
-#include "platform/sim/sim_login_items.h"
+#include "platform/sim/scenario_driver.h"
+#include "platform/sim/session_file.h"
+#include "platform/sim/sim_desktop.h"
 #include "platform/standard_output.h"
 
 namespace {
@@ -58,11 +62,62 @@ class QuitSignalWaiter {
   std::thread thread_;
 };
 
+void scheduleAccessibilityToggle(Dispatch& dispatch, SimDesktop& desktop, StandardOutput& out,
+                                 std::optional<double> after) {
+  if (!after) return;
+  dispatch.main().asyncAfter(*after, [&desktop, &out] {
+    SimSession& session = desktop.session;
+    session.setAccessibilityTrusted(!session.accessibilityTrusted());
+    out.writeLine(session.accessibilityTrusted() ? "[sim] Accessibility permission granted"
+                                                 : "[sim] Accessibility permission revoked");
+  });
+}
+
+// The scenario on a virtual clock: launch, run the script, shut down. 0 when every
+// expectation held, 1 otherwise, 2 for a script that does not parse.
+int runScript(const sim::SimOptions& options, const SimSessionConfig& config) {
+  std::ifstream in(*options.scriptFile, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    std::cerr << "brellow-sim: cannot read " << options.scriptFile->string() << "\n";
+    return 2;
+  }
+  const auto script = parseScenarioScript(text.str(), options.scriptFile->string());
+  if (!script.commands) {
+    std::cerr << "brellow-sim: " << script.error << "\n";
+    return 2;
+  }
+
+  VirtualDispatch dispatch;
+  NotificationCenter notifications;
+  ProcessStandardOutput standardOutput;
+  FileUserDefaults userDefaults(FileUserDefaults::standardLocation(options.home), standardOutput);
+  SimDesktop desktop(dispatch, config);
+  SharedServices services(
+      desktop.platform(notifications, standardOutput, userDefaults, options.home, options.locale));
+  AppComponents components;
+  AppDelegate delegate(services, std::move(components));
+  scheduleAccessibilityToggle(dispatch, desktop, standardOutput, options.toggleAccessibilityAfter);
+
+  dispatch.main().async([&] { delegate.applicationDidFinishLaunching(); });
+  dispatch.runUntilIdle();
+  ScenarioDriver driver(desktop, dispatch);
+  const int failures = driver.run(*script.commands, standardOutput);
+  delegate.applicationWillTerminate();
+  dispatch.runUntilIdle();
+  standardOutput.writeLine(failures == 0
+                               ? "[sim] every expectation held"
+                               : "[sim] " + std::to_string(failures) + " expectation(s) failed");
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const auto parsed = sim::parseSimOptions(args, BRELLOW_DEFAULT_SIM_HOME);
+  const auto parsed =
+      sim::parseSimOptions(args, BRELLOW_DEFAULT_SIM_HOME, BRELLOW_DEFAULT_SIM_SESSION);
   if (!parsed.options) {
     std::cerr << "brellow-sim: " << parsed.error << "\n\n" << sim::simUsage();
     return 2;
@@ -78,6 +133,14 @@ int main(int argc, char** argv) {
     std::cerr << "brellow-sim: cannot use home folder " << options.home << "\n";
     return 1;
   }
+  auto session = loadSessionFile(options.sessionFile);
+  if (!session.config) {
+    std::cerr << "brellow-sim: " << session.error << "\n";
+    return 2;
+  }
+  SimSessionConfig config = *session.config;
+  config.accessibilityGranted = options.accessibilityGranted.value_or(config.accessibilityGranted);
+  if (options.scriptFile) return runScript(options, config);
 
   // Block the quit signals before any thread starts, so every thread inherits the mask.
   sigset_t quitSet = QuitSignalWaiter::quitSignals();
@@ -86,15 +149,11 @@ int main(int argc, char** argv) {
   RealDispatch dispatch;
   NotificationCenter notifications;
   ProcessStandardOutput standardOutput;
-  FileUserDefaults userDefaults(options.home, standardOutput);
-  SimLoginItems loginItems;
-  SimDistributedNotifications distributed(dispatch);
-  SimAccessibility accessibility;
-  accessibility.setTrusted(options.accessibilityGranted);
+  FileUserDefaults userDefaults(FileUserDefaults::standardLocation(options.home), standardOutput);
+  SimDesktop desktop(dispatch, config);
 
-  SharedServices services(Platform{dispatch, notifications, standardOutput, userDefaults,
-                                   loginItems, distributed, accessibility, options.home,
-                                   options.locale});
+  SharedServices services(
+      desktop.platform(notifications, standardOutput, userDefaults, options.home, options.locale));
   AppComponents components;
   components.installCrashHandlers = installCrashHandlers;
   AppDelegate delegate(services, std::move(components));
@@ -109,14 +168,7 @@ int main(int argc, char** argv) {
   QuitSignalWaiter signals([&] { dispatch.main().async(quit); });
 
   dispatch.main().async([&] { delegate.applicationDidFinishLaunching(); });
-  if (options.toggleAccessibilityAfter) {
-    dispatch.main().asyncAfter(*options.toggleAccessibilityAfter, [&] {
-      accessibility.setTrusted(!accessibility.isProcessTrusted());
-      standardOutput.writeLine(accessibility.isProcessTrusted()
-                                   ? "[sim] Accessibility permission granted"
-                                   : "[sim] Accessibility permission revoked");
-    });
-  }
+  scheduleAccessibilityToggle(dispatch, desktop, standardOutput, options.toggleAccessibilityAfter);
   if (options.runForSeconds) dispatch.main().asyncAfter(*options.runForSeconds, quit);
   dispatch.runMainLoop();
   return 0;

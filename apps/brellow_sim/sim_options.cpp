@@ -26,7 +26,13 @@ Usage: brellow-sim [options]
                          under it); default: a folder in the build tree, never your own home
   --run-for SECONDS      quit through the normal shut-down after this long;
                          default: run until Ctrl-C (SIGINT) or SIGTERM
-  --accessibility STATE  "granted" (default) or "denied": the Accessibility permission at start
+  --session FILE         the simulated session: screens, Dock, applications, windows,
+                         permissions and faults (default: sessions/default.json)
+  --script FILE          run a scenario script against the session on a virtual clock,
+                         print what happened and quit; exit status 1 when an expectation
+                         fails (--run-for does not apply)
+  --accessibility STATE  "granted" or "denied": the Accessibility permission at start
+                         (default: as the session says; the default session grants it)
   --toggle-accessibility-after SECONDS
                          flip the Accessibility permission once, after this long
   --locale ID            the session's locale identifier (default en_US; zh_CN for Chinese)
@@ -37,9 +43,11 @@ The log is written to HOME/Library/Logs/Brellow/brellow.log and echoed here.
 }
 
 ParseResult parseSimOptions(const std::vector<std::string>& args,
-                            const std::filesystem::path& defaultHome) {
+                            const std::filesystem::path& defaultHome,
+                            const std::filesystem::path& defaultSession) {
   SimOptions options;
   options.home = defaultHome;
+  options.sessionFile = defaultSession;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&](std::string& out) {
@@ -62,6 +70,13 @@ ParseResult parseSimOptions(const std::vector<std::string>& args,
       if (!value(v) || (v != "granted" && v != "denied"))
         return {std::nullopt, "--accessibility takes granted or denied"};
       options.accessibilityGranted = v == "granted";
+    } else if (arg == "--session" || arg == "--script") {
+      if (!value(v) || v.empty()) return {std::nullopt, arg + " needs a file"};
+      if (arg == "--session") {
+        options.sessionFile = v;
+      } else {
+        options.scriptFile = v;
+      }
     } else if (arg == "--locale") {
       if (!value(v) || v.empty()) return {std::nullopt, "--locale needs an identifier"};
       options.locale = v;

@@ -8,10 +8,12 @@
 namespace brellow::sim {
 
 struct SimOptions {
-  std::filesystem::path home;          // the simulated user's home folder
-  std::optional<double> runForSeconds;  // quit after this long; absent: until SIGINT/SIGTERM
-  bool accessibilityGranted = true;
-  std::optional<double> toggleAccessibilityAfter;  // flip the permission once, after this long
+  std::filesystem::path home;                // the simulated user's home folder
+  std::optional<double> runForSeconds;       // quit after this long; absent: until SIGINT/SIGTERM
+  std::optional<bool> accessibilityGranted;  // absent: as the session file says
+  std::filesystem::path sessionFile;         // the simulated session
+  std::optional<std::filesystem::path> scriptFile;  // run this scenario on a virtual clock
+  std::optional<double> toggleAccessibilityAfter;   // flip the permission once, after this long
   std::string locale = "en_US";
   bool showHelp = false;
 };
@@ -22,7 +24,8 @@ struct ParseResult {
 };
 
 ParseResult parseSimOptions(const std::vector<std::string>& args,
-                            const std::filesystem::path& defaultHome);
+                            const std::filesystem::path& defaultHome,
+                            const std::filesystem::path& defaultSession);
 std::string simUsage();
 
 }  // namespace brellow::sim
