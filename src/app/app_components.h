@@ -48,8 +48,14 @@ struct AppComponents {
   // Returns the one shared controller, creating it on first use.
   std::function<PreviewBarControlling&()> sharedPreviewBarController;
   std::function<std::unique_ptr<MenuBarControlling>()> makeMenuBarController;
-  // Installs the process's crash handlers; the real one by default.
+  // Installs the process's crash handlers (absent: none, as in tests).
   std::function<void(DebugLogger&)> installCrashHandlers;
 };
+
+class SharedServices;
+
+// The components of this build: Dock click monitoring on the shared services and the real
+// crash handlers. The preview controller and the menu-bar item join as they are built.
+AppComponents standardAppComponents(SharedServices& services);
 
 }  // namespace brellow

@@ -14,7 +14,13 @@ namespace brellow {
 
 class AccessibilityManager;
 class DebugLogger;
+class DockEventMonitor;
+class DockIconCacheManager;
+class DockPositionManager;
 class SettingsManager;
+class SkyLight;
+class WindowManager;
+class WindowThumbnailService;
 
 class SharedServices {
  public:
@@ -31,12 +37,27 @@ class SharedServices {
   // Main thread: first use checks the permission and starts the one-second poll.
   AccessibilityManager& accessibilityManager();
 
+  // Dock click toggling. Main thread (the icon map and the Dock position are then read from
+  // any thread).
+  DockPositionManager& dockPositionManager();
+  DockIconCacheManager& dockIconCacheManager();
+  WindowThumbnailService& windowThumbnailService();
+  WindowManager& windowManager();
+  SkyLight& skyLight();
+  // A new Dock event monitor (the application delegate owns it).
+  std::unique_ptr<DockEventMonitor> makeDockEventMonitor();
+
  private:
   Platform platform_;
   std::once_flag loggerOnce_;
   std::unique_ptr<DebugLogger> logger_;
   std::unique_ptr<SettingsManager> settings_;
   std::unique_ptr<AccessibilityManager> accessibility_;
+  std::unique_ptr<DockPositionManager> dockPosition_;
+  std::unique_ptr<DockIconCacheManager> dockIcons_;
+  std::unique_ptr<WindowThumbnailService> windowService_;
+  std::unique_ptr<WindowManager> windowManager_;
+  std::unique_ptr<SkyLight> skyLight_;
 };
 
 }  // namespace brellow

@@ -27,6 +27,7 @@
 #include "base/geometry.h"
 #include "base/image.h"
 #include "platform/accessibility.h"
+#include "platform/bundle_ids.h"
 #include "platform/event_taps.h"
 #include "platform/process_manager.h"
 #include "platform/screens.h"
@@ -37,8 +38,6 @@
 
 namespace brellow {
 
-inline constexpr const char* kDockBundleId = "com.apple.dock";
-inline constexpr const char* kFinderBundleId = "com.apple.finder";
 inline constexpr double kMenuBarHeight = 25;
 
 struct SimApplicationState {

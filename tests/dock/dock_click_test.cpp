@@ -1,0 +1,188 @@
+// The road of a Dock click on the default simulated session, on the virtual clock: the event
+// tap, the icon map, the evaluation on a background queue, window toggling and the session's
+// answer.
+#include <gtest/gtest.h>
+
+#include "app/shared_services.h"
+#include "diagnostics/debug_logger.h"
+#include "dock/dock_event_monitor.h"
+#include "dock/dock_icon_cache_manager.h"
+#include "platform/sim/scenario_driver.h"
+#include "sim/default_session.h"
+#include "support/test_platform.h"
+
+namespace brellow {
+namespace {
+
+struct DockClickTest : ::testing::Test {
+  testing::TestPlatform p{testing::defaultSessionConfig()};
+  SharedServices services{p.platform()};
+  std::unique_ptr<DockEventMonitor> monitor = services.makeDockEventMonitor();
+  ScenarioDriver driver{p.desktop, p.dispatch};
+  std::vector<std::string> clicks;  // "bundleId action" of each "DockIconClicked"
+  int hideRequests = 0;
+  NotificationToken clicked =
+      p.notifications.addObserver(kDockIconClicked, [this](const Notification& n) {
+        clicks.push_back(n.value<std::string>("bundleId").value_or("?") + " " +
+                         n.value<std::string>("action").value_or("?"));
+      });
+  NotificationToken hide = p.notifications.addObserver(
+      kHidePreviewBarForcefully, [this](const Notification&) { ++hideRequests; });
+
+  void SetUp() override {
+    monitor->start();
+    driver.settle();  // the first refresh of the icon map
+    ASSERT_FALSE(services.dockIconCacheManager().cachedIcons()->empty());
+  }
+  bool windowOnScreen(const char* bundleId, const char* title) {
+    auto w = p.session.findWindow(bundleId, title);
+    return w && w->onScreen;
+  }
+  bool minimized(const char* bundleId, const char* title) {
+    auto w = p.session.findWindow(bundleId, title);
+    return w && w->minimized;
+  }
+  PressRecord::Fate lastFate() { return driver.presses().back().fate; }
+  std::string logText() {
+    services.debugLogger().flush();
+    std::string all;
+    for (const auto& line : p.output.lines()) all += line + "\n";
+    return all;
+  }
+};
+
+TEST_F(DockClickTest, FrontmostApplicationIsHiddenThenBroughtBack) {
+  ASSERT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
+  ASSERT_TRUE(driver.clickDockItem("com.apple.Safari"));
+  EXPECT_EQ(lastFate(), PressRecord::Fate::swallowedByTap);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"com.apple.Safari toggle"}));
+  EXPECT_TRUE(p.session.runningApplication("com.apple.Safari")->hidden);
+  EXPECT_FALSE(windowOnScreen("com.apple.Safari", "Apple"));
+
+  driver.advance(0.6);
+  ASSERT_TRUE(driver.clickDockItem("com.apple.Safari"));
+  EXPECT_EQ(lastFate(), PressRecord::Fate::swallowedByTap);  // hidden: something to show
+  EXPECT_EQ(clicks.back(), "com.apple.Safari activate");
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
+  EXPECT_TRUE(windowOnScreen("com.apple.Safari", "Apple"));
+}
+
+TEST_F(DockClickTest, BackgroundApplicationComesForwardWithItsWindowsUnminimized) {
+  ASSERT_TRUE(minimized("com.apple.TextEdit", "Draft Letter.rtf"));
+  driver.clickDockItem("com.apple.TextEdit");
+  driver.settle();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"com.apple.TextEdit activate"}));
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.TextEdit");
+  EXPECT_FALSE(minimized("com.apple.TextEdit", "Draft Letter.rtf"));
+  EXPECT_TRUE(windowOnScreen("com.apple.TextEdit", "Draft Letter.rtf"));
+}
+
+TEST_F(DockClickTest, FinderHasItsWindowsMinimizedThenRestored) {
+  p.session.activateApplication(p.session.runningApplication("com.apple.finder")->pid, 0);
+  driver.clickDockItem("com.apple.finder");
+  driver.settle();
+  EXPECT_EQ(clicks.back(), "com.apple.finder toggle");
+  EXPECT_TRUE(minimized("com.apple.finder", "Recents"));
+  EXPECT_TRUE(minimized("com.apple.finder", "Documents"));
+
+  driver.advance(0.2);
+  driver.clickDockItem("com.apple.finder");
+  driver.settle();
+  EXPECT_EQ(lastFate(), PressRecord::Fate::swallowedByTap);
+  EXPECT_FALSE(minimized("com.apple.finder", "Recents"));
+  EXPECT_FALSE(minimized("com.apple.finder", "Documents"));
+}
+
+TEST_F(DockClickTest, PressesThatPassToTheDock) {
+  struct Case {
+    const char* name;
+    const char* bundleId;
+  } cases[] = {
+      {"not running: the Dock launches it", "com.apple.Music"},
+      {"windows too small to count", "com.apple.Stickies"},
+  };
+  for (const Case& c : cases) {
+    driver.advance(1);
+    const double before = monitor->lastProcessedTime();
+    ASSERT_TRUE(driver.clickDockItem(c.bundleId)) << c.name;
+    EXPECT_EQ(lastFate(), PressRecord::Fate::reachedSystem) << c.name;
+    EXPECT_TRUE(clicks.empty()) << c.name;
+    if (std::string(c.bundleId) == "com.apple.Music") {
+      EXPECT_EQ(monitor->lastProcessedTime(), before) << c.name;
+      EXPECT_TRUE(p.session.runningApplication("com.apple.Music")) << "launched by the Dock";
+    }
+  }
+}
+
+TEST_F(DockClickTest, HiddenApplicationAndWindowlessFinderAreHandled) {
+  driver.clickDockItem("com.apple.Notes");  // hidden: none of its windows on screen
+  driver.settle();
+  EXPECT_EQ(lastFate(), PressRecord::Fate::swallowedByTap);
+  EXPECT_FALSE(p.session.runningApplication("com.apple.Notes")->hidden);
+
+  for (const char* title : {"Recents", "Documents"})
+    p.session.closeWindow(p.session.findWindow("com.apple.finder", title)->number);
+  driver.advance(0.6);
+  driver.clickDockItem("com.apple.finder");
+  EXPECT_EQ(lastFate(), PressRecord::Fate::swallowedByTap);
+  EXPECT_EQ(clicks.back(), "com.apple.finder activate");
+}
+
+TEST_F(DockClickTest, SecondPressWithinTheDebounceReachesTheDock) {
+  driver.clickDockItem("com.apple.TextEdit");
+  driver.advance(0.05);
+  driver.clickDockItem("com.apple.TextEdit");
+  ASSERT_EQ(driver.presses().size(), 2u);
+  EXPECT_EQ(driver.presses()[0].fate, PressRecord::Fate::swallowedByTap);
+  EXPECT_EQ(driver.presses()[1].fate, PressRecord::Fate::reachedSystem);
+  EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(DockClickTest, RightPressInTheDockAsksThePreviewToCloseAndPasses) {
+  driver.clickDockItem("com.apple.Safari", MouseButton::right);
+  driver.settle();
+  EXPECT_EQ(hideRequests, 1);
+  EXPECT_EQ(lastFate(), PressRecord::Fate::reachedSystem);
+  EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(DockClickTest, LateEvaluationLetsThePressPassButStillActs) {
+  p.dispatch.setGlobalLatency(QualityOfService::userInteractive, 0.02);
+  driver.clickDockItem("com.apple.Safari");
+  EXPECT_EQ(driver.presses().back().fate, PressRecord::Fate::reachedSystem);
+  driver.advance(0.05);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"com.apple.Safari toggle"}));
+  EXPECT_TRUE(p.session.runningApplication("com.apple.Safari")->hidden);
+}
+
+TEST_F(DockClickTest, TapDisabledBySystemIsLoggedAndEnabledAgain) {
+  p.desktop.eventTaps.disableBySystem(CGEventType::tapDisabledByTimeout);
+  EXPECT_FALSE(monitor->isAlive());
+  driver.click({700, 400});  // the next event carries the notice
+  EXPECT_TRUE(monitor->isAlive());
+  EXPECT_NE(logText().find("⚠️ [DockMonitor] EventTap disabled by timeout, re-enabling..."),
+            std::string::npos);
+}
+
+TEST_F(DockClickTest, NoPermissionNoTap) {
+  monitor->stop();
+  EXPECT_FALSE(monitor->isAlive());
+  p.session.setAccessibilityTrusted(false);
+  auto another = services.makeDockEventMonitor();
+  another->start();
+  EXPECT_FALSE(another->isAlive());
+  driver.clickDockItem("com.apple.Safari");
+  EXPECT_EQ(lastFate(), PressRecord::Fate::reachedSystem);
+}
+
+TEST_F(DockClickTest, DockRestartingKeepsTheLastMap) {
+  const auto before = services.dockIconCacheManager().cachedIcons();
+  p.session.setDockRunning(false);
+  driver.advance(3.1);
+  EXPECT_EQ(services.dockIconCacheManager().cachedIcons()->size(), before->size());
+  EXPECT_EQ(services.dockIconCacheManager().getBundleId(before->front().frame.origin),
+            before->front().bundleId);
+}
+
+}  // namespace
+}  // namespace brellow
