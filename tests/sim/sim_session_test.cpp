@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "base/virtual_dispatch.h"
 #include "default_session.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_window_server.h"
 
 namespace brellow {
 namespace {
@@ -298,6 +301,12 @@ struct ScreenCase {
 
 class ScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 
+std::string screenCaseName(const ::testing::TestParamInfo<ScreenCase>& info) {
+  static const char* const edges[] = {"Bottom", "Left", "Right"};
+  return std::string(edges[static_cast<int>(info.param.edge)]) +
+         (info.param.autohide ? "Autohide" : "");
+}
+
 TEST_P(ScreenTest, TheVisibleFrameLeavesRoomForTheMenuBarAndTheDock) {
   SimSessionConfig config;
   config.dockEdge = GetParam().edge;
@@ -315,7 +324,49 @@ INSTANTIATE_TEST_SUITE_P(Edges, ScreenTest,
                          ::testing::Values(ScreenCase{DockEdge::bottom, false, {0, 64, 1440, 811}},
                                            ScreenCase{DockEdge::left, false, {64, 0, 1376, 875}},
                                            ScreenCase{DockEdge::right, false, {0, 0, 1376, 875}},
-                                           ScreenCase{DockEdge::bottom, true, {0, 0, 1440, 875}}));
+                                           ScreenCase{DockEdge::bottom, true, {0, 0, 1440, 875}}),
+                         screenCaseName);
+
+// Readers on other threads never see an application half hidden or a window half changed.
+TEST(SessionThreads, ReadersSeeWholeChangesWhileTheMainThreadActs) {
+  SimSession session(defaultSessionConfig());
+  SimAccessibility ax(session);
+  SimWindowServer server(session);
+  const pid_t notes = session.runningApplication("com.apple.Notes")->pid;
+  const auto doc = session.findWindow("com.apple.TextEdit", "Shopping List.txt");
+  const auto element = SimElement::make({doc->pid, SimElementKind::window, doc->number});
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0}, reads{0};
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 3; ++r) {
+    readers.emplace_back([&] {
+      while (!done.load()) {
+        auto list = server.copyWindowInfo(kCGWindowListOptionAll, 0);
+        int shown = 0, total = 0;
+        for (const auto& d : *list) {
+          if (cfNumber(d, kCGWindowOwnerPID)->asInt32() != notes) continue;
+          ++total;
+          shown += cfBool(d, kCGWindowIsOnscreen).value_or(false);
+        }
+        if (shown != 0 && shown != total) ++torn;
+        (void)axRead<bool>(ax, element, kAXMinimized);
+        (void)server.hwCaptureWindowList(server.mainConnectionID(), doc->number, 0x900);
+        ++reads;
+      }
+    });
+  }
+  for (int i = 0; i < 200 || reads.load() < 30; ++i) {
+    if (i % 2) {
+      session.hideApplication(notes);
+    } else {
+      session.activateApplication(notes, kActivateIgnoringOtherApps);
+    }
+    session.setWindowMinimized(doc->number, i % 3 == 0);
+  }
+  done = true;
+  for (auto& t : readers) t.join();
+  EXPECT_EQ(torn.load(), 0);
+}
 
 }  // namespace
 }  // namespace brellow

@@ -115,7 +115,11 @@ TEST_P(CaptureSizeTest, ImagesAreAtTheBackingScaleWithTheirSizeInPoints) {
 INSTANTIATE_TEST_SUITE_P(Scales, CaptureSizeTest,
                          ::testing::Values(CaptureCase{1, {0, 25, 1440, 900}, 1440, 900},
                                            CaptureCase{2, {0, 25, 1440, 900}, 2880, 1800},
-                                           CaptureCase{2, {10, 40, 333.5, 120}, 667, 240}));
+                                           CaptureCase{2, {10, 40, 333.5, 120}, 667, 240}),
+                         [](const auto& info) {
+                           return "Scale" + std::to_string(int(info.param.scale)) + "Width" +
+                                  std::to_string(info.param.pixelWidth);
+                         });
 
 TEST_F(WindowServerTest, CaptureFaultsAndPermission) {
   const auto apple = number("com.apple.Safari", "Apple");
