@@ -5,8 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/workspace.h"
-
 namespace brellow {
 
 namespace {
@@ -246,9 +244,14 @@ pid_t SimSession::startProcess(std::size_t bundle) {
 
 pid_t SimSession::launch(std::size_t bundle, bool activates) {
   const pid_t pid = startProcess(bundle);
+  // The first window described is the application's front-most.
   const auto& specs = bundles_[bundle].launchWindows;
-  for (auto it = specs.rbegin(); it != specs.rend(); ++it) addWindow(pid, *it, activates);
-  if (activates) activate(pid);
+  if (activates) {
+    for (auto it = specs.rbegin(); it != specs.rend(); ++it) addWindow(pid, *it, true);
+    activate(pid);
+  } else {
+    for (const auto& spec : specs) addWindow(pid, spec, false);
+  }
   return pid;
 }
 
