@@ -1,0 +1,140 @@
+// Window toggling's decision table and its transition lock, on the default session.
+#include "dock/window_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "app/shared_services.h"
+#include "platform/sim/scenario_driver.h"
+#include "sim/default_session.h"
+#include "support/test_platform.h"
+#include "windows/window_thumbnail_service.h"
+
+namespace brellow {
+namespace {
+
+struct WindowManagerTest : ::testing::Test {
+  testing::TestPlatform p{testing::defaultSessionConfig()};
+  SharedServices services{p.platform()};
+  WindowManager& manager = services.windowManager();
+
+  RunningApplicationRef app(const char* bundleId) {
+    auto apps = p.desktop.workspace.runningApplications(bundleId);
+    EXPECT_FALSE(apps.empty()) << bundleId;
+    return apps.empty() ? nullptr : apps.front();
+  }
+  bool hidden(const char* bundleId) { return p.session.runningApplication(bundleId)->hidden; }
+  std::optional<std::string> frontmost() {
+    auto pid = p.session.frontmostPid();
+    if (!pid) return std::nullopt;
+    return p.session.process(*pid)->bundleId;
+  }
+  SimWindowState window(const char* bundleId, const char* title) {
+    return p.session.findWindow(bundleId, title).value();
+  }
+  // Holds the lock for 0.5 s, making `bundleId` the active application.
+  void holdLockWith(const char* bundleId) {
+    manager.ensureWindowsVisible(app(bundleId));
+    p.dispatch.runUntilIdle();
+    ASSERT_TRUE(manager.isTransitioning());
+    ASSERT_EQ(frontmost(), bundleId);
+  }
+};
+
+TEST_F(WindowManagerTest, ActiveApplicationWithOneWindowIsHiddenEvenWhileLocked) {
+  holdLockWith("com.apple.calculator");
+  manager.toggleWindows(app("com.apple.calculator"));
+  EXPECT_TRUE(hidden("com.apple.calculator"));
+}
+
+TEST_F(WindowManagerTest, ActiveApplicationWithSeveralWindowsIsLeftAloneWhileLocked) {
+  holdLockWith("com.apple.Preview");
+  manager.toggleWindows(app("com.apple.Preview"));
+  EXPECT_FALSE(hidden("com.apple.Preview"));
+  p.dispatch.advance(0.5);  // the lock is free again
+  manager.toggleWindows(app("com.apple.Preview"));
+  EXPECT_TRUE(hidden("com.apple.Preview"));
+}
+
+TEST_F(WindowManagerTest, HiddenApplicationIsUnhiddenEvenWhileLocked) {
+  holdLockWith("com.apple.calculator");
+  manager.toggleWindows(app("com.apple.Notes"));
+  EXPECT_FALSE(hidden("com.apple.Notes"));
+  EXPECT_EQ(frontmost(), "com.apple.Notes");
+}
+
+TEST_F(WindowManagerTest, InactiveApplicationIsOnlyActivated) {
+  manager.toggleWindows(app("com.apple.TextEdit"));
+  EXPECT_EQ(frontmost(), "com.apple.TextEdit");
+  EXPECT_TRUE(window("com.apple.TextEdit", "Draft Letter.rtf").minimized);
+  EXPECT_FALSE(manager.isTransitioning());
+}
+
+TEST_F(WindowManagerTest, FrontmostApplicationWithoutWindowsIsOpenedAgainAndTheLockFreedAtOnce) {
+  p.session.activateApplication(p.session.runningApplication("com.apple.mail")->pid, 0);
+  manager.toggleWindows(app("com.apple.mail"));
+  EXPECT_FALSE(manager.isTransitioning());
+  EXPECT_FALSE(hidden("com.apple.mail"));
+  EXPECT_EQ(frontmost(), "com.apple.mail");
+}
+
+TEST_F(WindowManagerTest, FinderMinimizesOnlyWhatIsOpenAndRestoresWhenTheFrontWindowIsMinimized) {
+  const auto finder = app("com.apple.finder");
+  p.session.activateApplication(finder->processIdentifier(), 0);
+  // A minimized window behind an open one: only the open one is minimized.
+  p.session.setWindowMinimized(window("com.apple.finder", "Documents").number, true);
+  manager.toggleWindows(finder);
+  p.dispatch.runUntilIdle();
+  EXPECT_TRUE(window("com.apple.finder", "Recents").minimized);
+  EXPECT_TRUE(window("com.apple.finder", "Documents").minimized);
+
+  p.dispatch.advance(0.1);
+  manager.toggleWindows(finder);  // front window minimized: both come back, raised
+  p.dispatch.runUntilIdle();
+  EXPECT_FALSE(window("com.apple.finder", "Recents").minimized);
+  EXPECT_FALSE(window("com.apple.finder", "Documents").minimized);
+  EXPECT_TRUE(window("com.apple.finder", "Recents").onScreen);
+}
+
+TEST_F(WindowManagerTest, EnsureVisibleIsIgnoredWhileAnEarlierOneHoldsTheLock) {
+  manager.ensureWindowsVisible(app("com.apple.Preview"));
+  p.dispatch.advance(0.3);
+  manager.ensureWindowsVisible(app("com.apple.TextEdit"));
+  EXPECT_EQ(frontmost(), "com.apple.Preview");
+  p.dispatch.advance(0.2);
+  EXPECT_FALSE(manager.isTransitioning());
+  manager.ensureWindowsVisible(app("com.apple.TextEdit"));
+  EXPECT_EQ(frontmost(), "com.apple.TextEdit");
+}
+
+TEST_F(WindowManagerTest, ElementRestoreSkipsUntitledWindows) {
+  const auto sketchpad = app("com.example.Sketchpad");
+  std::vector<std::uint32_t> untitled;
+  for (const auto& w : p.session.windows())
+    if (w.bundleId == "com.example.Sketchpad" && w.title.empty()) untitled.push_back(w.number);
+  ASSERT_FALSE(untitled.empty());
+  p.session.setWindowMinimized(untitled.front(), true);
+  manager.ensureWindowsVisible(sketchpad);
+  EXPECT_TRUE(p.session.window(untitled.front())->minimized);
+}
+
+TEST_F(WindowManagerTest, CloseWindowPressesTheCloseButtonAndAnnounces) {
+  std::vector<std::int64_t> closed;
+  auto token = p.notifications.addObserver(kWindowDidClose, [&](const Notification& n) {
+    closed.push_back(n.value<std::int64_t>("windowId").value_or(-1));
+  });
+  auto windows = services.windowThumbnailService().getWindows("com.apple.Safari");
+  ASSERT_FALSE(windows.empty());
+  const WindowInfo target = windows.front();
+  manager.closeWindow(target);
+  EXPECT_FALSE(p.session.window(target.windowId));
+  EXPECT_EQ(closed, (std::vector<std::int64_t>{target.windowId}));
+
+  WindowInfo noButton = windows.back();
+  noButton.closeButton = nullptr;
+  manager.closeWindow(noButton);
+  EXPECT_TRUE(p.session.window(noButton.windowId));
+  EXPECT_EQ(closed.size(), 1u);
+}
+
+}  // namespace
+}  // namespace brellow
