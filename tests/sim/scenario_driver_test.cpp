@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "default_session.h"
 
 namespace brellow {
@@ -145,6 +147,54 @@ expect swallowed 0
   EXPECT_NE(text.find("FAILED (line 4): com.apple.Notes is hidden"), std::string::npos);
   EXPECT_NE(text.find("FAILED (line 8): frontmost is com.apple.finder"), std::string::npos);
   EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
+}
+
+}  // namespace
+}  // namespace brellow
+
+namespace brellow {
+namespace {
+
+// Much as a Dock monitor's tap does: hand the press to a global queue that reads the session,
+// wait for it, pass the press on. (The wait has no bound here, so the work never outlives
+// the test.)
+struct BackgroundLook {
+  Dispatch& dispatch;
+  SimSession& session;
+  std::atomic<int> looks{0};
+};
+
+CGEvent* lookInTheBackground(CGEventTapProxy, CGEventType, CGEvent* event, void* info) {
+  auto* look = static_cast<BackgroundLook*>(info);
+  auto done = look->dispatch.makeSemaphore(0);
+  look->dispatch.global(QualityOfService::userInteractive).async([look, done] {
+    (void)look->session.windowList(0x11, 0);
+    (void)look->session.dockItems();
+    ++look->looks;
+    done->signal();
+  });
+  done->wait();
+  return event;
+}
+
+TEST(ScenarioDriverRealTime, PressesRunOnTheMainLoopWhileQueuesReadTheSession) {
+  RealDispatch dispatch;
+  SimDesktop desktop(dispatch, defaultSessionConfig());
+  ScenarioDriver driver(desktop, dispatch);
+  BackgroundLook look{dispatch, desktop.session};
+  auto tap = desktop.eventTaps.tapCreate(
+      CGEventTapLocation::hid, CGEventTapPlacement::headInsert, CGEventTapOptions::defaultTap,
+      eventMaskBit(CGEventType::leftMouseDown), lookInTheBackground, &look);
+  auto source = desktop.eventTaps.createRunLoopSource(tap);
+  desktop.eventTaps.addSourceToCurrentRunLoop(source);
+  desktop.eventTaps.tapEnable(tap, true);
+
+  for (const char* id : {"com.apple.TextEdit", "com.apple.Notes", "com.apple.Music"}) {
+    driver.clickDockItem(id);
+    EXPECT_EQ(driver.frontmostBundleId(), id);
+  }
+  EXPECT_EQ(look.looks.load(), 3);
+  desktop.eventTaps.removeSourceFromCurrentRunLoop(source);
 }
 
 }  // namespace
