@@ -1,6 +1,8 @@
 // Thumbnail making, measured: the area-average scaler against the memory floor and the
 // library scalers Debian ships, and the PNG codec against libpng. Run it pinned to one core
-// (taskset -c 0) so that libraries with thread pools are measured on one core as well.
+// (taskset -c 0): libraries with thread pools then work on one core as well, and the CPU
+// column, the CPU time of all the process's threads, is the cost on one core whatever else
+// the machine is doing.
 //
 // The source is a 2880 × 1800 Retina window capture with the finest detail a screen has: a
 // 1-pixel checkerboard and lines of 1-pixel-stroke "text", on gradients and a soft "photo".
@@ -146,7 +148,7 @@ void BM_MemoryFloor_Read(benchmark::State& state) {
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(src.pixels.size()));
 }
-BENCHMARK(BM_MemoryFloor_Read)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemoryFloor_Read)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_MemoryFloor_Memcpy(benchmark::State& state) {
   const Image& src = retinaCapture();
@@ -157,7 +159,7 @@ void BM_MemoryFloor_Memcpy(benchmark::State& state) {
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(src.pixels.size()));
 }
-BENCHMARK(BM_MemoryFloor_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemoryFloor_Memcpy)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_CreateThumbnail_2880x1800(benchmark::State& state) {
   const Image& src = retinaCapture();
@@ -168,7 +170,7 @@ void BM_CreateThumbnail_2880x1800(benchmark::State& state) {
   }
   reportPsnr(state, thumb.pixels.data());
 }
-BENCHMARK(BM_CreateThumbnail_2880x1800)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CreateThumbnail_2880x1800)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_CreateThumbnail_1440x900(benchmark::State& state) {
   const Image& src = plainCapture();
@@ -177,7 +179,7 @@ void BM_CreateThumbnail_1440x900(benchmark::State& state) {
     benchmark::DoNotOptimize(thumb.pixels.data());
   }
 }
-BENCHMARK(BM_CreateThumbnail_1440x900)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CreateThumbnail_1440x900)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 #ifdef BRELLOW_BENCH_QT
 void BM_Qt_SmoothScaled(benchmark::State& state) {
@@ -195,7 +197,7 @@ void BM_Qt_SmoothScaled(benchmark::State& state) {
     pixels.insert(pixels.end(), thumb.constScanLine(y), thumb.constScanLine(y) + 4 * kThumbWidth);
   reportPsnr(state, pixels.data());
 }
-BENCHMARK(BM_Qt_SmoothScaled)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Qt_SmoothScaled)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 #endif
 
 #ifdef BRELLOW_BENCH_PIXMAN
@@ -235,8 +237,8 @@ void BM_Pixman_SeparableBox(benchmark::State& state) {
 void BM_Pixman_SeparableLanczos3(benchmark::State& state) {
   pixmanScale(state, PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_LANCZOS3);
 }
-BENCHMARK(BM_Pixman_SeparableBox)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Pixman_SeparableLanczos3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Pixman_SeparableBox)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Pixman_SeparableLanczos3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 #endif
 
 #ifdef BRELLOW_BENCH_STB
@@ -250,7 +252,7 @@ void BM_Stb_ResizeUint8(benchmark::State& state) {
   }
   reportPsnr(state, pixels.data());
 }
-BENCHMARK(BM_Stb_ResizeUint8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Stb_ResizeUint8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_Stb_BoxWithAlpha(benchmark::State& state) {
   const Image& src = retinaCapture();
@@ -263,7 +265,7 @@ void BM_Stb_BoxWithAlpha(benchmark::State& state) {
   }
   reportPsnr(state, pixels.data());
 }
-BENCHMARK(BM_Stb_BoxWithAlpha)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Stb_BoxWithAlpha)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 #endif
 
 #ifdef BRELLOW_BENCH_VIPS
@@ -304,8 +306,8 @@ void BM_Vips_Resize(benchmark::State& state) {
     return vips_resize(in, out, 1.0 / 9.0, nullptr);
   });
 }
-BENCHMARK(BM_Vips_Shrink)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Vips_Resize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Vips_Shrink)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Vips_Resize)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 #endif
 
 // ---- PNG --------------------------------------------------------------------------------
