@@ -1,0 +1,180 @@
+// Window enumeration on a simulated session: every filter, both pairing paths, the fallback
+// to the window-server list alone, and the failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/shared_services.h"
+#include "diagnostics/debug_logger.h"
+#include "settings/settings_manager.h"
+#include "support/test_platform.h"
+#include "windows/window_thumbnail_service.h"
+
+namespace brellow {
+namespace {
+
+// Each window gets a frame of its own, so none pairs with another by geometry by accident.
+SimWindowSpec window(std::string title, std::optional<GlobalRect> frame = std::nullopt) {
+  static int next = 0;
+  ++next;
+  SimWindowSpec w;
+  w.title = std::move(title);
+  w.frame = frame.value_or(GlobalRect(100 + 10 * next, 100 + 10 * next, 400 + next, 300));
+  return w;
+}
+
+SimSessionConfig gridSession() {
+  SimApplicationSpec grid;
+  grid.bundleId = "com.test.Grid";
+  grid.name = "Grid";
+  auto with = [](SimWindowSpec w, auto change) {
+    change(w);
+    return w;
+  };
+  grid.windows = {
+      window("Exact", GlobalRect(10, 10, 100, 100)),
+      window("Narrow", GlobalRect(20, 20, 99.5, 300)),
+      with(window("Layer3"), [](auto& w) { w.layer = 3; }),
+      with(window("LayerBelow"), [](auto& w) { w.layer = -1; }),
+      with(window("Alpha10"), [](auto& w) { w.alpha = 0.1; }),
+      with(window("Alpha09"), [](auto& w) { w.alpha = 0.09; }),
+      with(window("Minimized"), [](auto& w) { w.minimized = true; }),
+      with(window("Elsewhere"), [](auto& w) { w.onOtherDesktop = true; }),
+      window(""),  // untitled, with close and minimize buttons
+      with(window("Bare"), [](auto& w) { w.subrole = "AXUnknown"; }),
+  };
+  SimApplicationSpec other;
+  other.bundleId = "com.test.Other";
+  other.name = "Other";
+  other.windows = {window("Other window")};
+  SimSessionConfig config;
+  config.applications = {grid, other};
+  config.accessibilityGranted = true;
+  return config;
+}
+
+struct WindowEnumerationTest : ::testing::Test {
+  testing::TestPlatform p{gridSession()};
+  SharedServices services{p.platform()};
+  WindowThumbnailService& service = services.windowThumbnailService();
+
+  static std::vector<std::string> titles(const std::vector<WindowInfo>& windows) {
+    std::vector<std::string> result;
+    for (const auto& w : windows) result.push_back(w.title);
+    return result;
+  }
+  std::string log() {
+    services.debugLogger().flush();
+    return p.output.text();
+  }
+};
+
+TEST_F(WindowEnumerationTest, PairedModeKeepsOrdinaryWindowsInWindowServerOrder) {
+  const auto windows = service.getWindows("com.test.Grid");
+  // Window-server order: on-screen windows front-most first, then the minimized one.
+  EXPECT_EQ(titles(windows), (std::vector<std::string>{"Exact", "Alpha10", "Grid", "Minimized"}));
+  for (const auto& w : windows) {
+    EXPECT_EQ(w.id, w.windowId);
+    EXPECT_TRUE(w.closeButton) << w.title;
+    EXPECT_FALSE(w.axElement->isSameElement(*w.appAxElement)) << w.title;
+    EXPECT_EQ(w.isMinimized, w.title == "Minimized") << w.title;
+  }
+  // Of the ten, the one on another desktop is not an accessibility window and the one with an
+  // unknown subrole is not usable.
+  EXPECT_NE(log().find("📋 Found 4 valid windows for com.test.Grid (from 8 AX windows)"),
+            std::string::npos)
+      << log();
+}
+
+TEST_F(WindowEnumerationTest, EveryWindowOfAHiddenApplicationCountsAsMinimized) {
+  p.session.hideApplication(p.session.runningApplication("com.test.Grid")->pid);
+  const auto windows = service.getWindows("com.test.Grid");
+  EXPECT_EQ(windows.size(), 4u);
+  EXPECT_TRUE(std::all_of(windows.begin(), windows.end(), [](auto& w) { return w.isMinimized; }));
+}
+
+TEST_F(WindowEnumerationTest, FallbackUsesTheWindowServerListAlone) {
+  p.session.addReadFault({"com.test.Grid", std::nullopt, "AXWindows", AXError::cannotComplete});
+  const auto windows = service.getWindows("com.test.Grid");
+  // Untitled windows and windows off screen (minimized ones too) do not make it.
+  EXPECT_EQ(titles(windows), (std::vector<std::string>{"Exact", "Alpha10", "Bare"}));
+  for (const auto& w : windows) {
+    EXPECT_FALSE(w.closeButton);
+    EXPECT_TRUE(w.axElement->isSameElement(*w.appAxElement));
+    EXPECT_FALSE(w.isMinimized);
+  }
+  EXPECT_NE(log().find(
+                "ℹ️ No valid AX windows for com.test.Grid. Falling back to CGWindowList only."),
+            std::string::npos);
+}
+
+TEST_F(WindowEnumerationTest, BadDictionariesDropOnlyTheirWindow) {
+  struct Case {
+    const char* key;
+    SimKeyFault fault;
+    bool kept;
+  } cases[] = {
+      {"kCGWindowLayer", SimKeyFault::missing, true},  // a missing layer passes
+      {"kCGWindowAlpha", SimKeyFault::missing, true},
+      {"kCGWindowLayer", SimKeyFault::wrongType, true},
+      {"kCGWindowBounds", SimKeyFault::missing, false},
+      {"kCGWindowBounds", SimKeyFault::wrongType, false},
+      {"kCGWindowOwnerPID", SimKeyFault::wrongType, false},
+      {"kCGWindowNumber", SimKeyFault::missing, false},
+  };
+  const std::uint32_t exact = p.session.findWindow("com.test.Grid", "Exact")->number;
+  for (const Case& c : cases) {
+    p.session.setWindowKeyFault(exact, c.key, c.fault);
+    const auto found = titles(service.getWindows("com.test.Grid"));
+    EXPECT_EQ(std::count(found.begin(), found.end(), "Exact"), c.kept ? 1 : 0) << c.key;
+    EXPECT_EQ(found.size(), c.kept ? 4u : 3u) << c.key;
+    p.session.setWindowKeyFault(exact, c.key, std::nullopt);
+  }
+}
+
+TEST_F(WindowEnumerationTest, FailuresGiveAnEmptyListAndTheirLine) {
+  EXPECT_TRUE(service.getWindows("com.test.Missing").empty());
+  EXPECT_NE(log().find("⚠️ No running app found for bundle ID: com.test.Missing"),
+            std::string::npos);
+
+  services.settings().setBlacklistedBundleIDs({"com.test.Other"});
+  EXPECT_TRUE(service.getWindows("com.test.Other").empty());
+  EXPECT_EQ(log().find("for com.test.Other"), std::string::npos);  // excluded: no line at all
+
+  p.session.setWindowListAvailable(false);
+  EXPECT_TRUE(service.getWindows("com.test.Grid").empty());
+  EXPECT_NE(log().find("⚠️ Failed to get window list"), std::string::npos);
+}
+
+TEST(MatchAXWindow, ByNumberFirstThenByGeometryWithinTwoPoints) {
+  auto ax = [](std::uint32_t id, GlobalPoint at, Size size) {
+    AXWindowInfo w;
+    w.windowId = id;
+    w.position = at;
+    w.size = size;
+    return w;
+  };
+  const std::vector<AXWindowInfo> list = {
+      ax(7, {0, 0}, {10, 10}), ax(8, {100, 100}, {400, 300}),
+      ax(9, {100, 100}, {400, 300}),  // same geometry: the first one wins
+  };
+  const GlobalRect frame(100, 100, 400, 300);
+  struct Case {
+    std::uint32_t number;
+    GlobalRect bounds;
+    int expected;  // index into the list, -1 for none
+  } cases[] = {
+      {7, frame, 0},                                   // the number wins over the geometry
+      {42, frame, 1},                                  // geometry, first in list order
+      {42, GlobalRect(101.9, 98.1, 401.9, 298.1), 1},  // 1.9 points off on every side
+      {42, GlobalRect(102, 100, 400, 300), -1},        // 2.0 points off
+      {42, GlobalRect(100, 100, 400, 302), -1},
+  };
+  for (const Case& c : cases) {
+    const AXWindowInfo* match = WindowThumbnailService::matchAXWindow(c.number, c.bounds, list);
+    EXPECT_EQ(match ? match - list.data() : -1, c.expected) << c.number;
+  }
+}
+
+}  // namespace
+}  // namespace brellow
