@@ -96,8 +96,7 @@ int runScript(const sim::SimOptions& options, const SimSessionConfig& config) {
   SimDesktop desktop(dispatch, config);
   SharedServices services(
       desktop.platform(notifications, standardOutput, userDefaults, options.home, options.locale));
-  AppComponents components;
-  AppDelegate delegate(services, std::move(components));
+  AppDelegate delegate(services, standardAppComponents(services));
   scheduleAccessibilityToggle(dispatch, desktop, standardOutput, options.toggleAccessibilityAfter);
 
   dispatch.main().async([&] { delegate.applicationDidFinishLaunching(); });
@@ -154,9 +153,7 @@ int main(int argc, char** argv) {
 
   SharedServices services(
       desktop.platform(notifications, standardOutput, userDefaults, options.home, options.locale));
-  AppComponents components;
-  components.installCrashHandlers = installCrashHandlers;
-  AppDelegate delegate(services, std::move(components));
+  AppDelegate delegate(services, standardAppComponents(services));
 
   bool terminated = false;
   auto quit = [&] {

@@ -1,0 +1,72 @@
+// The icon map and the monitor's last-processed time cross threads: a storm of presses and hit
+// tests on real threads while the map refreshes and the exclusion lists change. Meaningful
+// under ThreadSanitizer; elsewhere it checks that nothing breaks.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/shared_services.h"
+#include "base/real_dispatch.h"
+#include "dock/dock_event_monitor.h"
+#include "dock/dock_icon_cache_manager.h"
+#include "platform/sim/sim_desktop.h"
+#include "settings/settings_manager.h"
+#include "sim/default_session.h"
+#include "support/temp_home.h"
+
+namespace brellow {
+namespace {
+
+TEST(DockClickStress, PressesAndHitTestsWhileTheMapRefreshes) {
+  RealDispatch dispatch;
+  NotificationCenter notifications;
+  CapturedOutput output;
+  InMemoryUserDefaults defaults;
+  testing::TempHome home;
+  SimDesktop desktop(dispatch, testing::defaultSessionConfig());
+  SharedServices services(desktop.platform(notifications, output, defaults, home.path(), "en_US"));
+  DockIconCacheManager& icons = services.dockIconCacheManager();
+  auto monitor = services.makeDockEventMonitor();
+  monitor->start();
+
+  // Wait for the first map.
+  for (int i = 0; i < 2000 && icons.cachedIcons()->empty(); ++i) dispatch.runMainLoopFor(0.005);
+  const auto first = icons.cachedIcons();
+  ASSERT_FALSE(first->empty());
+  std::vector<GlobalPoint> targets;
+  for (const auto& icon : *first) targets.push_back({icon.frame.midX(), icon.frame.midY()});
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> hits{0};
+  std::thread hitTester([&] {
+    for (std::size_t i = 0; !stop.load(); ++i) {
+      if (icons.getBundleId(targets[i % targets.size()])) hits.fetch_add(1);
+      (void)monitor->lastProcessedTime();
+    }
+  });
+  std::thread refresher([&] {
+    while (!stop.load()) icons.updateCache();
+  });
+
+  int claimed = 0;
+  for (int i = 0; i < 300; ++i) {
+    CGEvent press{CGEventType::leftMouseDown, targets[i % targets.size()]};
+    if (monitor->handleEvent(nullptr, CGEventType::leftMouseDown, &press) == nullptr) ++claimed;
+    if (i % 50 == 0)
+      services.settings().setBlacklistedBundleIDs(
+          i % 100 ? std::vector<std::string>{} : std::vector<std::string>{"com.apple.Notes"});
+    dispatch.runMainLoopFor(0.002);
+  }
+  stop.store(true);
+  hitTester.join();
+  refresher.join();
+  monitor->stop();
+  dispatch.runMainLoopFor(0.05);
+
+  EXPECT_GT(hits.load(), 0);
+  EXPECT_GT(claimed, 0);
+}
+
+}  // namespace
+}  // namespace brellow
