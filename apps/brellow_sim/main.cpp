@@ -62,6 +62,23 @@ class QuitSignalWaiter {
   std::thread thread_;
 };
 
+// Shows the notifications that cross subsystem borders, so a run tells what the logic decided.
+std::vector<NotificationToken> echoNotifications(NotificationCenter& center, StandardOutput& out) {
+  std::vector<NotificationToken> tokens;
+  for (const char* name : {"DockIconClicked", "HidePreviewBarForcefully", "WindowDidClose"}) {
+    tokens.push_back(center.addObserver(name, [&out](const Notification& n) {
+      std::string line = "[sim] notification " + n.name;
+      for (const auto& [key, value] : n.userInfo) {
+        line += " " + key + "=";
+        if (auto* text = std::get_if<std::string>(&value)) line += *text;
+        if (auto* number = std::get_if<std::int64_t>(&value)) line += std::to_string(*number);
+      }
+      out.writeLine(line);
+    }));
+  }
+  return tokens;
+}
+
 void scheduleAccessibilityToggle(Dispatch& dispatch, SimDesktop& desktop, StandardOutput& out,
                                  std::optional<double> after) {
   if (!after) return;
@@ -97,6 +114,7 @@ int runScript(const sim::SimOptions& options, const SimSessionConfig& config) {
   SharedServices services(
       desktop.platform(notifications, standardOutput, userDefaults, options.home, options.locale));
   AppDelegate delegate(services, standardAppComponents(services));
+  const auto echo = echoNotifications(notifications, standardOutput);
   scheduleAccessibilityToggle(dispatch, desktop, standardOutput, options.toggleAccessibilityAfter);
 
   dispatch.main().async([&] { delegate.applicationDidFinishLaunching(); });
@@ -154,6 +172,7 @@ int main(int argc, char** argv) {
   SharedServices services(
       desktop.platform(notifications, standardOutput, userDefaults, options.home, options.locale));
   AppDelegate delegate(services, standardAppComponents(services));
+  const auto echo = echoNotifications(notifications, standardOutput);
 
   bool terminated = false;
   auto quit = [&] {
