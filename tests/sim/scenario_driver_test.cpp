@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "default_session.h"
 
@@ -147,6 +150,21 @@ expect swallowed 0
   EXPECT_NE(text.find("FAILED (line 4): com.apple.Notes is hidden"), std::string::npos);
   EXPECT_NE(text.find("FAILED (line 8): frontmost is com.apple.finder"), std::string::npos);
   EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
+}
+
+// The shipped scripts run end to end through brellow-sim (tests/app); here they must parse.
+TEST(ShippedScripts, EveryScriptParses) {
+  int count = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(BRELLOW_SOURCE_DIR "/sessions/scripts")) {
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    auto script = parseScenarioScript(text.str(), entry.path().string());
+    EXPECT_TRUE(script.commands) << script.error;
+    ++count;
+  }
+  EXPECT_GE(count, 2);
 }
 
 }  // namespace

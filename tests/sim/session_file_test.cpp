@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace brellow {
 namespace {
 
@@ -16,6 +18,17 @@ TEST(SessionFile, TheDefaultSessionLoads) {
   std::size_t most = 0;
   for (const auto& app : c.applications) most = std::max(most, app.windows.size());
   EXPECT_EQ(most, 12u);
+}
+
+TEST(SessionFile, EveryShippedSessionLoads) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(BRELLOW_SOURCE_DIR "/sessions")) {
+    if (entry.path().extension() != ".json") continue;
+    ++count;
+    auto loaded = loadSessionFile(entry.path());
+    EXPECT_TRUE(loaded.config) << loaded.error;
+  }
+  EXPECT_GE(count, 2);
 }
 
 TEST(SessionFile, AMissingFileIsNamed) {
