@@ -1,0 +1,130 @@
+// The Dock click path's costs: the tap callback for a press outside the Dock band, a
+// qualifying press on a 40-icon Dock with its hand-off to the global queue and back, the icon
+// map's hit test, and enumerating an application with 50 windows.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/shared_services.h"
+#include "base/real_dispatch.h"
+#include "dock/dock_event_monitor.h"
+#include "dock/dock_icon_cache_manager.h"
+#include "platform/sim/sim_desktop.h"
+#include "windows/window_thumbnail_service.h"
+
+namespace brellow {
+namespace {
+
+// 40 applications in the Dock, each with one ordinary window; the last one has 50.
+SimSessionConfig fortyIconSession() {
+  SimSessionConfig config;
+  config.accessibilityGranted = true;
+  config.screenRecordingGranted = true;
+  config.dockTileSize = 30;
+  for (int i = 0; i < 40; ++i) {
+    SimApplicationSpec app;
+    app.bundleId = "com.bench.App" + std::to_string(i);
+    app.name = "App" + std::to_string(i);
+    app.running = i != 0;  // the first is only installed
+    const int windows = i == 39 ? 50 : 1;
+    for (int w = 0; w < windows; ++w) {
+      SimWindowSpec spec;
+      spec.title = app.name + " " + std::to_string(w);
+      spec.frame = GlobalRect(100 + w * 5, 80 + w * 5, 800, 600);
+      app.windows.push_back(spec);
+    }
+    config.applications.push_back(app);
+    config.dockItems.push_back({SimDockItemKind::application, app.bundleId});
+  }
+  return config;
+}
+
+struct Fixture {
+  RealDispatch dispatch;
+  NotificationCenter notifications;
+  CapturedOutput output;
+  InMemoryUserDefaults defaults;
+  std::filesystem::path home = std::filesystem::temp_directory_path() / "brellow-dock-bench";
+  SimDesktop desktop{dispatch, fortyIconSession()};
+  SharedServices services{desktop.platform(notifications, output, defaults, home, "en_US")};
+  std::unique_ptr<DockEventMonitor> monitor = services.makeDockEventMonitor();
+
+  Fixture() {
+    monitor->start();
+    auto& icons = services.dockIconCacheManager();
+    for (int i = 0; i < 2000 && icons.cachedIcons()->size() < 40; ++i)
+      dispatch.runMainLoopFor(0.005);
+  }
+  GlobalPoint iconCenter(int index) {
+    const auto& icon = services.dockIconCacheManager().cachedIcons()->at(index);
+    return {icon.frame.midX(), icon.frame.midY()};
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void BM_TapCallbackOutsideTheDockBand(benchmark::State& state) {
+  Fixture& f = fixture();
+  CGEvent press{CGEventType::leftMouseDown, {700, 400}};
+  for (auto _ : state)
+    benchmark::DoNotOptimize(f.monitor->handleEvent(nullptr, CGEventType::leftMouseDown, &press));
+}
+BENCHMARK(BM_TapCallbackOutsideTheDockBand);
+
+// The icon of an application that is not running: the whole hand-off to the user-interactive
+// queue and back, the hit test and the application lookup, without the debounce taking over.
+void BM_TapCallbackDockPressHandOff(benchmark::State& state) {
+  Fixture& f = fixture();
+  CGEvent press{CGEventType::leftMouseDown, f.iconCenter(0)};
+  state.counters["x"] = press.location.x;
+  state.counters["y"] = press.location.y;
+  state.counters["icons"] = static_cast<double>(f.services.dockIconCacheManager().cachedIcons()->size());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(f.monitor->handleEvent(nullptr, CGEventType::leftMouseDown, &press));
+}
+BENCHMARK(BM_TapCallbackDockPressHandOff)->UseRealTime();
+
+// A press that is taken: the evaluation reads the window list and queues the action. Each
+// press waits out the 0.1 s debounce (not timed) and lets the main loop act.
+void BM_TapCallbackDockPressTaken(benchmark::State& state) {
+  Fixture& f = fixture();
+  CGEvent press{CGEventType::leftMouseDown, f.iconCenter(5)};
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto* result = f.monitor->handleEvent(nullptr, CGEventType::leftMouseDown, &press);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (result) state.SkipWithError("the press was not taken");
+    f.dispatch.runMainLoopFor(0.101);
+  }
+}
+BENCHMARK(BM_TapCallbackDockPressTaken)->UseManualTime()->Iterations(30);
+
+void BM_GetBundleIdOverFortyIcons(benchmark::State& state) {
+  Fixture& f = fixture();
+  auto& icons = f.services.dockIconCacheManager();
+  const GlobalPoint last = f.iconCenter(39);  // the whole list is scanned
+  for (auto _ : state) benchmark::DoNotOptimize(icons.getBundleId(last));
+}
+BENCHMARK(BM_GetBundleIdOverFortyIcons)->ThreadRange(1, 2);
+
+void BM_GetWindowsFiftyWindows(benchmark::State& state) {
+  Fixture& f = fixture();
+  auto& service = f.services.windowThumbnailService();
+  for (auto _ : state) {
+    auto windows = service.getWindows("com.bench.App39");
+    if (windows.size() != 50) state.SkipWithError("expected 50 windows");
+    benchmark::DoNotOptimize(windows);
+  }
+}
+BENCHMARK(BM_GetWindowsFiftyWindows)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace brellow
+
+BENCHMARK_MAIN();
