@@ -45,6 +45,9 @@ struct BadLine {
   const char* script;
   const char* error;
 };
+void PrintTo(const BadLine& c, std::ostream* os) {
+  *os << c.error;
+}
 
 class BadScriptTest : public ::testing::TestWithParam<BadLine> {};
 

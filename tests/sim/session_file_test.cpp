@@ -54,6 +54,9 @@ struct Malformed {
   std::string json;
   std::string error;
 };
+void PrintTo(const Malformed& c, std::ostream* os) {
+  *os << c.error;
+}
 
 class MalformedSessionTest : public ::testing::TestWithParam<Malformed> {};
 

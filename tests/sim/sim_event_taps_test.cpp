@@ -109,6 +109,9 @@ struct NoticeCase {
   CGEventType reason;
   const char* name;
 };
+void PrintTo(const NoticeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TapNoticeTest : public TapsTest, public ::testing::WithParamInterface<NoticeCase> {};
 

@@ -109,6 +109,9 @@ struct ActionCase {
   std::function<void(SessionTest&)> act;
   std::function<void(SessionTest&)> check;
 };
+void PrintTo(const ActionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SessionActionTest : public SessionTest, public ::testing::WithParamInterface<ActionCase> {};
 
@@ -298,6 +301,9 @@ struct ScreenCase {
   bool autohide;
   ScreenRect visible;
 };
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+  *os << "edge " << static_cast<int>(c.edge) << (c.autohide ? ", autohide" : "");
+}
 
 class ScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 

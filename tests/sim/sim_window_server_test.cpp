@@ -81,6 +81,9 @@ struct CaptureCase {
   GlobalRect frame;
   int pixelWidth, pixelHeight;
 };
+void PrintTo(const CaptureCase& c, std::ostream* os) {
+  *os << c.frame.width() << "x" << c.frame.height() << " points at scale " << c.scale;
+}
 
 class CaptureSizeTest : public ::testing::TestWithParam<CaptureCase> {};
 
