@@ -8,6 +8,8 @@
 #include "dock/sky_light.h"
 #include "dock/window_manager.h"
 #include "settings/settings_manager.h"
+#include "windows/cache_manager.h"
+#include "windows/screen_capture_manager.h"
 #include "windows/window_thumbnail_service.h"
 
 namespace brellow {
@@ -19,6 +21,8 @@ SharedServices::~SharedServices() {
   skyLight_.reset();
   windowManager_.reset();
   windowService_.reset();
+  cacheManager_.reset();
+  captureManager_.reset();
   dockIcons_.reset();
   dockPosition_.reset();
   accessibility_.reset();
@@ -66,9 +70,9 @@ DockIconCacheManager& SharedServices::dockIconCacheManager() {
 
 WindowThumbnailService& SharedServices::windowThumbnailService() {
   if (!windowService_) {
-    windowService_ = std::make_unique<WindowThumbnailService>(
-        WindowThumbnailService::Dependencies{platform_.workspace, platform_.accessibility,
-                                             platform_.windowServer, settings(), debugLogger()});
+    windowService_ = std::make_unique<WindowThumbnailService>(WindowThumbnailService::Dependencies{
+        platform_.workspace, platform_.accessibility, platform_.windowServer, settings(),
+        debugLogger(), platform_.dispatch, screenCaptureManager(), cacheManager()});
   }
   return *windowService_;
 }
@@ -93,6 +97,27 @@ std::unique_ptr<DockEventMonitor> SharedServices::makeDockEventMonitor() {
       platform_.dispatch, platform_.notifications, platform_.eventTaps, platform_.workspace,
       platform_.windowServer, debugLogger(), dockIconCacheManager(), dockPositionManager(),
       windowManager()});
+}
+
+}  // namespace brellow
+
+namespace brellow {
+
+ScreenCaptureManager& SharedServices::screenCaptureManager() {
+  if (!captureManager_) {
+    captureManager_ = std::make_unique<ScreenCaptureManager>(
+        platform_.dispatch, platform_.windowServer, platform_.screens, platform_.workspace,
+        debugLogger());
+  }
+  return *captureManager_;
+}
+
+CacheManager& SharedServices::cacheManager() {
+  if (!cacheManager_) {
+    cacheManager_ = std::make_unique<CacheManager>(platform_.dispatch, platform_.userDefaults,
+                                                   debugLogger(), platform_.homeFolder);
+  }
+  return *cacheManager_;
 }
 
 }  // namespace brellow

@@ -13,10 +13,12 @@
 namespace brellow {
 
 class AccessibilityManager;
+class CacheManager;
 class DebugLogger;
 class DockEventMonitor;
 class DockIconCacheManager;
 class DockPositionManager;
+class ScreenCaptureManager;
 class SettingsManager;
 class SkyLight;
 class WindowManager;
@@ -47,6 +49,12 @@ class SharedServices {
   // A new Dock event monitor (the application delegate owns it).
   std::unique_ptr<DockEventMonitor> makeDockEventMonitor();
 
+  // Window capture and the thumbnail disk cache. Main thread (captureWindow of the capture
+  // manager and saveThumbnail of the cache are then usable from any thread). The cache's
+  // first use queues its once-per-run cleanup.
+  ScreenCaptureManager& screenCaptureManager();
+  CacheManager& cacheManager();
+
  private:
   Platform platform_;
   std::once_flag loggerOnce_;
@@ -55,6 +63,8 @@ class SharedServices {
   std::unique_ptr<AccessibilityManager> accessibility_;
   std::unique_ptr<DockPositionManager> dockPosition_;
   std::unique_ptr<DockIconCacheManager> dockIcons_;
+  std::unique_ptr<ScreenCaptureManager> captureManager_;
+  std::unique_ptr<CacheManager> cacheManager_;
   std::unique_ptr<WindowThumbnailService> windowService_;
   std::unique_ptr<WindowManager> windowManager_;
   std::unique_ptr<SkyLight> skyLight_;

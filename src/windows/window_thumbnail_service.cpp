@@ -1,9 +1,14 @@
 #include "windows/window_thumbnail_service.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "diagnostics/debug_logger.h"
 #include "settings/settings_manager.h"
+#include "windows/cache_manager.h"
+#include "windows/screen_capture_manager.h"
+#include "windows/thumbnail_scaler.h"
 
 namespace brellow {
 
@@ -159,6 +164,53 @@ std::vector<WindowInfo> WindowThumbnailService::getWindows(const std::string& bu
   log.log("📋 Found " + std::to_string(result.size()) + " valid windows for " + bundleId +
           " (from " + std::to_string(axWindows.size()) + " AX windows)");
   return result;
+}
+
+// ---- Thumbnails.
+
+ImageRef WindowThumbnailService::captureThumbnail(std::uint32_t windowId, bool forceRefresh) {
+  const double now = deps_.dispatch.clock().now();
+  if (!forceRefresh) {
+    if (auto it = thumbnailCache_.find(windowId);
+        it != thumbnailCache_.end() && now - it->second.captureTime < cacheExpiration)
+      return it->second.image;
+    if (auto stored = deps_.cache.loadThumbnail(windowId)) {
+      auto image = std::make_shared<const Image>(std::move(*stored));
+      thumbnailCache_[windowId] = CachedThumbnail{image, now};
+      return image;
+    }
+  }
+
+  ImageRef full = deps_.captureManager.captureWindow(windowId);
+  if (!full) return nullptr;
+  auto thumb =
+      std::make_shared<const Image>(createThumbnail(*full, thumbnailMaxWidth, thumbnailMaxHeight));
+  thumbnailCache_[windowId] = CachedThumbnail{thumb, now};
+  deps_.cache.saveThumbnail(thumb, windowId);
+  if (thumbnailCache_.size() > maxCachedThumbnails) pruneThumbnailCache();
+  return thumb;
+}
+
+void WindowThumbnailService::pruneThumbnailCache() {
+  // Oldest first; equal times by window number, so the choice does not depend on the map.
+  std::vector<std::pair<double, std::uint32_t>> byAge;
+  byAge.reserve(thumbnailCache_.size());
+  for (const auto& [number, entry] : thumbnailCache_) byAge.emplace_back(entry.captureTime, number);
+  const auto cut = byAge.begin() + static_cast<std::ptrdiff_t>(pruneCount);
+  std::nth_element(byAge.begin(), cut, byAge.end());
+  for (auto it = byAge.begin(); it != cut; ++it) thumbnailCache_.erase(it->second);
+  deps_.log.log("🧹 Pruned thumbnail cache (size: " + std::to_string(thumbnailCache_.size()) +
+                ")");
+}
+
+std::map<std::uint32_t, ImageRef> WindowThumbnailService::captureAllThumbnails(
+    const std::vector<WindowInfo>& windows, bool forceRefresh) {
+  std::map<std::uint32_t, ImageRef> thumbnails;
+  for (const WindowInfo& window : windows) {
+    if (ImageRef thumb = captureThumbnail(window.windowId, forceRefresh))
+      thumbnails[window.windowId] = std::move(thumb);
+  }
+  return thumbnails;
 }
 
 }  // namespace brellow

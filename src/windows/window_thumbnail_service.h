@@ -4,11 +4,23 @@
 // joined with the application's accessibility windows. When the accessibility side has usable
 // windows, only window-server windows paired with one of them are kept; otherwise the
 // window-server list alone decides.
+//
+// And their thumbnails for the preview bar: a capture scaled down to fit 320×200 points, kept
+// for a short while in a memory cache and handed to the disk cache after every fresh capture.
+// Capturing is the costly step: a thumbnail younger than cacheExpiration is served from memory,
+// and without forceRefresh the disk cache is asked before anything is captured. A fresh capture
+// that leaves more than 50 entries in memory removes the 20 oldest.
+//
+// Main thread only (the memory cache has no lock).
 
+#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "base/dispatch.h"
+#include "base/image.h"
 #include "platform/accessibility.h"
 #include "platform/window_server.h"
 #include "platform/workspace.h"
@@ -16,7 +28,9 @@
 
 namespace brellow {
 
+class CacheManager;
 class DebugLogger;
+class ScreenCaptureManager;
 class SettingsManager;
 
 // One usable accessibility window.
@@ -30,6 +44,12 @@ struct AXWindowInfo {
   AXUIElementRef closeButton;
 };
 
+// One memory-cache entry: a thumbnail and when it was stored (dispatch clock seconds).
+struct CachedThumbnail {
+  ImageRef image;
+  double captureTime = 0;
+};
+
 class WindowThumbnailService {
  public:
   struct Dependencies {
@@ -38,8 +58,20 @@ class WindowThumbnailService {
     WindowServer& windowServer;
     const SettingsManager& settings;
     DebugLogger& log;
+    Dispatch& dispatch;
+    ScreenCaptureManager& captureManager;
+    CacheManager& cache;
   };
   explicit WindowThumbnailService(Dependencies deps) : deps_(deps) {}
+
+  // A memory entry younger than this (seconds) is served without a new capture.
+  static constexpr double cacheExpiration = 2.0;
+  // The thumbnail box, in points.
+  static constexpr double thumbnailMaxWidth = 320;
+  static constexpr double thumbnailMaxHeight = 200;
+  // A fresh capture that leaves more entries than this removes the pruneCount oldest.
+  static constexpr std::size_t maxCachedThumbnails = 50;
+  static constexpr std::size_t pruneCount = 20;
 
   // The windows of the first running application with this bundle identifier, in the window
   // server's order (front-most first), minimized ones included. Never fails: problems give an
@@ -50,8 +82,22 @@ class WindowThumbnailService {
   static const AXWindowInfo* matchAXWindow(std::uint32_t windowId, const GlobalRect& bounds,
                                            const std::vector<AXWindowInfo>& axWindows);
 
+  // The window's thumbnail (at most 320×200 points), or nothing. Without forceRefresh, a memory
+  // entry younger than cacheExpiration, else the disk cache's file (kept in memory from now
+  // on); otherwise, and with forceRefresh always, a new capture, stored in memory and on disk.
+  ImageRef captureThumbnail(std::uint32_t windowId, bool forceRefresh);
+  // captureThumbnail for each window in order: an entry for every window that has a thumbnail.
+  std::map<std::uint32_t, ImageRef> captureAllThumbnails(const std::vector<WindowInfo>& windows,
+                                                         bool forceRefresh);
+
+  using ThumbnailCache = std::unordered_map<std::uint32_t, CachedThumbnail>;
+  const ThumbnailCache& thumbnailCache() const { return thumbnailCache_; }
+
  private:
+  void pruneThumbnailCache();
+
   Dependencies deps_;
+  ThumbnailCache thumbnailCache_;
 };
 
 }  // namespace brellow

@@ -1,0 +1,120 @@
+#include "windows/screen_capture_manager.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "diagnostics/debug_logger.h"
+
+namespace brellow {
+
+namespace {
+
+// Only the given window, in the list and in the public capture.
+constexpr std::uint32_t kSingleWindowListOption = kCGWindowListOptionIncludingWindow;
+// Bounds without the window's framing effects (its shadow), at the best resolution.
+constexpr std::uint32_t kWindowImageOption =
+    kCGWindowImageBoundsIgnoreFraming | kCGWindowImageBestResolution;
+
+// The captured bitmap with its size in points at this scale. The window server's own image is
+// passed on untouched when it already says so (the usual case), so nothing is copied.
+ImageRef withPointSize(ImageRef image, double scale) {
+  const Size points{image->width / scale, image->height / scale};
+  if (image->pointSize == points) return image;
+  auto sized = std::make_shared<Image>(*image);
+  sized->pointSize = points;
+  return sized;
+}
+
+}  // namespace
+
+std::string formatScale(double scale) {
+  char text[64];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, scale);
+  if (ec != std::errc()) return std::to_string(scale);
+  std::string result(text, end);
+  if (std::isfinite(scale) && result.find_first_of(".e") == std::string::npos) result += ".0";
+  return result;
+}
+
+ScreenCaptureManager::ScreenCaptureManager(Dispatch& dispatch, WindowServer& windowServer,
+                                           Screens& screens, Workspace& workspace, DebugLogger& log)
+    : dispatch_(dispatch),
+      windowServer_(windowServer),
+      screens_(screens),
+      workspace_(workspace),
+      log_(log) {}
+
+std::string ScreenCaptureManager::systemSettingsURL(std::string_view pane,
+                                                    std::string_view section) {
+  return "x-apple.systempreferences:" + std::string(pane) + "?" + std::string(section);
+}
+
+bool ScreenCaptureManager::hasScreenCapturePermission() {
+  return windowServer_.preflightScreenCaptureAccess();
+}
+
+void ScreenCaptureManager::requestPermission() {
+  log_.log("🔐 Requesting screen capture permission...");
+  windowServer_.requestScreenCaptureAccess();
+  std::weak_ptr<Lifetime> alive = lifetime_;
+  dispatch_.main().asyncAfter(permissionFollowUpDelay, [this, alive] {
+    if (alive.expired() || hasScreenCapturePermission()) return;
+    openPrivacySettings();
+  });
+}
+
+void ScreenCaptureManager::openPrivacySettings() {
+  log_.log("📱 Opening Privacy Settings for Screen Recording...");
+  workspace_.openURL(systemSettingsURL(privacySettingsPane, privacySettingsSection));
+}
+
+double ScreenCaptureManager::mainScreenScale() {
+  auto main = screens_.mainScreen();
+  return main ? main->backingScaleFactor : 1.0;
+}
+
+ImageRef ScreenCaptureManager::captureWindow(std::uint32_t windowId) {
+  if (!hasScreenCapturePermission()) {
+    log_.log("❌ Cannot capture window: no permission");
+    return nullptr;
+  }
+  const std::int32_t connection = windowServer_.mainConnectionID();
+  const double scale = mainScreenScale();
+  for (CGSWindowCaptureOptions options : kPrivateCaptureOptions) {
+    auto images = windowServer_.hwCaptureWindowList(connection, windowId, options);
+    if (images && !images->empty() && images->front()) return withPointSize(images->front(), scale);
+  }
+
+  log_.log("⚠️ Fallback to CGWindowListCreateImage for window " + std::to_string(windowId) +
+           " (Scale: " + formatScale(scale) + ")");
+  auto entry = getWindowInfo(windowId);
+  if (!entry) return nullptr;
+  return captureWindow(windowId, entry->frame);
+}
+
+ImageRef ScreenCaptureManager::captureWindow(std::uint32_t windowId, const GlobalRect& frame) {
+  if (!hasScreenCapturePermission()) {
+    log_.log("❌ Cannot capture window: no permission");
+    return nullptr;
+  }
+  const double scale = mainScreenScale();
+  ImageRef image = windowServer_.createWindowListImage(frame, kSingleWindowListOption, windowId,
+                                                       kWindowImageOption);
+  if (!image) {
+    log_.log("⚠️ Failed to capture window " + std::to_string(windowId));
+    return nullptr;
+  }
+  return withPointSize(std::move(image), scale);
+}
+
+std::optional<ScreenCaptureManager::WindowServerEntry> ScreenCaptureManager::getWindowInfo(
+    std::uint32_t windowId) {
+  auto list = windowServer_.copyWindowInfo(kSingleWindowListOption, windowId);
+  if (!list || list->empty()) return std::nullopt;
+  auto frame = cfBounds(list->front(), kCGWindowBounds);
+  if (!frame) return std::nullopt;
+  return WindowServerEntry{*frame, cfString(list->front(), kCGWindowName).value_or("")};
+}
+
+}  // namespace brellow
