@@ -24,6 +24,8 @@
 #include "platform/sim/session_file.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/standard_output.h"
+#include "windows/cache_manager.h"
+#include "windows/window_thumbnail_service.h"
 
 namespace {
 
@@ -90,6 +92,69 @@ void scheduleAccessibilityToggle(Dispatch& dispatch, SimDesktop& desktop, Standa
   });
 }
 
+// "thumbnails [BUNDLE_ID]": captures the windows of every running application (or of one)
+// afresh through the shared window service, lets the background writes finish and lists the
+// files in the cache folder.
+std::optional<std::string> writeThumbnails(SharedServices& services, VirtualDispatch& dispatch,
+                                           const std::string& bundleId, StandardOutput& out) {
+  Workspace& workspace = services.platform().workspace;
+  std::vector<std::string> bundleIds;
+  if (!bundleId.empty()) {
+    if (workspace.runningApplications(bundleId).empty()) return bundleId + " is not running";
+    bundleIds.push_back(bundleId);
+  } else {
+    for (const auto& app : workspace.runningApplications()) {
+      auto id = app->bundleIdentifier();
+      if (id && *id != kDockBundleId) bundleIds.push_back(*id);  // the Dock has no windows
+    }
+  }
+
+  struct Made {
+    std::string bundleId;
+    WindowInfo window;
+    ImageRef thumbnail;
+  };
+  std::vector<Made> made;
+  int missing = 0;
+  WindowThumbnailService& service = services.windowThumbnailService();
+  for (const std::string& id : bundleIds) {
+    const std::vector<WindowInfo> windows = service.getWindows(id);
+    const auto thumbnails = service.captureAllThumbnails(windows, true);
+    for (const WindowInfo& w : windows) {
+      auto it = thumbnails.find(w.windowId);
+      if (it == thumbnails.end()) {
+        out.writeLine("  #" + std::to_string(w.windowId) + " " + id + " \"" + w.title +
+                      "\": no thumbnail");
+        ++missing;
+      } else {
+        made.push_back({id, w, it->second});
+      }
+    }
+  }
+  dispatch.runUntilIdle();  // the PNG writes on the background queue
+
+  const auto folder = services.cacheManager().getCacheURL();
+  int written = 0;
+  for (const Made& m : made) {
+    const std::string file = std::to_string(m.window.windowId) + ".png";
+    std::error_code ec;
+    const auto bytes = folder ? std::filesystem::file_size(*folder / file, ec) : 0;
+    std::string line = "  #" + std::to_string(m.window.windowId) + " " + m.bundleId + " \"" +
+                       m.window.title + "\" " + std::to_string(m.thumbnail->width) + "x" +
+                       std::to_string(m.thumbnail->height) + ": ";
+    if (!folder || ec) {
+      out.writeLine(line + "not written");
+      ++missing;
+    } else {
+      out.writeLine(line + (*folder / file).string() + " (" + std::to_string(bytes) + " bytes)");
+      ++written;
+    }
+  }
+  out.writeLine("  " + std::to_string(written) + " file(s) written");
+  if (missing > 0) return std::to_string(missing) + " window(s) without a thumbnail file";
+  return std::nullopt;
+}
+
 // The scenario on a virtual clock: launch, run the script, shut down. 0 when every
 // expectation held, 1 otherwise, 2 for a script that does not parse.
 int runScript(const sim::SimOptions& options, const SimSessionConfig& config) {
@@ -120,6 +185,9 @@ int runScript(const sim::SimOptions& options, const SimSessionConfig& config) {
   dispatch.main().async([&] { delegate.applicationDidFinishLaunching(); });
   dispatch.runUntilIdle();
   ScenarioDriver driver(desktop, dispatch);
+  driver.setThumbnailsCommand([&](const std::string& bundleId, StandardOutput& out) {
+    return writeThumbnails(services, dispatch, bundleId, out);
+  });
   const int failures = driver.run(*script.commands, standardOutput);
   delegate.applicationWillTerminate();
   dispatch.runUntilIdle();

@@ -322,6 +322,16 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
         dispatch_.main().asyncAfter(c.number, [&session] { session.setDockRunning(true); });
         break;
       }
+      case ScriptOp::thumbnails: {
+        std::optional<std::string> problem =
+            thumbnailsCommand_ ? thumbnailsCommand_(c.name, out)
+                               : std::optional<std::string>("this host writes no thumbnails");
+        if (problem) {
+          out.writeLine("  FAILED (line " + std::to_string(c.line) + "): " + *problem);
+          ++failures;
+        }
+        break;
+      }
       case ScriptOp::expectFrontmost:
       case ScriptOp::expectHidden:
       case ScriptOp::expectVisible:

@@ -71,6 +71,16 @@ class ScenarioDriver {
   // A readable dump: frontmost application, applications, windows, presses.
   std::string stateReport() const;
 
+  // ---- Commands the host carries out. The session knows nothing of the application, so the
+  // host that runs it registers what such a command does.
+  //
+  // "thumbnails [BUNDLE_ID]": capture the windows of every running application (bundleId
+  // empty) or of one afresh, write their thumbnails to the cache folder, wait for the writes
+  // and print each file. Gives what went wrong, or nothing. Without it the command fails.
+  using ThumbnailsCommand =
+      std::function<std::optional<std::string>(const std::string& bundleId, StandardOutput& out)>;
+  void setThumbnailsCommand(ThumbnailsCommand command) { thumbnailsCommand_ = std::move(command); }
+
   // ---- Scripts. Prints each command and what it did; returns the failed expectations.
   int run(const std::vector<ScriptCommand>& script, StandardOutput& out);
 
@@ -85,6 +95,7 @@ class ScenarioDriver {
   std::function<void(double)> runFor_;
   std::set<MouseButton> buttonsDown_;
   std::vector<PressRecord> presses_;
+  ThumbnailsCommand thumbnailsCommand_;
 };
 
 }  // namespace brellow

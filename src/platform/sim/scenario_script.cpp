@@ -146,6 +146,10 @@ ScriptCommand parseLine(const std::vector<std::string>& w) {
     expectCount(w, 2, "quit: expected BUNDLE_ID");
     c.op = ScriptOp::quit;
     c.name = w[1];
+  } else if (verb == "thumbnails") {
+    if (w.size() > 2) throw LineError("thumbnails: expected [BUNDLE_ID]");
+    c.op = ScriptOp::thumbnails;
+    if (w.size() == 2) c.name = w[1];
   } else {
     throw LineError("unknown command \"" + verb + "\"");
   }

@@ -19,6 +19,10 @@
 //   disable-taps timeout|user-input     the system disables every enabled tap
 //   quit BUNDLE_ID               the application quits
 //   restart-dock SECONDS         the Dock quits and comes back (new pid) after SECONDS
+//   thumbnails [BUNDLE_ID]       capture the windows of every running application (or of one)
+//                                afresh and write their thumbnails to the home's cache folder,
+//                                printing each file; the host provides it
+//                                (ScenarioDriver::setThumbnailsCommand)
 //
 // Parsing stops at the first bad line with "NAME:LINE: what is wrong".
 
@@ -51,6 +55,7 @@ enum class ScriptOp {
   disableTaps,
   quit,
   restartDock,
+  thumbnails,
 };
 
 struct ScriptCommand {
@@ -59,7 +64,7 @@ struct ScriptCommand {
   std::string source;  // the line as written, trimmed
   GlobalPoint point;
   MouseButton button = MouseButton::left;
-  std::string name;   // bundle identifier, permission or disabling reason
+  std::string name;   // bundle identifier (empty: none given), permission or disabling reason
   std::string title;  // window title
   double number = 0;  // seconds, lines, count
   bool flag = false;  // permission granted
