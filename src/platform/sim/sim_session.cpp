@@ -1,34 +1,15 @@
 #include "platform/sim/sim_session.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstring>
 #include <utility>
 
 namespace brellow {
 
 namespace {
 
-constexpr std::int32_t kProcessNotFound = -600;
-
 std::string withoutTrailingSlash(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   return std::string(path);
-}
-
-// Sessions by the high half of their process serial numbers, for the private framework's
-// entries, which are plain C functions and carry no context of their own.
-std::mutex& registryMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::map<std::uint32_t, SimSession*>& registry() {
-  static std::map<std::uint32_t, SimSession*> sessions;
-  return sessions;
-}
-std::uint32_t nextSerial() {
-  static std::atomic<std::uint32_t> serial{1};
-  return serial.fetch_add(1);
 }
 
 std::string systemBundlePath(const char* name) {
@@ -38,13 +19,13 @@ std::string systemBundlePath(const char* name) {
 }  // namespace
 
 SimSession::SimSession(const SimSessionConfig& config)
-    : serial_(nextSerial()),
+    : serial_(registerSerial()),
       screens_(config.screens.empty() ? std::vector<SimScreenSpec>{SimScreenSpec{}}
                                       : config.screens),
       dockEdge_(config.dockEdge),
       dockTileSize_(config.dockTileSize),
       dockAutohide_(config.dockAutohide),
-      dockItemSpecs_(config.dockItems),
+      dockItemConfigs_(config.dockItems),
       accessibilityTrusted_(config.accessibilityGranted),
       screenRecording_(config.screenRecordingGranted),
       frameworkAvailable_(!config.faults.frameworkMissing),
@@ -55,9 +36,10 @@ SimSession::SimSession(const SimSessionConfig& config)
       publicCaptureFails_(config.faults.publicCaptureFails),
       readFaults_(config.faults.readFaults) {
   // The Finder's item always leads the Dock.
-  if (std::none_of(dockItemSpecs_.begin(), dockItemSpecs_.end(),
+  if (std::none_of(dockItemConfigs_.begin(), dockItemConfigs_.end(),
                    [](const auto& item) { return item.bundleId == kFinderBundleId; }))
-    dockItemSpecs_.insert(dockItemSpecs_.begin(), {SimDockItemKind::application, kFinderBundleId});
+    dockItemConfigs_.insert(dockItemConfigs_.begin(),
+                            {SimDockItemKind::application, kFinderBundleId});
   std::set<pid_t> taken;
   for (const auto& app : config.applications)
     if (app.pid) taken.insert(*app.pid);
@@ -113,19 +95,17 @@ SimSession::SimSession(const SimSessionConfig& config)
   for (const auto& f : config.faults.windowKeyFaults) {
     for (const auto& [number, w] : windows_) {
       const Process* p = findProcess(w.pid);
-      if (p && bundleOf(*p).bundleId == f.bundleId && w.spec.title == f.windowTitle) {
+      if (p && bundleOf(*p).bundleId == f.bundleId && w.details.title == f.windowTitle) {
         keyFaults_[number].push_back({f.key, f.fault});
         break;
       }
     }
   }
-  std::lock_guard lock(registryMutex());
-  registry()[serial_] = this;
+  enterRegistry();
 }
 
 SimSession::~SimSession() {
-  std::lock_guard lock(registryMutex());
-  registry().erase(serial_);
+  leaveRegistry();
 }
 
 // ---- Internal look-ups (mutex_ held).
@@ -157,13 +137,13 @@ const SimSession::Window* SimSession::liveWindow(std::uint32_t number) const {
 
 bool SimSession::isOnScreen(const Window& w) const {
   const Process* p = liveProcess(w.pid);
-  return p && !p->hidden && !w.spec.minimized && !w.spec.onOtherDesktop;
+  return p && !p->hidden && !w.details.minimized && !w.details.onOtherDesktop;
 }
 
 std::uint32_t SimSession::mainWindowOf(pid_t pid) const {
   for (std::uint32_t n : zOrder_) {
     const Window& w = windows_.at(n);
-    if (w.pid == pid && !w.spec.minimized && !w.spec.onOtherDesktop) return n;
+    if (w.pid == pid && !w.details.minimized && !w.details.onOtherDesktop) return n;
   }
   return 0;
 }
@@ -172,7 +152,7 @@ std::vector<std::uint32_t> SimSession::windowsOf(pid_t pid, bool includeOtherDes
   std::vector<std::uint32_t> result;
   for (std::uint32_t n : zOrder_) {
     const Window& w = windows_.at(n);
-    if (w.pid == pid && (includeOtherDesktops || !w.spec.onOtherDesktop)) result.push_back(n);
+    if (w.pid == pid && (includeOtherDesktops || !w.details.onOtherDesktop)) result.push_back(n);
   }
   return result;
 }
@@ -180,7 +160,7 @@ std::vector<std::uint32_t> SimSession::windowsOf(pid_t pid, bool includeOtherDes
 std::vector<std::uint32_t> SimSession::screenOrder() const {
   std::vector<std::uint32_t> order = zOrder_;
   std::stable_sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-    return windows_.at(a).spec.layer > windows_.at(b).spec.layer;
+    return windows_.at(a).details.layer > windows_.at(b).details.layer;
   });
   return order;
 }
@@ -207,26 +187,26 @@ SimWindowState SimSession::stateOf(const Window& w, int zIndex) const {
   s.number = w.number;
   s.pid = w.pid;
   if (const Process* p = findProcess(w.pid)) s.bundleId = bundleOf(*p).bundleId;
-  s.title = w.spec.title;
-  s.frame = w.spec.frame;
-  s.minimized = w.spec.minimized;
+  s.title = w.details.title;
+  s.frame = w.details.frame;
+  s.minimized = w.details.minimized;
   s.onScreen = isOnScreen(w);
   s.isMain = mainWindowOf(w.pid) == w.number;
-  s.onOtherDesktop = w.spec.onOtherDesktop;
-  s.hasCloseButton = w.spec.hasCloseButton;
-  s.hasMinimizeButton = w.spec.hasMinimizeButton;
-  s.layer = w.spec.layer;
-  s.alpha = w.spec.alpha;
-  s.subrole = w.spec.subrole;
+  s.onOtherDesktop = w.details.onOtherDesktop;
+  s.hasCloseButton = w.details.hasCloseButton;
+  s.hasMinimizeButton = w.details.hasMinimizeButton;
+  s.layer = w.details.layer;
+  s.alpha = w.details.alpha;
+  s.subrole = w.details.subrole;
   s.zIndex = zIndex;
   return s;
 }
 
 // ---- Internal changes (mutex_ held).
 
-std::uint32_t SimSession::addWindow(pid_t pid, const SimWindowSpec& spec, bool atFront) {
+std::uint32_t SimSession::addWindow(pid_t pid, const SimWindowSpec& details, bool atFront) {
   const std::uint32_t number = nextWindow_++;
-  windows_[number] = Window{number, pid, spec};
+  windows_[number] = Window{number, pid, details};
   if (atFront) {
     zOrder_.insert(zOrder_.begin(), number);
   } else {
@@ -245,12 +225,12 @@ pid_t SimSession::startProcess(std::size_t bundle) {
 pid_t SimSession::launch(std::size_t bundle, bool activates) {
   const pid_t pid = startProcess(bundle);
   // The first window described is the application's front-most.
-  const auto& specs = bundles_[bundle].launchWindows;
+  const auto& described = bundles_[bundle].launchWindows;
   if (activates) {
-    for (auto it = specs.rbegin(); it != specs.rend(); ++it) addWindow(pid, *it, true);
+    for (auto it = described.rbegin(); it != described.rend(); ++it) addWindow(pid, *it, true);
     activate(pid);
   } else {
-    for (const auto& spec : specs) addWindow(pid, spec, false);
+    for (const auto& window : described) addWindow(pid, window, false);
   }
   return pid;
 }
@@ -306,8 +286,8 @@ bool SimSession::setMinimizedLocked(std::uint32_t number, bool minimized) {
   const Window* live = liveWindow(number);
   if (!live) return false;
   Window& w = windows_.at(number);
-  if (w.spec.minimized == minimized) return true;
-  w.spec.minimized = minimized;
+  if (w.details.minimized == minimized) return true;
+  w.details.minimized = minimized;
   if (!minimized) {
     std::erase(zOrder_, number);
     zOrder_.insert(zOrder_.begin(), number);
@@ -317,7 +297,7 @@ bool SimSession::setMinimizedLocked(std::uint32_t number, bool minimized) {
 
 bool SimSession::makeMainLocked(std::uint32_t number) {
   const Window* w = liveWindow(number);
-  if (!w || w->spec.minimized) return false;
+  if (!w || w->details.minimized) return false;
   const auto old = std::find(zOrder_.begin(), zOrder_.end(), number) - zOrder_.begin();
   std::erase(zOrder_, number);
   auto firstOfApp = std::find_if(zOrder_.begin(), zOrder_.end(),
@@ -400,7 +380,7 @@ std::optional<SimWindowState> SimSession::findWindow(std::string_view bundleId,
   for (std::uint32_t n : zOrder_) {
     const Window& w = windows_.at(n);
     const Process* p = findProcess(w.pid);
-    if (p && bundleOf(*p).bundleId == bundleId && w.spec.title == title) return stateOf(w, z);
+    if (p && bundleOf(*p).bundleId == bundleId && w.details.title == title) return stateOf(w, z);
     ++z;
   }
   return std::nullopt;
@@ -521,7 +501,7 @@ bool SimSession::makeWindowMain(std::uint32_t number) {
 bool SimSession::setWindowFrame(std::uint32_t number, const GlobalRect& frame) {
   std::lock_guard lock(mutex_);
   if (!liveWindow(number)) return false;
-  windows_.at(number).spec.frame = frame;
+  windows_.at(number).details.frame = frame;
   return true;
 }
 
@@ -577,7 +557,7 @@ SimClickOutcome SimSession::systemPress(GlobalPoint location, CGEventType type) 
   }
   for (std::uint32_t n : screenOrder()) {
     const Window& w = windows_.at(n);
-    if (!isOnScreen(w) || !w.spec.frame.contains(location)) continue;
+    if (!isOnScreen(w) || !w.details.frame.contains(location)) continue;
     const std::string& id = bundleOf(*findProcess(w.pid)).bundleId;
     SimClickOutcome out{SimClickTarget::window, id, n, {}};
     if (!left) {
@@ -612,168 +592,6 @@ bool SimSession::openURL(const std::string& url) {
 std::vector<std::string> SimSession::openedURLs() const {
   std::lock_guard lock(mutex_);
   return openedURLs_;
-}
-
-// ---- Permissions.
-
-bool SimSession::accessibilityTrusted() const {
-  std::lock_guard lock(mutex_);
-  return accessibilityTrusted_;
-}
-void SimSession::setAccessibilityTrusted(bool trusted) {
-  std::lock_guard lock(mutex_);
-  accessibilityTrusted_ = trusted;
-}
-bool SimSession::promptForAccessibility() {
-  std::lock_guard lock(mutex_);
-  ++accessibilityPrompts_;
-  return accessibilityTrusted_;
-}
-int SimSession::accessibilityPromptCount() const {
-  std::lock_guard lock(mutex_);
-  return accessibilityPrompts_;
-}
-bool SimSession::screenRecordingGranted() const {
-  std::lock_guard lock(mutex_);
-  return screenRecording_;
-}
-void SimSession::setScreenRecordingGranted(bool granted) {
-  std::lock_guard lock(mutex_);
-  screenRecording_ = granted;
-}
-bool SimSession::requestScreenRecording() {
-  std::lock_guard lock(mutex_);
-  ++screenRecordingRequests_;
-  return screenRecording_;
-}
-int SimSession::screenRecordingRequestCount() const {
-  std::lock_guard lock(mutex_);
-  return screenRecordingRequests_;
-}
-
-// ---- Faults.
-
-void SimSession::setDockRunning(bool running) {
-  std::lock_guard lock(mutex_);
-  for (auto& p : processes_) {
-    if (p.running && bundleOf(p).bundleId == kDockBundleId) {
-      if (!running) p.running = false;
-      return;
-    }
-  }
-  if (running) startProcess(0);  // a restarted Dock is a new process
-}
-bool SimSession::isDockRunning() const {
-  std::lock_guard lock(mutex_);
-  for (const auto& p : processes_)
-    if (p.running && bundleOf(p).bundleId == kDockBundleId) return true;
-  return false;
-}
-void SimSession::setFrameworkAvailable(bool available) {
-  std::lock_guard lock(mutex_);
-  frameworkAvailable_ = available;
-}
-bool SimSession::frameworkAvailable() const {
-  std::lock_guard lock(mutex_);
-  return frameworkAvailable_;
-}
-void SimSession::setWindowListAvailable(bool available) {
-  std::lock_guard lock(mutex_);
-  windowListAvailable_ = available;
-}
-void SimSession::setPrivateCaptureFailure(bool all, std::vector<std::uint32_t> options) {
-  std::lock_guard lock(mutex_);
-  privateCaptureFailsAll_ = all;
-  failingCaptureOptions_ = std::set<std::uint32_t>(options.begin(), options.end());
-}
-void SimSession::setPublicCaptureFails(bool fails) {
-  std::lock_guard lock(mutex_);
-  publicCaptureFails_ = fails;
-}
-void SimSession::addReadFault(SimReadFault fault) {
-  std::lock_guard lock(mutex_);
-  readFaults_.push_back(std::move(fault));
-}
-void SimSession::clearReadFaults() {
-  std::lock_guard lock(mutex_);
-  readFaults_.clear();
-}
-void SimSession::setWindowKeyFault(std::uint32_t number, std::string key,
-                                   std::optional<SimKeyFault> fault) {
-  std::lock_guard lock(mutex_);
-  auto& faults = keyFaults_[number];
-  std::erase_if(faults, [&](const KeyFault& f) { return f.key == key; });
-  if (fault) faults.push_back({std::move(key), *fault});
-}
-void SimSession::closeOnNextCapture(std::uint32_t number) {
-  std::lock_guard lock(mutex_);
-  closeOnCapture_.push_back(number);
-}
-
-// ---- Process serial numbers and the private framework.
-
-std::int32_t SimSession::processForPid(pid_t pid, ProcessSerialNumber& psn) const {
-  std::lock_guard lock(mutex_);
-  if (!liveProcess(pid)) return kProcessNotFound;
-  psn.highLongOfPSN = serial_;
-  psn.lowLongOfPSN = static_cast<std::uint32_t>(pid);
-  return 0;
-}
-
-std::int32_t SimSession::frameworkSetFrontProcess(ProcessSerialNumber* psn, std::uint32_t windowId,
-                                                  std::uint32_t mode) {
-  if (!psn) return kProcessNotFound;
-  std::lock_guard registryLock(registryMutex());
-  auto it = registry().find(psn->highLongOfPSN);
-  if (it == registry().end()) return kProcessNotFound;
-  return it->second->recordFrontProcess(static_cast<pid_t>(psn->lowLongOfPSN), windowId, mode);
-}
-
-std::int32_t SimSession::frameworkPostEventRecord(ProcessSerialNumber* psn, std::uint8_t* record) {
-  if (!psn || !record) return kProcessNotFound;
-  std::lock_guard registryLock(registryMutex());
-  auto it = registry().find(psn->highLongOfPSN);
-  if (it == registry().end()) return kProcessNotFound;
-  return it->second->recordEventRecord(static_cast<pid_t>(psn->lowLongOfPSN), record);
-}
-
-std::int32_t SimSession::recordFrontProcess(pid_t pid, std::uint32_t windowId, std::uint32_t mode) {
-  std::lock_guard lock(mutex_);
-  frontProcessCalls_.push_back({pid, windowId, mode});
-  if (!liveProcess(pid)) return kProcessNotFound;
-  activate(pid);
-  const Window* w = liveWindow(windowId);
-  if (w && w->pid == pid) bringToFront(pid, windowId);
-  return 0;
-}
-
-std::int32_t SimSession::recordEventRecord(pid_t pid, const std::uint8_t* record) {
-  std::lock_guard lock(mutex_);
-  SimPostedRecord posted{pid, {}};
-  std::memcpy(posted.bytes.data(), record, kEventRecordSize);
-  postedRecords_.push_back(posted);
-  if (!liveProcess(pid)) return kProcessNotFound;
-  const std::uint8_t type = record[0x08];
-  const std::uint32_t windowId = static_cast<std::uint32_t>(record[0x3C]) |
-                                 static_cast<std::uint32_t>(record[0x3D]) << 8 |
-                                 static_cast<std::uint32_t>(record[0x3E]) << 16 |
-                                 static_cast<std::uint32_t>(record[0x3F]) << 24;
-  const Window* w = liveWindow(windowId);
-  if ((type == 0x01 || type == 0x02) && w && w->pid == pid && !w->spec.minimized) {
-    activate(pid);
-    bringToFront(pid, windowId);
-  }
-  return 0;
-}
-
-std::vector<SimFrontProcessCall> SimSession::frontProcessCalls() const {
-  std::lock_guard lock(mutex_);
-  return frontProcessCalls_;
-}
-
-std::vector<SimPostedRecord> SimSession::postedRecords() const {
-  std::lock_guard lock(mutex_);
-  return postedRecords_;
 }
 
 }  // namespace brellow

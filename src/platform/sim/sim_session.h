@@ -220,12 +220,16 @@ class SimSession {
   struct Window {
     std::uint32_t number = 0;
     pid_t pid = 0;
-    SimWindowSpec spec;
+    SimWindowSpec details;
   };
   struct KeyFault {
     std::string key;
     SimKeyFault fault;
   };
+
+  static std::uint32_t registerSerial();
+  void enterRegistry();
+  void leaveRegistry();
 
   // All below with mutex_ held.
   Process* liveProcess(pid_t pid);
@@ -239,7 +243,7 @@ class SimSession {
   std::uint32_t mainWindowOf(pid_t pid) const;  // 0 for none
   std::vector<std::uint32_t> windowsOf(pid_t pid, bool includeOtherDesktops) const;
   const Window* liveWindow(std::uint32_t number) const;
-  std::uint32_t addWindow(pid_t pid, const SimWindowSpec& spec, bool atFront);
+  std::uint32_t addWindow(pid_t pid, const SimWindowSpec& details, bool atFront);
   pid_t startProcess(std::size_t bundle);
   void bringToFront(pid_t pid, std::uint32_t firstWindow);
   void activate(pid_t pid);
@@ -269,7 +273,7 @@ class SimSession {
   DockEdge dockEdge_;
   double dockTileSize_;
   bool dockAutohide_;
-  std::vector<SimDockItemSpec> dockItemSpecs_;
+  std::vector<SimDockItemSpec> dockItemConfigs_;
   std::vector<Bundle> bundles_;
   std::vector<Process> processes_;  // launch order; quit ones stay, not running
   std::map<std::uint32_t, Window> windows_;

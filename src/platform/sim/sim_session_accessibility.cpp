@@ -32,7 +32,8 @@ std::optional<AXError> SimSession::readFault(const SimElementKey& element,
     if (f.attribute != "*" && f.attribute != attribute) continue;
     if (f.windowTitle) {
       auto it = windows_.find(element.target);
-      if (!windowish || it == windows_.end() || it->second.spec.title != *f.windowTitle) continue;
+      if (!windowish || it == windows_.end() || it->second.details.title != *f.windowTitle)
+        continue;
     }
     return f.error;
   }
@@ -67,7 +68,7 @@ AXCopyResult SimSession::readApplication(const Process& p, std::string_view attr
 }
 
 AXCopyResult SimSession::readWindow(const Window& w, std::string_view attribute) const {
-  const SimWindowSpec& s = w.spec;
+  const SimWindowSpec& s = w.details;
   if (attribute == kAXRole) return value(std::string("AXWindow"));
   if (attribute == kAXSubrole) return value(s.subrole);
   if (attribute == kAXTitle) return value(s.title);
@@ -95,7 +96,8 @@ AXCopyResult SimSession::readButton(const Window& w, SimElementKind kind,
   if (attribute == kAXSubrole)
     return value(std::string(close ? "AXCloseButton" : "AXMinimizeButton"));
   if (attribute == kAXPosition)
-    return value(GlobalPoint{w.spec.frame.minX() + (close ? 8 : 28), w.spec.frame.minY() + 6});
+    return value(
+        GlobalPoint{w.details.frame.minX() + (close ? 8 : 28), w.details.frame.minY() + 6});
   if (attribute == kAXSize) return value(Size{14, 16});
   if (attribute == "AXEnabled") return value(true);
   if (attribute == "AXParent")
@@ -177,8 +179,8 @@ AXCopyResult SimSession::copyAttributeValue(const SimElementKey& element,
     case SimElementKind::minimizeButton: {
       const Window* w = liveWindow(element.target);
       if (!w || w->pid != element.pid) return failure(AXError::invalidUIElement);
-      if ((element.kind == SimElementKind::closeButton && !w->spec.hasCloseButton) ||
-          (element.kind == SimElementKind::minimizeButton && !w->spec.hasMinimizeButton))
+      if ((element.kind == SimElementKind::closeButton && !w->details.hasCloseButton) ||
+          (element.kind == SimElementKind::minimizeButton && !w->details.hasMinimizeButton))
         return failure(AXError::invalidUIElement);
       if (auto fault = readFault(element, attribute)) return failure(*fault);
       if (element.kind == SimElementKind::window) return readWindow(*w, attribute);
@@ -228,13 +230,13 @@ AXError SimSession::setAttributeValue(const SimElementKey& element, std::string_
   if (attribute == kAXPosition) {
     auto* point = std::get_if<GlobalPoint>(&v);
     if (!point) return AXError::illegalArgument;
-    windows_.at(element.target).spec.frame.origin = *point;
+    windows_.at(element.target).details.frame.origin = *point;
     return AXError::success;
   }
   if (attribute == kAXSize) {
     auto* size = std::get_if<Size>(&v);
     if (!size) return AXError::illegalArgument;
-    windows_.at(element.target).spec.frame.size = *size;
+    windows_.at(element.target).details.frame.size = *size;
     return AXError::success;
   }
   return AXError::attributeUnsupported;
@@ -272,10 +274,10 @@ AXError SimSession::performAction(const SimElementKey& element, std::string_view
   }
   if (action != kAXPressAction) return AXError::actionUnsupported;
   if (element.kind == SimElementKind::closeButton) {
-    if (!w->spec.hasCloseButton) return AXError::invalidUIElement;
+    if (!w->details.hasCloseButton) return AXError::invalidUIElement;
     close(element.target);
   } else {
-    if (!w->spec.hasMinimizeButton) return AXError::invalidUIElement;
+    if (!w->details.hasMinimizeButton) return AXError::invalidUIElement;
     setMinimizedLocked(element.target, true);
   }
   return AXError::success;

@@ -96,18 +96,18 @@ std::vector<SimDockItemState> SimSession::layoutDock() const {
   const SimScreenSpec& main = screens_.front();
   const double tile = dockTileSize_ + 4;  // an item's extent across and along the Dock
   double length = 0;
-  for (const auto& item : dockItemSpecs_)
+  for (const auto& item : dockItemConfigs_)
     length += item.kind == SimDockItemKind::separator ? kSeparatorLength : tile;
   const bool vertical = dockEdge_ != DockEdge::bottom;
   const double across = kDockMargin - 2;  // icons sit 6 points in from the screen edge
   double along =
       vertical ? (kMenuBarHeight + main.size.height - length) / 2 : (main.size.width - length) / 2;
   std::vector<SimDockItemState> items;
-  for (const auto& spec : dockItemSpecs_) {
+  for (const auto& described : dockItemConfigs_) {
     SimDockItemState item;
-    item.kind = spec.kind;
-    item.bundleId = spec.bundleId;
-    const double extent = spec.kind == SimDockItemKind::separator ? kSeparatorLength : tile;
+    item.kind = described.kind;
+    item.bundleId = described.bundleId;
+    const double extent = described.kind == SimDockItemKind::separator ? kSeparatorLength : tile;
     switch (dockEdge_) {
       case DockEdge::bottom:
         item.frame = GlobalRect(along, main.size.height - across - tile, extent, tile);
@@ -120,10 +120,10 @@ std::vector<SimDockItemState> SimSession::layoutDock() const {
         break;
     }
     along += extent;
-    if (spec.kind == SimDockItemKind::downloads) {
+    if (described.kind == SimDockItemKind::downloads) {
       item.path = home_ + "/Downloads";
-    } else if (spec.kind != SimDockItemKind::separator) {
-      if (auto index = bundleIndex(spec.bundleId)) item.path = bundles_[*index].bundlePath;
+    } else if (described.kind != SimDockItemKind::separator) {
+      if (auto index = bundleIndex(described.bundleId)) item.path = bundles_[*index].bundlePath;
     }
     items.push_back(std::move(item));
   }
@@ -149,11 +149,11 @@ CFDictionary SimSession::windowDictionary(const Window& w) const {
   CFDictionary d{{std::string(kCGWindowNumber), CFNumber::ofInt(w.number)},
                  {std::string(kCGWindowOwnerPID), CFNumber::ofInt(w.pid)},
                  {std::string(kCGWindowOwnerName), p ? bundleOf(*p).name : std::string()},
-                 {std::string(kCGWindowBounds), bounds(w.spec.frame)},
-                 {std::string(kCGWindowLayer), CFNumber::ofInt(w.spec.layer)},
-                 {std::string(kCGWindowAlpha), CFNumber::ofDouble(w.spec.alpha)},
+                 {std::string(kCGWindowBounds), bounds(w.details.frame)},
+                 {std::string(kCGWindowLayer), CFNumber::ofInt(w.details.layer)},
+                 {std::string(kCGWindowAlpha), CFNumber::ofDouble(w.details.alpha)},
                  {std::string(kCGWindowIsOnscreen), isOnScreen(w)}};
-  if (!w.spec.title.empty()) d[std::string(kCGWindowName)] = w.spec.title;
+  if (!w.details.title.empty()) d[std::string(kCGWindowName)] = w.details.title;
   auto faults = keyFaults_.find(w.number);
   if (faults == keyFaults_.end()) return d;
   for (const auto& f : faults->second) {
@@ -246,8 +246,8 @@ std::optional<std::vector<ImageRef>> SimSession::capturePrivate(std::int32_t con
     if (failingCaptureOptions_.count(options)) return std::vector<ImageRef>{};
     const Window* w = liveWindow(windowId);
     if (!w) return std::vector<ImageRef>{};
-    title = w->spec.title;
-    points = w->spec.frame.size;
+    title = w->details.title;
+    points = w->details.frame.size;
     scale = screens_.front().scale;
     ++captures_;
   }
@@ -265,7 +265,7 @@ ImageRef SimSession::capturePublic(const GlobalRect& frame, std::uint32_t listOp
     if (!(listOption & kCGWindowListOptionIncludingWindow)) return nullptr;
     const Window* w = liveWindow(windowId);
     if (!w) return nullptr;
-    title = w->spec.title;
+    title = w->details.title;
     scale = screens_.front().scale;
     ++captures_;
   }
