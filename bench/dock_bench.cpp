@@ -30,10 +30,10 @@ SimSessionConfig fortyIconSession() {
     app.running = i != 0;  // the first is only installed
     const int windows = i == 39 ? 50 : 1;
     for (int w = 0; w < windows; ++w) {
-      SimWindowSpec spec;
-      spec.title = app.name + " " + std::to_string(w);
-      spec.frame = GlobalRect(100 + w * 5, 80 + w * 5, 800, 600);
-      app.windows.push_back(spec);
+      SimWindowSpec window;
+      window.title = app.name + " " + std::to_string(w);
+      window.frame = GlobalRect(100 + w * 5, 80 + w * 5, 800, 600);
+      app.windows.push_back(window);
     }
     config.applications.push_back(app);
     config.dockItems.push_back({SimDockItemKind::application, app.bundleId});
@@ -57,9 +57,10 @@ struct Fixture {
     for (int i = 0; i < 2000 && icons.cachedIcons()->size() < 40; ++i)
       dispatch.runMainLoopFor(0.005);
   }
-  GlobalPoint iconCenter(int index) {
-    const auto& icon = services.dockIconCacheManager().cachedIcons()->at(index);
-    return {icon.frame.midX(), icon.frame.midY()};
+  GlobalPoint iconCenter(const std::string& bundleId) {
+    for (const auto& icon : *services.dockIconCacheManager().cachedIcons())
+      if (icon.bundleId == bundleId) return {icon.frame.midX(), icon.frame.midY()};
+    return {};
   }
 };
 
@@ -80,10 +81,7 @@ BENCHMARK(BM_TapCallbackOutsideTheDockBand);
 // queue and back, the hit test and the application lookup, without the debounce taking over.
 void BM_TapCallbackDockPressHandOff(benchmark::State& state) {
   Fixture& f = fixture();
-  CGEvent press{CGEventType::leftMouseDown, f.iconCenter(0)};
-  state.counters["x"] = press.location.x;
-  state.counters["y"] = press.location.y;
-  state.counters["icons"] = static_cast<double>(f.services.dockIconCacheManager().cachedIcons()->size());
+  CGEvent press{CGEventType::leftMouseDown, f.iconCenter("com.bench.App0")};
   for (auto _ : state)
     benchmark::DoNotOptimize(f.monitor->handleEvent(nullptr, CGEventType::leftMouseDown, &press));
 }
@@ -93,7 +91,8 @@ BENCHMARK(BM_TapCallbackDockPressHandOff)->UseRealTime();
 // press waits out the 0.1 s debounce (not timed) and lets the main loop act.
 void BM_TapCallbackDockPressTaken(benchmark::State& state) {
   Fixture& f = fixture();
-  CGEvent press{CGEventType::leftMouseDown, f.iconCenter(5)};
+  CGEvent press{CGEventType::leftMouseDown, f.iconCenter("com.bench.App5")};
+  f.dispatch.runMainLoopFor(0.101);  // out of any earlier press's debounce
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     auto* result = f.monitor->handleEvent(nullptr, CGEventType::leftMouseDown, &press);
@@ -108,7 +107,7 @@ BENCHMARK(BM_TapCallbackDockPressTaken)->UseManualTime()->Iterations(30);
 void BM_GetBundleIdOverFortyIcons(benchmark::State& state) {
   Fixture& f = fixture();
   auto& icons = f.services.dockIconCacheManager();
-  const GlobalPoint last = f.iconCenter(39);  // the whole list is scanned
+  const GlobalPoint last = f.iconCenter("com.bench.App39");  // the last icon: the whole list is scanned
   for (auto _ : state) benchmark::DoNotOptimize(icons.getBundleId(last));
 }
 BENCHMARK(BM_GetBundleIdOverFortyIcons)->ThreadRange(1, 2);
