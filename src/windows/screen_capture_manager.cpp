@@ -26,8 +26,8 @@ ImageRef withPointSize(ImageRef image, double scale) {
   return sized;
 }
 
-}  // namespace
-
+// A backing scale as the log writes it: the shortest decimal that reads back as the same
+// number, always with a point ("2.0", "1.5", "1.25").
 std::string formatScale(double scale) {
   char text[64];
   auto [end, ec] = std::to_chars(text, text + sizeof text, scale);
@@ -36,6 +36,8 @@ std::string formatScale(double scale) {
   if (std::isfinite(scale) && result.find_first_of(".e") == std::string::npos) result += ".0";
   return result;
 }
+
+}  // namespace
 
 ScreenCaptureManager::ScreenCaptureManager(Dispatch& dispatch, WindowServer& windowServer,
                                            Screens& screens, Workspace& workspace, DebugLogger& log)

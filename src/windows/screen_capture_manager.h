@@ -87,8 +87,4 @@ class ScreenCaptureManager {
   std::shared_ptr<Lifetime> lifetime_ = std::make_shared<Lifetime>();
 };
 
-// A backing scale as the log writes it: the shortest decimal that reads back as the same
-// number, with at least one digit after the point ("2.0", "1.5", "1.25").
-std::string formatScale(double scale);
-
 }  // namespace brellow
