@@ -104,10 +104,31 @@ void BM_TapCallbackDockPressTaken(benchmark::State& state) {
 }
 BENCHMARK(BM_TapCallbackDockPressTaken)->UseManualTime()->Iterations(30);
 
+// What the evaluation reads to decide: the on-screen window list of the whole session.
+void BM_OnScreenWindowList(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(f.desktop.windowServer.copyWindowInfo(
+        kCGWindowListOptionOnScreenOnly | kCGWindowListExcludeDesktopElements, 0));
+}
+BENCHMARK(BM_OnScreenWindowList)->Unit(benchmark::kMicrosecond);
+
+// The same right after the model changed: the session builds the list anew.
+void BM_OnScreenWindowListAfterAChange(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state) {
+    f.desktop.session.setWindowListAvailable(true);  // counts as a change
+    benchmark::DoNotOptimize(f.desktop.windowServer.copyWindowInfo(
+        kCGWindowListOptionOnScreenOnly | kCGWindowListExcludeDesktopElements, 0));
+  }
+}
+BENCHMARK(BM_OnScreenWindowListAfterAChange)->Unit(benchmark::kMicrosecond);
+
 void BM_GetBundleIdOverFortyIcons(benchmark::State& state) {
   Fixture& f = fixture();
   auto& icons = f.services.dockIconCacheManager();
-  const GlobalPoint last = f.iconCenter("com.bench.App39");  // the last icon: the whole list is scanned
+  const GlobalPoint last =
+      f.iconCenter("com.bench.App39");  // the last icon: the whole list is scanned
   for (auto _ : state) benchmark::DoNotOptimize(icons.getBundleId(last));
 }
 BENCHMARK(BM_GetBundleIdOverFortyIcons)->ThreadRange(1, 2);

@@ -44,9 +44,7 @@ class UnavailablePlatformServices final : public EventTaps,
   void addSourceToCurrentRunLoop(const RunLoopSourceRef&) override {}
   void removeSourceFromCurrentRunLoop(const RunLoopSourceRef&) override {}
 
-  std::optional<std::vector<CFDictionary>> copyWindowInfo(std::uint32_t, std::uint32_t) override {
-    return std::nullopt;
-  }
+  CFDictionaryList copyWindowInfo(std::uint32_t, std::uint32_t) override { return nullptr; }
   std::int32_t mainConnectionID() override { return 0; }
   std::optional<std::vector<ImageRef>> hwCaptureWindowList(std::int32_t, std::uint32_t,
                                                            std::uint32_t) override {

@@ -74,14 +74,17 @@ inline constexpr std::uint32_t kCGWindowListExcludeDesktopElements = 1 << 4;
 inline constexpr std::uint32_t kCGWindowImageBoundsIgnoreFraming = 1 << 0;
 inline constexpr std::uint32_t kCGWindowImageBestResolution = 1 << 3;
 
+// The window list: immutable and shared, so handing it out costs nothing; empty pointer for
+// "no list".
+using CFDictionaryList = std::shared_ptr<const std::vector<CFDictionary>>;
+
 class WindowServer {
  public:
   virtual ~WindowServer() = default;
   // Option 0: every window of the login, front-most first for those on screen; 0x11: the
   // on-screen windows without desktop elements; 8: only `relativeToWindow`. Nothing when the
   // window server gives no list.
-  virtual std::optional<std::vector<CFDictionary>> copyWindowInfo(
-      std::uint32_t option, std::uint32_t relativeToWindow) = 0;
+  virtual CFDictionaryList copyWindowInfo(std::uint32_t option, std::uint32_t relativeToWindow) = 0;
 
   virtual std::int32_t mainConnectionID() = 0;
   // The private capture of one window: a list of images whose first is the window, nothing,

@@ -28,7 +28,7 @@ class RecordingWindowServer final : public WindowServer {
  public:
   explicit RecordingWindowServer(WindowServer& inner) : inner_(inner) {}
 
-  std::optional<std::vector<CFDictionary>> copyWindowInfo(std::uint32_t option,
+  CFDictionaryList copyWindowInfo(std::uint32_t option,
                                                           std::uint32_t window) override {
     record("list " + std::to_string(option) + " #" + std::to_string(window));
     return inner_.copyWindowInfo(option, window);

@@ -319,7 +319,7 @@ void SimSession::close(std::uint32_t number) {
 // ---- Queries.
 
 std::vector<SimApplicationState> SimSession::runningApplications() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   std::vector<SimApplicationState> result;
   for (const auto& p : processes_)
     if (p.running) result.push_back(stateOf(bundleOf(p), &p));
@@ -327,7 +327,7 @@ std::vector<SimApplicationState> SimSession::runningApplications() const {
 }
 
 std::vector<SimApplicationState> SimSession::installedApplications() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   std::vector<SimApplicationState> result;
   for (std::size_t i = 0; i < bundles_.size(); ++i) {
     const Process* running = nullptr;
@@ -339,27 +339,27 @@ std::vector<SimApplicationState> SimSession::installedApplications() const {
 }
 
 std::optional<SimApplicationState> SimSession::process(pid_t pid) const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   const Process* p = findProcess(pid);
   if (!p) return std::nullopt;
   return stateOf(bundleOf(*p), p);
 }
 
 std::optional<SimApplicationState> SimSession::runningApplication(std::string_view bundleId) const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   for (const auto& p : processes_)
     if (p.running && bundleOf(p).bundleId == bundleId) return stateOf(bundleOf(p), &p);
   return std::nullopt;
 }
 
 std::optional<pid_t> SimSession::frontmostPid() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   if (!liveProcess(frontmost_)) return std::nullopt;
   return frontmost_;
 }
 
 std::vector<SimWindowState> SimSession::windows() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   std::vector<SimWindowState> result;
   int z = 0;
   for (std::uint32_t n : zOrder_) result.push_back(stateOf(windows_.at(n), z++));
@@ -367,7 +367,7 @@ std::vector<SimWindowState> SimSession::windows() const {
 }
 
 std::optional<SimWindowState> SimSession::window(std::uint32_t number) const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   auto it = std::find(zOrder_.begin(), zOrder_.end(), number);
   if (it == zOrder_.end()) return std::nullopt;
   return stateOf(windows_.at(number), static_cast<int>(it - zOrder_.begin()));
@@ -375,7 +375,7 @@ std::optional<SimWindowState> SimSession::window(std::uint32_t number) const {
 
 std::optional<SimWindowState> SimSession::findWindow(std::string_view bundleId,
                                                      std::string_view title) const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   int z = 0;
   for (std::uint32_t n : zOrder_) {
     const Window& w = windows_.at(n);
@@ -387,35 +387,35 @@ std::optional<SimWindowState> SimSession::findWindow(std::string_view bundleId,
 }
 
 GlobalPoint SimSession::pointer() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return pointer_;
 }
 void SimSession::setPointer(GlobalPoint location) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(std::as_const(*this));  // the pointer is no part of any window list
   pointer_ = location;
 }
 std::string SimSession::homeFolder() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return home_;
 }
 void SimSession::setHomeFolder(std::string path) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   home_ = withoutTrailingSlash(path);
 }
 std::string SimSession::downloadsFolder() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return home_ + "/Downloads";
 }
 
 // ---- Actions.
 
 bool SimSession::hideApplication(pid_t pid) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return hideLocked(pid);
 }
 
 bool SimSession::unhideApplication(pid_t pid) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   Process* p = liveProcess(pid);
   if (!p) return false;
   p->hidden = false;
@@ -423,7 +423,7 @@ bool SimSession::unhideApplication(pid_t pid) {
 }
 
 bool SimSession::activateApplication(pid_t pid, std::uint32_t) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   Process* p = liveProcess(pid);
   if (!p || bundleOf(*p).bundleId == kDockBundleId) return false;
   activate(pid);
@@ -431,7 +431,7 @@ bool SimSession::activateApplication(pid_t pid, std::uint32_t) {
 }
 
 std::optional<pid_t> SimSession::openApplication(std::string_view bundlePath, bool activates) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   const std::string path = withoutTrailingSlash(bundlePath);
   for (std::size_t i = 0; i < bundles_.size(); ++i) {
     if (bundles_[i].bundlePath != path || bundles_[i].bundleId == kDockBundleId) continue;
@@ -452,7 +452,7 @@ std::optional<pid_t> SimSession::openApplication(std::string_view bundlePath, bo
 std::optional<pid_t> SimSession::launchApplication(std::string_view bundleId) {
   std::string path;
   {
-    std::lock_guard lock(mutex_);
+    SessionLock lock(*this);
     auto index = bundleIndex(bundleId);
     if (!index) return std::nullopt;
     path = bundles_[*index].bundlePath;
@@ -461,7 +461,7 @@ std::optional<pid_t> SimSession::launchApplication(std::string_view bundleId) {
 }
 
 bool SimSession::terminateApplication(pid_t pid) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   Process* p = liveProcess(pid);
   if (!p) return false;
   const std::string& id = bundleOf(*p).bundleId;
@@ -474,12 +474,12 @@ bool SimSession::terminateApplication(pid_t pid) {
 }
 
 bool SimSession::setWindowMinimized(std::uint32_t number, bool minimized) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return setMinimizedLocked(number, minimized);
 }
 
 bool SimSession::raiseWindow(std::uint32_t number) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   const Window* w = liveWindow(number);
   if (!w) return false;
   bringToFront(w->pid, number);
@@ -487,19 +487,19 @@ bool SimSession::raiseWindow(std::uint32_t number) {
 }
 
 bool SimSession::closeWindow(std::uint32_t number) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   if (!liveWindow(number)) return false;
   close(number);
   return true;
 }
 
 bool SimSession::makeWindowMain(std::uint32_t number) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return makeMainLocked(number);
 }
 
 bool SimSession::setWindowFrame(std::uint32_t number, const GlobalRect& frame) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   if (!liveWindow(number)) return false;
   windows_.at(number).details.frame = frame;
   return true;
@@ -536,7 +536,7 @@ SimClickOutcome SimSession::pressDockItem(const SimDockItemState& item) {
 }
 
 SimClickOutcome SimSession::systemPress(GlobalPoint location, CGEventType type) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   const bool left = type == CGEventType::leftMouseDown;
   if (type != CGEventType::leftMouseDown && type != CGEventType::rightMouseDown &&
       type != CGEventType::otherMouseDown)
@@ -582,7 +582,7 @@ SimClickOutcome SimSession::systemPress(GlobalPoint location, CGEventType type) 
 }
 
 bool SimSession::openURL(const std::string& url) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   const auto colon = url.find(':');
   if (colon == std::string::npos || colon == 0) return false;
   openedURLs_.push_back(url);
@@ -590,7 +590,7 @@ bool SimSession::openURL(const std::string& url) {
 }
 
 std::vector<std::string> SimSession::openedURLs() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return openedURLs_;
 }
 

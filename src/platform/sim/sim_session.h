@@ -186,8 +186,7 @@ class SimSession {
   AXError windowNumberOf(const SimElementKey& element, std::uint32_t& number) const;
 
   // ---- The window server, for SimWindowServer.
-  std::optional<std::vector<CFDictionary>> windowList(std::uint32_t option,
-                                                      std::uint32_t relativeToWindow) const;
+  CFDictionaryList windowList(std::uint32_t option, std::uint32_t relativeToWindow) const;
   static constexpr std::int32_t kConnectionId = 0x5a03;
   std::optional<std::vector<ImageRef>> capturePrivate(std::int32_t connection,
                                                       std::uint32_t windowId,
@@ -231,6 +230,17 @@ class SimSession {
   void enterRegistry();
   void leaveRegistry();
 
+  // The session's lock. Taken in a member that may change the model (a non-const one), it
+  // also counts a new state of the model, which retires the window lists built so far.
+  class SessionLock {
+   public:
+    explicit SessionLock(SimSession& session) : lock_(session.mutex_) { ++session.generation_; }
+    explicit SessionLock(const SimSession& session) : lock_(session.mutex_) {}
+
+   private:
+    std::lock_guard<std::mutex> lock_;
+  };
+
   // All below with mutex_ held.
   Process* liveProcess(pid_t pid);
   const Process* liveProcess(pid_t pid) const;
@@ -265,9 +275,14 @@ class SimSession {
   AXCopyResult readButton(const Window& w, SimElementKind kind, std::string_view attribute) const;
   AXCopyResult readDock(const SimElementKey& element, std::string_view attribute) const;
   CFDictionary windowDictionary(const Window& w) const;
+  std::vector<CFDictionary> buildWindowList(std::uint32_t option,
+                                            std::uint32_t relativeToWindow) const;
   void closePendingCaptures();
 
   mutable std::mutex mutex_;
+  std::uint64_t generation_ = 0;  // counts the states of the model
+  mutable std::uint64_t cachedListsGeneration_ = ~std::uint64_t{0};
+  mutable std::map<std::pair<std::uint32_t, std::uint32_t>, CFDictionaryList> cachedLists_;
   const std::uint32_t serial_;  // this session's half of the process serial numbers
   std::vector<SimScreenSpec> screens_;
   DockEdge dockEdge_;

@@ -165,7 +165,7 @@ AXCopyResult SimSession::readDock(const SimElementKey& element, std::string_view
 
 AXCopyResult SimSession::copyAttributeValue(const SimElementKey& element,
                                             std::string_view attribute) const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   if (!accessibilityTrusted_) return failure(AXError::apiDisabled);
   const Process* p = liveProcess(element.pid);
   if (!p) return failure(AXError::invalidUIElement);
@@ -197,7 +197,7 @@ AXCopyResult SimSession::copyAttributeValue(const SimElementKey& element,
 
 AXError SimSession::setAttributeValue(const SimElementKey& element, std::string_view attribute,
                                       const AXValue& v) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   if (!accessibilityTrusted_) return AXError::apiDisabled;
   const Process* p = liveProcess(element.pid);
   if (!p) return AXError::invalidUIElement;
@@ -243,7 +243,7 @@ AXError SimSession::setAttributeValue(const SimElementKey& element, std::string_
 }
 
 AXError SimSession::performAction(const SimElementKey& element, std::string_view action) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   if (!accessibilityTrusted_) return AXError::apiDisabled;
   const Process* p = liveProcess(element.pid);
   if (!p) return AXError::invalidUIElement;
@@ -284,7 +284,7 @@ AXError SimSession::performAction(const SimElementKey& element, std::string_view
 }
 
 AXError SimSession::windowNumberOf(const SimElementKey& element, std::uint32_t& number) const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   if (!accessibilityTrusted_) return AXError::apiDisabled;
   if (element.kind != SimElementKind::window) return AXError::illegalArgument;
   const Window* w = liveWindow(element.target);

@@ -43,44 +43,44 @@ void SimSession::leaveRegistry() {
 // ---- Permissions.
 
 bool SimSession::accessibilityTrusted() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return accessibilityTrusted_;
 }
 void SimSession::setAccessibilityTrusted(bool trusted) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   accessibilityTrusted_ = trusted;
 }
 bool SimSession::promptForAccessibility() {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   ++accessibilityPrompts_;
   return accessibilityTrusted_;
 }
 int SimSession::accessibilityPromptCount() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return accessibilityPrompts_;
 }
 bool SimSession::screenRecordingGranted() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return screenRecording_;
 }
 void SimSession::setScreenRecordingGranted(bool granted) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   screenRecording_ = granted;
 }
 bool SimSession::requestScreenRecording() {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   ++screenRecordingRequests_;
   return screenRecording_;
 }
 int SimSession::screenRecordingRequestCount() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return screenRecordingRequests_;
 }
 
 // ---- Faults.
 
 void SimSession::setDockRunning(bool running) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   for (auto& p : processes_) {
     if (p.running && bundleOf(p).bundleId == kDockBundleId) {
       if (!running) p.running = false;
@@ -90,56 +90,56 @@ void SimSession::setDockRunning(bool running) {
   if (running) startProcess(0);  // a restarted Dock is a new process
 }
 bool SimSession::isDockRunning() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   for (const auto& p : processes_)
     if (p.running && bundleOf(p).bundleId == kDockBundleId) return true;
   return false;
 }
 void SimSession::setFrameworkAvailable(bool available) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   frameworkAvailable_ = available;
 }
 bool SimSession::frameworkAvailable() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return frameworkAvailable_;
 }
 void SimSession::setWindowListAvailable(bool available) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   windowListAvailable_ = available;
 }
 void SimSession::setPrivateCaptureFailure(bool all, std::vector<std::uint32_t> options) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   privateCaptureFailsAll_ = all;
   failingCaptureOptions_ = std::set<std::uint32_t>(options.begin(), options.end());
 }
 void SimSession::setPublicCaptureFails(bool fails) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   publicCaptureFails_ = fails;
 }
 void SimSession::addReadFault(SimReadFault fault) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   readFaults_.push_back(std::move(fault));
 }
 void SimSession::clearReadFaults() {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   readFaults_.clear();
 }
 void SimSession::setWindowKeyFault(std::uint32_t number, std::string key,
                                    std::optional<SimKeyFault> fault) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   auto& faults = keyFaults_[number];
   std::erase_if(faults, [&](const KeyFault& f) { return f.key == key; });
   if (fault) faults.push_back({std::move(key), *fault});
 }
 void SimSession::closeOnNextCapture(std::uint32_t number) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   closeOnCapture_.push_back(number);
 }
 
 // ---- Process serial numbers and the private framework.
 
 std::int32_t SimSession::processForPid(pid_t pid, ProcessSerialNumber& psn) const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   if (!liveProcess(pid)) return kProcessNotFound;
   psn.highLongOfPSN = serial_;
   psn.lowLongOfPSN = static_cast<std::uint32_t>(pid);
@@ -164,7 +164,7 @@ std::int32_t SimSession::frameworkPostEventRecord(ProcessSerialNumber* psn, std:
 }
 
 std::int32_t SimSession::recordFrontProcess(pid_t pid, std::uint32_t windowId, std::uint32_t mode) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   frontProcessCalls_.push_back({pid, windowId, mode});
   if (!liveProcess(pid)) return kProcessNotFound;
   activate(pid);
@@ -174,7 +174,7 @@ std::int32_t SimSession::recordFrontProcess(pid_t pid, std::uint32_t windowId, s
 }
 
 std::int32_t SimSession::recordEventRecord(pid_t pid, const std::uint8_t* record) {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   SimPostedRecord posted{pid, {}};
   std::memcpy(posted.bytes.data(), record, kEventRecordSize);
   postedRecords_.push_back(posted);
@@ -193,12 +193,12 @@ std::int32_t SimSession::recordEventRecord(pid_t pid, const std::uint8_t* record
 }
 
 std::vector<SimFrontProcessCall> SimSession::frontProcessCalls() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return frontProcessCalls_;
 }
 
 std::vector<SimPostedRecord> SimSession::postedRecords() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return postedRecords_;
 }
 

@@ -2,6 +2,7 @@
 // the window list dictionaries and window captures.
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/sim/sim_session.h"
 #include "platform/sim/sim_window_image.h"
@@ -69,7 +70,7 @@ ScreenInfo SimSession::mainScreenInfo() const {
 }
 
 std::vector<ScreenInfo> SimSession::screens() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   std::vector<ScreenInfo> result{mainScreenInfo()};
   const double mainHeight = screens_.front().size.height;
   double x = screens_.front().size.width;
@@ -88,7 +89,7 @@ std::vector<ScreenInfo> SimSession::screens() const {
 }
 
 double SimSession::mainScreenScale() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return screens_.front().scale;
 }
 
@@ -131,12 +132,12 @@ std::vector<SimDockItemState> SimSession::layoutDock() const {
 }
 
 std::vector<SimDockItemState> SimSession::dockItems() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return layoutDock();
 }
 
 std::optional<GlobalRect> SimSession::dockItemFrame(std::string_view bundleId) const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   for (const auto& item : layoutDock())
     if (!bundleId.empty() && item.bundleId == bundleId) return item.frame;
   return std::nullopt;
@@ -146,13 +147,15 @@ std::optional<GlobalRect> SimSession::dockItemFrame(std::string_view bundleId) c
 
 CFDictionary SimSession::windowDictionary(const Window& w) const {
   const Process* p = findProcess(w.pid);
-  CFDictionary d{{std::string(kCGWindowNumber), CFNumber::ofInt(w.number)},
-                 {std::string(kCGWindowOwnerPID), CFNumber::ofInt(w.pid)},
-                 {std::string(kCGWindowOwnerName), p ? bundleOf(*p).name : std::string()},
-                 {std::string(kCGWindowBounds), bounds(w.details.frame)},
-                 {std::string(kCGWindowLayer), CFNumber::ofInt(w.details.layer)},
-                 {std::string(kCGWindowAlpha), CFNumber::ofDouble(w.details.alpha)},
-                 {std::string(kCGWindowIsOnscreen), isOnScreen(w)}};
+  // Built entry by entry: an initializer list would copy every value once more.
+  CFDictionary d;
+  d.emplace(kCGWindowNumber, CFNumber::ofInt(w.number));
+  d.emplace(kCGWindowOwnerPID, CFNumber::ofInt(w.pid));
+  d.emplace(kCGWindowOwnerName, p ? bundleOf(*p).name : std::string());
+  d.emplace(kCGWindowBounds, bounds(w.details.frame));
+  d.emplace(kCGWindowLayer, CFNumber::ofInt(w.details.layer));
+  d.emplace(kCGWindowAlpha, CFNumber::ofDouble(w.details.alpha));
+  d.emplace(kCGWindowIsOnscreen, isOnScreen(w));
   if (!w.details.title.empty()) d[std::string(kCGWindowName)] = w.details.title;
   auto faults = keyFaults_.find(w.number);
   if (faults == keyFaults_.end()) return d;
@@ -169,10 +172,26 @@ CFDictionary SimSession::windowDictionary(const Window& w) const {
   return d;
 }
 
-std::optional<std::vector<CFDictionary>> SimSession::windowList(
-    std::uint32_t option, std::uint32_t relativeToWindow) const {
-  std::lock_guard lock(mutex_);
-  if (!windowListAvailable_) return std::nullopt;
+// Lists are built once per state of the model and handed out shared: a caller that asks again
+// while nothing changed gets the same list at no cost.
+CFDictionaryList SimSession::windowList(std::uint32_t option,
+                                        std::uint32_t relativeToWindow) const {
+  SessionLock lock(*this);
+  if (!windowListAvailable_) return nullptr;
+  if (cachedListsGeneration_ != generation_) {
+    cachedLists_.clear();
+    cachedListsGeneration_ = generation_;
+  }
+  const auto key = std::make_pair(option, relativeToWindow);
+  if (auto it = cachedLists_.find(key); it != cachedLists_.end()) return it->second;
+  auto list =
+      std::make_shared<const std::vector<CFDictionary>>(buildWindowList(option, relativeToWindow));
+  cachedLists_.emplace(key, list);
+  return list;
+}
+
+std::vector<CFDictionary> SimSession::buildWindowList(std::uint32_t option,
+                                                      std::uint32_t relativeToWindow) const {
   const SimScreenSpec& main = screens_.front();
   const GlobalRect screen(0, 0, main.size.width, main.size.height);
   pid_t dock = 0, finder = 0;
@@ -187,41 +206,48 @@ std::optional<std::vector<CFDictionary>> SimSession::windowList(
   if (dockEdge_ == DockEdge::right)
     dockFrame = GlobalRect(main.size.width - dockDepth, 0, dockDepth, main.size.height);
 
+  // Only the dictionaries the option asks for are built: building is the costly part.
+  enum class Group { front, desktop, offScreen };
+  const bool single = option & kCGWindowListOptionIncludingWindow;
+  const bool wantsDesktop = !(option & kCGWindowListExcludeDesktopElements);
+  const bool wantsOffScreen = !(option & kCGWindowListOptionOnScreenOnly);
   std::vector<CFDictionary> front, desktop, offScreen;
-  std::vector<std::pair<std::uint32_t, CFDictionary>> all;  // for option 8
-  auto add = [&](std::vector<CFDictionary>& into, std::uint32_t number, CFDictionary d) {
-    all.emplace_back(number, d);
-    into.push_back(std::move(d));
+  auto add = [&](Group group, std::uint32_t number, auto&& make) {
+    if (single) {
+      if (number == relativeToWindow) front.push_back(make());
+    } else if (group == Group::front) {
+      front.push_back(make());
+    } else if (group == Group::desktop && wantsDesktop) {
+      desktop.push_back(make());
+    } else if (group == Group::offScreen && wantsOffScreen) {
+      offScreen.push_back(make());
+    }
   };
-  add(front, kMenuBarWindow,
-      systemWindow(kMenuBarWindow, kWindowServerPid, "Window Server", "Menubar",
-                   GlobalRect(0, 0, main.size.width, kMenuBarHeight), kMenuBarLevel));
+  add(Group::front, kMenuBarWindow, [&] {
+    return systemWindow(kMenuBarWindow, kWindowServerPid, "Window Server", "Menubar",
+                        GlobalRect(0, 0, main.size.width, kMenuBarHeight), kMenuBarLevel);
+  });
   if (dock)
-    add(front, kDockWindow, systemWindow(kDockWindow, dock, "Dock", "Dock", dockFrame, kDockLevel));
+    add(Group::front, kDockWindow,
+        [&] { return systemWindow(kDockWindow, dock, "Dock", "Dock", dockFrame, kDockLevel); });
   for (std::uint32_t n : screenOrder()) {
     const Window& w = windows_.at(n);
     if (!liveProcess(w.pid)) continue;
-    add(isOnScreen(w) ? front : offScreen, n, windowDictionary(w));
+    add(isOnScreen(w) ? Group::front : Group::offScreen, n, [&] { return windowDictionary(w); });
   }
   if (finder)
-    add(desktop, kDesktopIconsWindow,
-        systemWindow(kDesktopIconsWindow, finder, "Finder", "", screen, kDesktopIconLevel));
+    add(Group::desktop, kDesktopIconsWindow, [&] {
+      return systemWindow(kDesktopIconsWindow, finder, "Finder", "", screen, kDesktopIconLevel);
+    });
   if (dock)
-    add(desktop, kDesktopPictureWindow,
-        systemWindow(kDesktopPictureWindow, dock, "Dock", "Desktop Picture - Sequoia.heic", screen,
-                     kDesktopPictureLevel));
+    add(Group::desktop, kDesktopPictureWindow, [&] {
+      return systemWindow(kDesktopPictureWindow, dock, "Dock", "Desktop Picture - Sequoia.heic",
+                          screen, kDesktopPictureLevel);
+    });
 
-  if (option & kCGWindowListOptionIncludingWindow) {
-    std::vector<CFDictionary> one;
-    for (auto& [number, d] : all)
-      if (number == relativeToWindow) one.push_back(d);
-    return one;
-  }
   std::vector<CFDictionary> result = std::move(front);
-  if (!(option & kCGWindowListExcludeDesktopElements))
-    result.insert(result.end(), desktop.begin(), desktop.end());
-  if (!(option & kCGWindowListOptionOnScreenOnly))
-    result.insert(result.end(), offScreen.begin(), offScreen.end());
+  std::move(desktop.begin(), desktop.end(), std::back_inserter(result));
+  std::move(offScreen.begin(), offScreen.end(), std::back_inserter(result));
   return result;
 }
 
@@ -239,7 +265,7 @@ std::optional<std::vector<ImageRef>> SimSession::capturePrivate(std::int32_t con
   Size points;
   double scale = 1;
   {
-    std::lock_guard lock(mutex_);
+    SessionLock lock(*this);
     closePendingCaptures();
     if (!screenRecording_ || connection != kConnectionId || privateCaptureFailsAll_)
       return std::nullopt;
@@ -259,7 +285,7 @@ ImageRef SimSession::capturePublic(const GlobalRect& frame, std::uint32_t listOp
   std::string title;
   double scale = 1;
   {
-    std::lock_guard lock(mutex_);
+    SessionLock lock(*this);
     closePendingCaptures();
     if (!screenRecording_ || publicCaptureFails_ || frame.isEmpty()) return nullptr;
     if (!(listOption & kCGWindowListOptionIncludingWindow)) return nullptr;
@@ -273,7 +299,7 @@ ImageRef SimSession::capturePublic(const GlobalRect& frame, std::uint32_t listOp
 }
 
 int SimSession::captureCount() const {
-  std::lock_guard lock(mutex_);
+  SessionLock lock(*this);
   return captures_;
 }
 

@@ -2,7 +2,7 @@
 
 namespace brellow {
 
-std::optional<std::vector<CFDictionary>> SimWindowServer::copyWindowInfo(
+CFDictionaryList SimWindowServer::copyWindowInfo(
     std::uint32_t option, std::uint32_t relativeToWindow) {
   return session_.windowList(option, relativeToWindow);
 }

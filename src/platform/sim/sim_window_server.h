@@ -14,7 +14,7 @@ class SimWindowServer final : public WindowServer {
  public:
   explicit SimWindowServer(SimSession& session) : session_(session) {}
 
-  std::optional<std::vector<CFDictionary>> copyWindowInfo(std::uint32_t option,
+  CFDictionaryList copyWindowInfo(std::uint32_t option,
                                                           std::uint32_t relativeToWindow) override;
   std::int32_t mainConnectionID() override;
   std::optional<std::vector<ImageRef>> hwCaptureWindowList(std::int32_t connection,
