@@ -108,30 +108,63 @@ void SimFloatingWindow::setIgnoresMouseEvents(bool ignores) {
   state_->ignoresMouse = ignores;
 }
 
-void SimFloatingWindow::endAlphaAnimation() {
+namespace {
+
+using State = SimFloatingWindow::State;
+template <class T>
+using Value = T State::*;
+template <class T>
+using Slot = std::optional<Animation<T>> State::*;
+
+// Ends a running animation of one property where it stands now and queues its completion.
+template <class T>
+void endAnimation(Dispatch& dispatch, State& s, Value<T> value, Slot<T> slot) {
   std::function<void()> completion;
   {
-    std::lock_guard lock(state_->mutex);
-    if (!state_->alphaAnimation) return;
-    state_->alphaAnimation->item->cancel();
-    state_->alpha = valueAt(state_->alphaAnimation, state_->alpha, dispatch_.clock().now());
-    completion = std::move(state_->alphaAnimation->completion);
-    state_->alphaAnimation.reset();
+    std::lock_guard lock(s.mutex);
+    auto& animation = s.*slot;
+    if (!animation) return;
+    animation->item->cancel();
+    s.*value = valueAt(animation, s.*value, dispatch.clock().now());
+    completion = std::move(animation->completion);
+    animation.reset();
   }
-  if (completion) dispatch_.main().async(std::move(completion));
+  if (completion) dispatch.main().async(std::move(completion));
+}
+
+// Moves one property to `to` over the duration; it lands there, then the completion runs.
+template <class T>
+void startAnimation(Dispatch& dispatch, const std::shared_ptr<State>& state, Value<T> value,
+                    Slot<T> slot, T to, double durationSeconds, std::function<void()> completion) {
+  std::weak_ptr<State> weak = state;
+  std::lock_guard lock(state->mutex);
+  Animation<T> a{(*state).*value, to,      dispatch.clock().now(),
+                 durationSeconds, nullptr, std::move(completion)};
+  a.item = dispatch.main().asyncAfter(std::max(0.0, durationSeconds), [weak, value, slot] {
+    auto s = weak.lock();
+    if (!s) return;
+    std::function<void()> done;
+    {
+      std::lock_guard lock(s->mutex);
+      auto& animation = (*s).*slot;
+      if (!animation) return;
+      (*s).*value = animation->to;
+      done = std::move(animation->completion);
+      animation.reset();
+    }
+    if (done) done();
+  });
+  (*state).*slot = std::move(a);
+}
+
+}  // namespace
+
+void SimFloatingWindow::endAlphaAnimation() {
+  endAnimation(dispatch_, *state_, &State::alpha, &State::alphaAnimation);
 }
 
 void SimFloatingWindow::endFrameAnimation() {
-  std::function<void()> completion;
-  {
-    std::lock_guard lock(state_->mutex);
-    if (!state_->frameAnimation) return;
-    state_->frameAnimation->item->cancel();
-    state_->frame = valueAt(state_->frameAnimation, state_->frame, dispatch_.clock().now());
-    completion = std::move(state_->frameAnimation->completion);
-    state_->frameAnimation.reset();
-  }
-  if (completion) dispatch_.main().async(std::move(completion));
+  endAnimation(dispatch_, *state_, &State::frame, &State::frameAnimation);
 }
 
 void SimFloatingWindow::setAlpha(double alpha) {
@@ -149,47 +182,15 @@ void SimFloatingWindow::setFrame(const ScreenRect& frame) {
 void SimFloatingWindow::animateAlpha(double to, double durationSeconds,
                                      std::function<void()> completion) {
   endAlphaAnimation();
-  std::weak_ptr<State> weak = state_;
-  std::lock_guard lock(state_->mutex);
-  Animation<double> a{state_->alpha,   to,      dispatch_.clock().now(),
-                      durationSeconds, nullptr, std::move(completion)};
-  a.item = dispatch_.main().asyncAfter(std::max(0.0, durationSeconds), [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    std::function<void()> done;
-    {
-      std::lock_guard lock(s->mutex);
-      if (!s->alphaAnimation) return;
-      s->alpha = s->alphaAnimation->to;
-      done = std::move(s->alphaAnimation->completion);
-      s->alphaAnimation.reset();
-    }
-    if (done) done();
-  });
-  state_->alphaAnimation = std::move(a);
+  startAnimation(dispatch_, state_, &State::alpha, &State::alphaAnimation, to, durationSeconds,
+                 std::move(completion));
 }
 
 void SimFloatingWindow::animateFrame(const ScreenRect& to, double durationSeconds,
                                      std::function<void()> completion) {
   endFrameAnimation();
-  std::weak_ptr<State> weak = state_;
-  std::lock_guard lock(state_->mutex);
-  Animation<ScreenRect> a{state_->frame,   to,      dispatch_.clock().now(),
-                          durationSeconds, nullptr, std::move(completion)};
-  a.item = dispatch_.main().asyncAfter(std::max(0.0, durationSeconds), [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    std::function<void()> done;
-    {
-      std::lock_guard lock(s->mutex);
-      if (!s->frameAnimation) return;
-      s->frame = s->frameAnimation->to;
-      done = std::move(s->frameAnimation->completion);
-      s->frameAnimation.reset();
-    }
-    if (done) done();
-  });
-  state_->frameAnimation = std::move(a);
+  startAnimation(dispatch_, state_, &State::frame, &State::frameAnimation, to, durationSeconds,
+                 std::move(completion));
 }
 
 }  // namespace brellow
