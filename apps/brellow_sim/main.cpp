@@ -155,6 +155,29 @@ std::optional<std::string> writeThumbnails(SharedServices& services, VirtualDisp
   return std::nullopt;
 }
 
+// The application on a simulated desktop: one run's platform, shared services and delegate,
+// on the dispatch the run chose (virtual for scripts, real otherwise).
+struct SimApplication {
+  SimApplication(Dispatch& dispatch, const SimSessionConfig& config, const sim::SimOptions& options)
+      : userDefaults(FileUserDefaults::standardLocation(options.home), standardOutput),
+        desktop(dispatch, config),
+        services(desktop.platform(notifications, standardOutput, userDefaults, options.home,
+                                  options.locale)),
+        delegate(services, standardAppComponents(services)),
+        echo(echoNotifications(notifications, standardOutput)) {
+    scheduleAccessibilityToggle(dispatch, desktop, standardOutput,
+                                options.toggleAccessibilityAfter);
+  }
+
+  NotificationCenter notifications;
+  ProcessStandardOutput standardOutput;
+  FileUserDefaults userDefaults;
+  SimDesktop desktop;
+  SharedServices services;
+  AppDelegate delegate;
+  std::vector<NotificationToken> echo;
+};
+
 // The scenario on a virtual clock: launch, run the script, shut down. 0 when every
 // expectation held, 1 otherwise, 2 for a script that does not parse.
 int runScript(const sim::SimOptions& options, const SimSessionConfig& config) {
@@ -172,21 +195,14 @@ int runScript(const sim::SimOptions& options, const SimSessionConfig& config) {
   }
 
   VirtualDispatch dispatch;
-  NotificationCenter notifications;
-  ProcessStandardOutput standardOutput;
-  FileUserDefaults userDefaults(FileUserDefaults::standardLocation(options.home), standardOutput);
-  SimDesktop desktop(dispatch, config);
-  SharedServices services(
-      desktop.platform(notifications, standardOutput, userDefaults, options.home, options.locale));
-  AppDelegate delegate(services, standardAppComponents(services));
-  const auto echo = echoNotifications(notifications, standardOutput);
-  scheduleAccessibilityToggle(dispatch, desktop, standardOutput, options.toggleAccessibilityAfter);
-
+  SimApplication app(dispatch, config, options);
+  AppDelegate& delegate = app.delegate;
+  StandardOutput& standardOutput = app.standardOutput;
   dispatch.main().async([&] { delegate.applicationDidFinishLaunching(); });
   dispatch.runUntilIdle();
-  ScenarioDriver driver(desktop, dispatch);
+  ScenarioDriver driver(app.desktop, dispatch);
   driver.setThumbnailsCommand([&](const std::string& bundleId, StandardOutput& out) {
-    return writeThumbnails(services, dispatch, bundleId, out);
+    return writeThumbnails(app.services, dispatch, bundleId, out);
   });
   const int failures = driver.run(*script.commands, standardOutput);
   delegate.applicationWillTerminate();
@@ -232,15 +248,8 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &quitSet, nullptr);
 
   RealDispatch dispatch;
-  NotificationCenter notifications;
-  ProcessStandardOutput standardOutput;
-  FileUserDefaults userDefaults(FileUserDefaults::standardLocation(options.home), standardOutput);
-  SimDesktop desktop(dispatch, config);
-
-  SharedServices services(
-      desktop.platform(notifications, standardOutput, userDefaults, options.home, options.locale));
-  AppDelegate delegate(services, standardAppComponents(services));
-  const auto echo = echoNotifications(notifications, standardOutput);
+  SimApplication app(dispatch, config, options);
+  AppDelegate& delegate = app.delegate;
 
   bool terminated = false;
   auto quit = [&] {
@@ -252,7 +261,6 @@ int main(int argc, char** argv) {
   QuitSignalWaiter signals([&] { dispatch.main().async(quit); });
 
   dispatch.main().async([&] { delegate.applicationDidFinishLaunching(); });
-  scheduleAccessibilityToggle(dispatch, desktop, standardOutput, options.toggleAccessibilityAfter);
   if (options.runForSeconds) dispatch.main().asyncAfter(*options.runForSeconds, quit);
   dispatch.runMainLoop();
   return 0;
