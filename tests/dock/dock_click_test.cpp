@@ -186,3 +186,49 @@ TEST_F(DockClickTest, DockRestartingKeepsTheLastMap) {
 
 }  // namespace
 }  // namespace brellow
+
+namespace brellow {
+namespace {
+
+// Windows that do not count: too transparent (alpha 0.1 or less) or too small; the press then
+// goes on to the Dock, which activates the application itself.
+TEST(DockClickEvaluation, TransparentOrSmallWindowsLeaveThePressToTheDock) {
+  struct Case {
+    const char* name;
+    double alpha;
+    GlobalRect frame;
+    bool taken;
+  } cases[] = {
+      {"ordinary", 1.0, GlobalRect(100, 100, 800, 600), true},
+      {"alpha 0.1", 0.1, GlobalRect(100, 100, 800, 600), false},
+      {"alpha 0.11", 0.11, GlobalRect(100, 100, 800, 600), true},
+      {"99 points wide", 1.0, GlobalRect(100, 100, 99, 600), false},
+      {"100 by 100", 1.0, GlobalRect(100, 100, 100, 100), true},
+  };
+  for (const Case& c : cases) {
+    SimApplicationSpec app;
+    app.bundleId = "com.test.Ghost";
+    app.name = "Ghost";
+    SimWindowSpec window;
+    window.title = "Ghost";
+    window.alpha = c.alpha;
+    window.frame = c.frame;
+    app.windows = {window};
+    SimSessionConfig config;
+    config.accessibilityGranted = true;
+    config.applications = {app};
+    config.dockItems = {{SimDockItemKind::application, "com.test.Ghost"}};
+
+    testing::TestPlatform p{config};
+    SharedServices services{p.platform()};
+    auto monitor = services.makeDockEventMonitor();
+    monitor->start();
+    ScenarioDriver driver{p.desktop, p.dispatch};
+    driver.settle();
+    driver.clickDockItem("com.test.Ghost");
+    EXPECT_EQ(driver.presses().back().fate == PressRecord::Fate::swallowedByTap, c.taken) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace brellow

@@ -117,6 +117,18 @@ TEST_F(WindowManagerTest, ElementRestoreSkipsUntitledWindows) {
   EXPECT_TRUE(p.session.window(untitled.front())->minimized);
 }
 
+TEST_F(WindowManagerTest, AnApplicationThatQuitBeforeTheActionIsLeftAlone) {
+  const auto textEdit = app("com.apple.TextEdit");
+  const auto windows = services.windowThumbnailService().getWindows("com.apple.TextEdit");
+  p.session.terminateApplication(textEdit->processIdentifier());
+  manager.toggleWindows(textEdit);
+  manager.ensureWindowsVisible(textEdit);
+  manager.restoreAllWindows(windows, textEdit);
+  p.dispatch.advance(1);
+  EXPECT_FALSE(p.session.runningApplication("com.apple.TextEdit"));
+  EXPECT_EQ(frontmost(), "com.apple.Safari");
+}
+
 TEST_F(WindowManagerTest, CloseWindowPressesTheCloseButtonAndAnnounces) {
   std::vector<std::int64_t> closed;
   auto token = p.notifications.addObserver(kWindowDidClose, [&](const Notification& n) {
