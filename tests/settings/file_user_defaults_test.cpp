@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "settings/temp_home.h"
+#include "support/temp_home.h"
 
 namespace brellow {
 namespace {
@@ -19,7 +19,7 @@ unsigned permissions(const fs::path& file) {
 }
 
 TEST(FileUserDefaults, ValuesSurviveIntoTheNextInstance) {
-  TempHome home;
+  testing::TempHome home;
   CapturedOutput output;
   const auto file = FileUserDefaults::standardLocation(home.path());
   EXPECT_EQ(file, home.path() / kPreferences);
@@ -60,7 +60,7 @@ TEST(FileUserDefaults, UnreadableFileIsKeptAsideAndTheDomainStartsEmpty) {
   };
   for (const auto& [what, contents] : cases) {
     SCOPED_TRACE(what);
-    TempHome home;
+    testing::TempHome home;
     CapturedOutput output;
     const auto file = home.write(kPreferences, contents);
     FileUserDefaults defaults(file, output);
@@ -78,7 +78,7 @@ TEST(FileUserDefaults, UnreadableFileIsKeptAsideAndTheDomainStartsEmpty) {
 }
 
 TEST(FileUserDefaults, AnEarlierCorruptCopyIsNotOverwritten) {
-  TempHome home;
+  testing::TempHome home;
   CapturedOutput output;
   home.write(std::string(kPreferences) + ".corrupt", "first");
   const auto file = home.write(kPreferences, "second");
@@ -88,7 +88,7 @@ TEST(FileUserDefaults, AnEarlierCorruptCopyIsNotOverwritten) {
 }
 
 TEST(FileUserDefaults, FailedSavesAreReportedOnceAndValuesStayInMemory) {
-  TempHome home;
+  testing::TempHome home;
   CapturedOutput output;
   home.write("Library", "a file where the folder should be");
   FileUserDefaults defaults(FileUserDefaults::standardLocation(home.path()), output);

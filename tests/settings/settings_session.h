@@ -12,12 +12,12 @@
 #include "platform/sim/sim_distributed_notifications.h"
 #include "platform/sim/sim_login_items.h"
 #include "settings/settings_manager.h"
-#include "settings/temp_home.h"
+#include "support/temp_home.h"
 
 namespace brellow {
 
 struct SettingsSession {
-  TempHome home;
+  testing::TempHome home;
   VirtualDispatch dispatch;
   NotificationCenter notifications;
   CapturedOutput output;

@@ -11,7 +11,7 @@
 #include "platform/sim/sim_distributed_notifications.h"
 #include "platform/sim/sim_login_items.h"
 #include "settings/settings_manager.h"
-#include "settings/temp_home.h"
+#include "support/temp_home.h"
 
 namespace brellow {
 namespace {
@@ -19,7 +19,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 TEST(SettingsThreads, BackgroundReadersSeeWholeListsWhileTheMainThreadAssigns) {
-  TempHome home;
+  testing::TempHome home;
   RealDispatch dispatch;
   NotificationCenter notifications;
   CapturedOutput output;
@@ -55,7 +55,7 @@ TEST(SettingsThreads, BackgroundReadersSeeWholeListsWhileTheMainThreadAssigns) {
 }
 
 TEST(SettingsThreads, FileDefaultsTakeChangesFromSeveralThreads) {
-  TempHome home;
+  testing::TempHome home;
   CapturedOutput output;
   const auto file = FileUserDefaults::standardLocation(home.path());
   {

@@ -5,7 +5,11 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace brellow::testing {
@@ -28,6 +32,19 @@ class TempHome {
 
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::filesystem::path& sub) const { return path_ / sub; }
+
+  // Writes `bytes` to home/`relative`, making the folders on the way.
+  std::filesystem::path write(std::string_view relative, std::string_view bytes) const {
+    const auto file = path_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+    return file;
+  }
+
+  std::string read(std::string_view relative) const {
+    std::ifstream in(path_ / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 
  private:
   std::filesystem::path path_;
