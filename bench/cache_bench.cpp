@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "platform/in_memory_user_defaults.h"
 #include "base/virtual_dispatch.h"
 #include "diagnostics/debug_logger.h"
 #include "platform/standard_output.h"

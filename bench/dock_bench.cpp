@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/in_memory_user_defaults.h"
 #include "app/shared_services.h"
 #include "base/real_dispatch.h"
 #include "dock/dock_event_monitor.h"

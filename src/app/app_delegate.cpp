@@ -1,5 +1,7 @@
 #include "app/app_delegate.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/accessibility_manager.h"
 #include "app/shared_services.h"
 #include "diagnostics/debug_logger.h"

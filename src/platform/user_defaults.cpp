@@ -1,5 +1,9 @@
 #include "platform/user_defaults.h"
 
+#include <nlohmann/json.hpp>
+
+#include "platform/in_memory_user_defaults.h"
+
 #include <cctype>
 
 namespace brellow {
@@ -25,6 +29,10 @@ bool defaultsBoolValue(const DefaultsValue& value) {
   if (value.is_number_float()) return value.get<double>() != 0.0;
   if (value.is_string()) return textBoolValue(value.get_ref<const std::string&>());
   return false;
+}
+
+bool UserDefaults::hasKey(std::string_view key) const {
+  return object(key).has_value();
 }
 
 bool UserDefaults::boolForKey(std::string_view key) const {

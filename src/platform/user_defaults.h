@@ -1,12 +1,11 @@
 #pragma once
 
 // The application's user-defaults domain: typed values (booleans, numbers, text, lists,
-// dictionaries) under text keys. The typed readers apply the platform's conversion rules, so
+// dictionaries) under text keys; values are JSON values (the declarations only need the
+// forward header, so the full JSON library stays out of most translation units). The typed readers apply the platform's conversion rules, so
 // a value of an unexpected type reads the way it would on macOS.
 
-#include <map>
-#include <mutex>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,23 +30,10 @@ class UserDefaults {
   std::optional<std::string> stringForKey(std::string_view key) const;
   // A list whose entries are all text; anything else → nothing.
   std::optional<std::vector<std::string>> stringArrayForKey(std::string_view key) const;
-  bool hasKey(std::string_view key) const { return object(key).has_value(); }
+  bool hasKey(std::string_view key) const;
 };
 
 // Reads a stored value as a boolean by the rules above.
 bool defaultsBoolValue(const DefaultsValue& value);
-
-// A domain held in memory, for tests.
-class InMemoryUserDefaults final : public UserDefaults {
- public:
-  std::optional<DefaultsValue> object(std::string_view key) const override;
-  void set(std::string_view key, DefaultsValue value) override;
-  void removeObject(std::string_view key) override;
-  std::map<std::string, DefaultsValue, std::less<>> snapshot() const;
-
- private:
-  mutable std::mutex mutex_;
-  std::map<std::string, DefaultsValue, std::less<>> values_;
-};
 
 }  // namespace brellow

@@ -1,5 +1,6 @@
 #include "windows/cache_manager.h"
 
+#include <nlohmann/json.hpp>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -14,6 +14,7 @@
 #include "settings/settings_manager.h"
 #include "sim/default_session.h"
 #include "support/temp_home.h"
+#include "platform/in_memory_user_defaults.h"
 
 namespace brellow {
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/sim/sim_login_items.h"
 #include "settings/settings_manager.h"
 #include "support/temp_home.h"
+#include "platform/in_memory_user_defaults.h"
 
 namespace brellow {
 namespace {

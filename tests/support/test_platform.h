@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/standard_output.h"
-#include "platform/user_defaults.h"
+#include "platform/in_memory_user_defaults.h"
 #include "support/temp_home.h"
 
 namespace brellow::testing {

@@ -22,7 +22,7 @@
 #include "base/virtual_dispatch.h"
 #include "diagnostics/debug_logger.h"
 #include "platform/standard_output.h"
-#include "platform/user_defaults.h"
+#include "platform/in_memory_user_defaults.h"
 #include "support/temp_home.h"
 
 namespace brellow {
