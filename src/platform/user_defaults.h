@@ -1,9 +1,10 @@
 #pragma once
 
 // The application's user-defaults domain: typed values (booleans, numbers, text, lists,
-// dictionaries) under text keys; values are JSON values (the declarations only need the
-// forward header, so the full JSON library stays out of most translation units). The typed readers apply the platform's conversion rules, so
-// a value of an unexpected type reads the way it would on macOS.
+// dictionaries) under text keys. The typed readers apply the platform's conversion rules, so
+// a value of an unexpected type reads the way it would on macOS. Values are JSON values; this
+// header needs only the library's forward declarations, so the full library stays out of the
+// many files that include it.
 
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
