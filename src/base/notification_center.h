@@ -8,14 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
-#include <vector>
 
-#include "base/subscription.h"
+#include "base/subscriber_list.h"
 
 namespace brellow {
 
@@ -52,18 +49,10 @@ class NotificationCenter {
 
  private:
   struct Entry {
-    std::uint64_t id;
-    std::string name;
-    std::shared_ptr<Observer> fn;
+    std::string name;  // empty: every notification
+    Observer observer;
   };
-  struct State {
-    std::mutex mutex;
-    std::uint64_t nextId = 1;
-    std::shared_ptr<const std::vector<Entry>> entries = std::make_shared<std::vector<Entry>>();
-  };
-  bool isRegistered(std::uint64_t id) const;
-
-  std::shared_ptr<State> state_ = std::make_shared<State>();
+  SubscriberList<Entry> observers_;
 };
 
 }  // namespace brellow

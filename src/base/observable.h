@@ -6,14 +6,11 @@
 // subscribing and cancelling are safe from any thread, and a Subscription may outlive the
 // Observable.
 
-#include <cstdint>
+#include <cstddef>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <utility>
-#include <vector>
 
-#include "base/subscription.h"
+#include "base/subscriber_list.h"
 
 namespace brellow {
 
@@ -43,54 +40,18 @@ class Observable {
   void setSilently(T value) { value_ = std::move(value); }
 
   [[nodiscard]] Subscription subscribe(Subscriber subscriber) const {
-    std::lock_guard lock(state_->mutex);
-    const std::uint64_t id = state_->nextId++;
-    state_->subscribers.push_back({id, std::make_shared<Subscriber>(std::move(subscriber))});
-    std::weak_ptr<State> weak = state_;
-    return Subscription([weak, id] {
-      if (auto state = weak.lock()) {
-        std::lock_guard lock(state->mutex);
-        std::erase_if(state->subscribers, [id](const Entry& e) { return e.id == id; });
-      }
-    });
+    return subscribers_.add(std::move(subscriber));
   }
 
-  std::size_t subscriberCount() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->subscribers.size();
-  }
+  std::size_t subscriberCount() const { return subscribers_.size(); }
 
  private:
-  struct Entry {
-    std::uint64_t id;
-    std::shared_ptr<Subscriber> fn;
-  };
-  struct State {
-    mutable std::mutex mutex;
-    std::uint64_t nextId = 1;
-    std::vector<Entry> subscribers;
-  };
-
   void notify() {
-    std::vector<Entry> snapshot;
-    {
-      std::lock_guard lock(state_->mutex);
-      snapshot = state_->subscribers;
-    }
-    for (const auto& entry : snapshot) {
-      if (stillSubscribed(entry.id)) (*entry.fn)(value_);
-    }
-  }
-  // A subscriber cancelled by an earlier one during this notification is not called.
-  bool stillSubscribed(std::uint64_t id) const {
-    std::lock_guard lock(state_->mutex);
-    for (const auto& e : state_->subscribers)
-      if (e.id == id) return true;
-    return false;
+    subscribers_.forEach([this](const Subscriber& subscriber) { subscriber(value_); });
   }
 
   T value_;
-  std::shared_ptr<State> state_ = std::make_shared<State>();
+  mutable SubscriberList<Subscriber> subscribers_;
 };
 
 }  // namespace brellow

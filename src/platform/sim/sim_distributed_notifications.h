@@ -1,12 +1,11 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "base/dispatch.h"
+#include "base/subscriber_list.h"
 #include "platform/distributed_notifications.h"
 
 namespace brellow {
@@ -18,36 +17,16 @@ class SimDistributedNotifications final : public DistributedNotificationCenter {
   explicit SimDistributedNotifications(Dispatch& dispatch) : dispatch_(dispatch) {}
 
   Subscription addObserver(std::string name, std::function<void()> handler) override {
-    std::lock_guard lock(state_->mutex);
-    const int id = state_->nextId++;
-    state_->observers.emplace(id, Observer{std::move(name), std::move(handler)});
-    std::weak_ptr<State> weak = state_;
-    return Subscription([weak, id] {
-      if (auto s = weak.lock()) {
-        std::lock_guard lock(s->mutex);
-        s->observers.erase(id);
-      }
-    });
+    return state_->observers.add(Observer{std::move(name), std::move(handler)});
   }
 
   void post(const std::string& name) override {
     std::weak_ptr<State> weak = state_;
     dispatch_.main().async([weak, name] {
-      auto s = weak.lock();
-      if (!s) return;
-      std::map<int, Observer> observers;
-      {
-        std::lock_guard lock(s->mutex);
-        observers = s->observers;
-      }
-      for (auto& [id, o] : observers) {
-        if (o.name != name) continue;
-        bool stillThere;
-        {
-          std::lock_guard lock(s->mutex);
-          stillThere = s->observers.count(id) > 0;
-        }
-        if (stillThere) o.handler();
+      if (auto s = weak.lock()) {
+        s->observers.forEach([&](const Observer& o) {
+          if (o.name == name) o.handler();
+        });
       }
     });
   }
@@ -57,10 +36,9 @@ class SimDistributedNotifications final : public DistributedNotificationCenter {
     std::string name;
     std::function<void()> handler;
   };
+  // Shared with the queued deliveries, which find it gone once the center is.
   struct State {
-    std::mutex mutex;
-    int nextId = 1;
-    std::map<int, Observer> observers;
+    SubscriberList<Observer> observers;
   };
   Dispatch& dispatch_;
   std::shared_ptr<State> state_ = std::make_shared<State>();

@@ -6,12 +6,10 @@
 // Handlers run on the calling (main) thread, in the order they were added; a handler removed
 // meanwhile is not called.
 
-#include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
-#include <mutex>
+#include <optional>
 
+#include "base/subscriber_list.h"
 #include "platform/event_monitors.h"
 
 namespace brellow {
@@ -30,23 +28,16 @@ class SimEventMonitors final : public EventMonitors {
   std::size_t localMonitorCount() const;
 
  private:
-  struct Monitor {
-    bool global;
+  struct GlobalMonitor {
     CGEventMask mask;
-    std::function<void(const CGEvent&)> globalHandler;
-    std::function<std::optional<CGEvent>(const CGEvent&)> localHandler;
+    std::function<void(const CGEvent&)> handler;
   };
-  struct Registry {
-    std::mutex mutex;
-    std::uint64_t nextId = 1;
-    std::map<std::uint64_t, std::shared_ptr<Monitor>> monitors;
+  struct LocalMonitor {
+    CGEventMask mask;
+    std::function<std::optional<CGEvent>(const CGEvent&)> handler;
   };
-  Subscription add(std::shared_ptr<Monitor> monitor);
-  std::vector<std::pair<std::uint64_t, std::shared_ptr<Monitor>>> matching(bool global,
-                                                                           CGEventType type);
-  bool isRegistered(std::uint64_t id);
-
-  std::shared_ptr<Registry> registry_ = std::make_shared<Registry>();
+  SubscriberList<GlobalMonitor> global_;
+  SubscriberList<LocalMonitor> local_;
 };
 
 }  // namespace brellow
