@@ -1,15 +1,15 @@
 #include "dock/dock_event_monitor.h"
 
+#include "base/bounded_wait.h"
 #include "diagnostics/debug_logger.h"
 #include "dock/dock_icon_cache_manager.h"
 #include "dock/dock_position_manager.h"
 #include "dock/window_manager.h"
+#include "windows/window_list_row.h"
 
 namespace brellow {
 
 namespace {
-constexpr double kMinimumCountedSide = 100.0;
-constexpr double kMinimumCountedAlpha = 0.1;
 constexpr std::uint32_t kOnScreenWithoutDesktop =
     kCGWindowListOptionOnScreenOnly | kCGWindowListExcludeDesktopElements;
 }  // namespace
@@ -77,23 +77,15 @@ CGEvent* DockEventMonitor::handleEvent(CGEventTapProxy, CGEventType type, CGEven
     const double now = deps.dispatch.clock().now();
     if (now - state_->lastProcessedTime.load() < kDockClickDebounce) return event;
 
-    // The evaluation owns its result cell and semaphore jointly with this callback, so a late
-    // evaluation writes into memory that is still there.
-    struct Handoff {
-      std::shared_ptr<DispatchSemaphore> done;
-      bool claimed = false;
-    };
-    auto handoff = std::make_shared<Handoff>();
-    handoff->done = deps.dispatch.makeSemaphore(0);
     std::weak_ptr<State> weak = state_;
-    deps.dispatch.global(QualityOfService::userInteractive).async([weak, handoff, location] {
-      bool claimed = false;
-      if (auto state = weak.lock()) evaluate(state, location, claimed);
-      handoff->claimed = claimed;
-      handoff->done->signal();
-    });
-    if (!handoff->done->waitFor(kDockClickEvaluationBound)) return event;
-    return handoff->claimed ? nullptr : event;
+    const auto claimed =
+        awaitBounded(deps.dispatch, deps.dispatch.global(QualityOfService::userInteractive),
+                     kDockClickEvaluationBound, [weak, location] {
+                       auto state = weak.lock();
+                       return state && evaluate(state, location);
+                     });
+    // A late answer lets the press through; the evaluation still carries out its action.
+    return claimed.value_or(false) ? nullptr : event;
   }
 
   if (type == CGEventType::rightMouseDown || type == CGEventType::otherMouseDown) {
@@ -103,35 +95,30 @@ CGEvent* DockEventMonitor::handleEvent(CGEventTapProxy, CGEventType type, CGEven
   return event;
 }
 
-void DockEventMonitor::evaluate(const std::shared_ptr<State>& state, GlobalPoint location,
-                                bool& claimed) {
+bool DockEventMonitor::evaluate(const std::shared_ptr<State>& state, GlobalPoint location) {
   Dependencies& deps = state->deps;
   const auto bundleId = deps.iconMap.getBundleId(location);
-  if (!bundleId) return;
+  if (!bundleId) return false;
   const auto apps = deps.workspace.runningApplications(*bundleId);
-  if (apps.empty()) return;  // not running: the Dock launches it
+  if (apps.empty()) return false;  // not running: the Dock launches it
   const RunningApplicationRef app = apps.front();
   state->lastProcessedTime.store(deps.dispatch.clock().now());
 
+  // Something to show or hide: a hidden application, a window of it on screen, or the Finder.
   bool handled = app->isHidden();
   if (!handled) {
     const pid_t pid = app->processIdentifier();
-    auto list = deps.windowServer.copyWindowInfo(kOnScreenWithoutDesktop, 0);
-    for (const CFDictionary& w : list ? *list : std::vector<CFDictionary>{}) {
-      auto owner = cfNumber(w, kCGWindowOwnerPID);
-      auto layer = cfNumber(w, kCGWindowLayer);
-      auto alpha = cfNumber(w, kCGWindowAlpha);
-      auto bounds = cfBounds(w, kCGWindowBounds);
-      if (!owner || !layer || !alpha || !bounds) continue;
-      if (owner->asInt32() != pid || layer->asInt64() != 0) continue;
-      if (alpha->asDouble() <= kMinimumCountedAlpha) continue;
-      if (bounds->width() < kMinimumCountedSide || bounds->height() < kMinimumCountedSide) continue;
-      handled = true;
-      break;
+    const auto list = deps.windowServer.copyWindowInfo(kOnScreenWithoutDesktop, 0);
+    for (const CFDictionary& entry : list ? *list : std::vector<CFDictionary>{}) {
+      const WindowListRow row = readWindowListRow(entry);
+      if (row.ownerPID == pid && showsApplicationContent(row)) {
+        handled = true;
+        break;
+      }
     }
   }
   if (!handled) handled = *bundleId == kFinderBundleId;
-  if (!handled) return;  // nothing to show or hide: the Dock handles the press itself
+  if (!handled) return false;  // the Dock handles the press itself
 
   const auto front = deps.workspace.frontmostApplication();
   const bool toggle = front && front->bundleIdentifier() == bundleId;
@@ -145,7 +132,7 @@ void DockEventMonitor::evaluate(const std::shared_ptr<State>& state, GlobalPoint
     else
       windows.ensureWindowsVisible(app);
   });
-  claimed = true;
+  return true;
 }
 
 }  // namespace brellow

@@ -63,7 +63,8 @@ class DockEventMonitor final : public DockEventMonitoring {
   struct State;
   static CGEvent* tapCallback(CGEventTapProxy proxy, CGEventType type, CGEvent* event,
                               void* userInfo);
-  static void evaluate(const std::shared_ptr<State>& state, GlobalPoint location, bool& claimed);
+  // Whether the press at `location` is claimed; carries out the click when it is.
+  static bool evaluate(const std::shared_ptr<State>& state, GlobalPoint location);
 
   std::shared_ptr<State> state_;
   EventTapRef eventTap_;

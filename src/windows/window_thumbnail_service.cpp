@@ -9,13 +9,12 @@
 #include "windows/cache_manager.h"
 #include "windows/screen_capture_manager.h"
 #include "windows/thumbnail_scaler.h"
+#include "windows/window_list_row.h"
 
 namespace brellow {
 
 namespace {
 
-constexpr double kMinimumWindowSide = 100.0;
-constexpr double kMinimumAlpha = 0.1;
 constexpr double kGeometryTolerance = 2.0;
 
 bool isUsableSubrole(const std::string& subrole) {
@@ -105,25 +104,14 @@ std::vector<WindowInfo> WindowThumbnailService::getWindows(const std::string& bu
   }
 
   std::vector<WindowInfo> result;
-  for (const CFDictionary& dict : *list) {
-    auto owner = cfNumber(dict, kCGWindowOwnerPID);
-    auto ownerPid = owner ? owner->asInt32() : std::nullopt;
-    if (!ownerPid || *ownerPid != pid) continue;
-    auto number = cfNumber(dict, kCGWindowNumber);
-    auto windowId = number ? number->asUInt32() : std::nullopt;
-    if (!windowId) continue;
-    auto bounds = cfBounds(dict, kCGWindowBounds);
-    if (!bounds) continue;
-    if (bounds->width() < kMinimumWindowSide || bounds->height() < kMinimumWindowSide) continue;
-    if (auto layer = cfNumber(dict, kCGWindowLayer)) {
-      auto value = layer->asInt64();
-      if (value && *value != 0) continue;
-    }
-    if (auto alpha = cfNumber(dict, kCGWindowAlpha); alpha && alpha->asDouble() < kMinimumAlpha)
-      continue;
-    const bool isOnscreen = cfBool(dict, kCGWindowIsOnscreen).value_or(false);
+  for (const CFDictionary& entry : *list) {
+    const WindowListRow row = readWindowListRow(entry);
+    if (row.ownerPID != pid || !row.number || !mayBeOrdinaryWindow(row)) continue;
+    const std::uint32_t windowId = *row.number;
+    const GlobalRect bounds = *row.bounds;
+    const bool isOnscreen = row.isOnscreen;
 
-    const AXWindowInfo* match = matchAXWindow(*windowId, *bounds, axWindows);
+    const AXWindowInfo* match = matchAXWindow(windowId, bounds, axWindows);
     if (paired && !match) continue;
 
     bool isMinimized = false;
@@ -135,20 +123,20 @@ std::vector<WindowInfo> WindowThumbnailService::getWindows(const std::string& bu
       isMinimized = hidden;
     }
 
-    std::string title = cfString(dict, kCGWindowName).value_or("");
-    std::string ownerName = cfString(dict, kCGWindowOwnerName).value_or("");
+    std::string title(row.name);
+    std::string ownerName(row.ownerName);
     if (title.empty()) {
       if (!paired) continue;
       title = ownerName;
     }
 
     WindowInfo info;
-    info.id = *windowId;
-    info.windowId = *windowId;
+    info.id = windowId;
+    info.windowId = windowId;
     info.title = std::move(title);
     info.ownerPID = pid;
     info.ownerName = std::move(ownerName);
-    info.bounds = *bounds;
+    info.bounds = bounds;
     info.isMinimized = isMinimized;
     if (match) {
       info.axElement = match->element;
