@@ -13,7 +13,6 @@
 #include <limits>
 #include <memory>
 
-#include "app/app_components.h"
 #include "base/dispatch.h"
 #include "base/notification_center.h"
 #include "platform/event_taps.h"
@@ -35,7 +34,7 @@ inline constexpr CGEventMask kDockEventMask = eventMaskBit(CGEventType::leftMous
                                               eventMaskBit(CGEventType::rightMouseDown) |
                                               eventMaskBit(CGEventType::otherMouseDown);
 
-class DockEventMonitor final : public DockEventMonitoring {
+class DockEventMonitor {
  public:
   struct Dependencies {
     Dispatch& dispatch;
@@ -49,11 +48,17 @@ class DockEventMonitor final : public DockEventMonitoring {
     WindowManager& windowManager;
   };
   explicit DockEventMonitor(Dependencies deps);
-  ~DockEventMonitor() override;
+  ~DockEventMonitor();
+  DockEventMonitor(const DockEventMonitor&) = delete;
+  DockEventMonitor& operator=(const DockEventMonitor&) = delete;
 
-  void start() override;
-  void stop() override;
-  bool isAlive() const override;
+  // Creates and enables the tap; without the Accessibility permission there is none, and the
+  // health check rebuilds the monitor later.
+  void start();
+  // Disables the tap and removes it. A stopped monitor is not started again.
+  void stop();
+  // The tap exists and the system has not disabled it.
+  bool isAlive() const;
 
   // The decision for one tapped event: the event to pass on, or nullptr to swallow it.
   CGEvent* handleEvent(CGEventTapProxy proxy, CGEventType type, CGEvent* event);

@@ -1,0 +1,102 @@
+// Every include in src/ and apps/ runs down the layers the build declares (build/layers.txt):
+// a layer includes its own headers and those of the layers it sees, never one above.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace brellow {
+namespace {
+
+namespace fs = std::filesystem;
+using LayerTable = std::map<std::string, std::set<std::string>>;
+
+// "dock: base platform" per line.
+LayerTable parseTable(const std::string& text) {
+  LayerTable table;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::istringstream sees(line.substr(colon + 1));
+    auto& visible = table[line.substr(0, colon)];
+    for (std::string layer; sees >> layer;) visible.insert(layer);
+  }
+  return table;
+}
+
+// The layer of a path relative to src/ (or of an include, which is written the same way).
+std::string layerOf(const std::string& relative) {
+  if (relative.rfind("platform/sim/", 0) == 0) return "platform/sim";
+  return relative.substr(0, relative.find('/'));
+}
+
+// The includes of `text` that `layer` may not make, as "line N: #include ...".
+std::vector<std::string> violations(const LayerTable& table, const std::string& layer,
+                                    const std::string& text) {
+  static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::vector<std::string> found;
+  const auto own = table.find(layer);
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    std::smatch m;
+    if (!std::regex_search(line, m, include)) continue;
+    const std::string target = layerOf(m[1]);
+    if (!table.count(target)) continue;  // not a layer of src/ (a file of the program's own)
+    const bool allowed = target == layer || (own != table.end() && own->second.count(target) > 0);
+    if (!allowed) found.push_back("line " + std::to_string(number) + ": " + line);
+  }
+  return found;
+}
+
+std::string readAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Layering, TheCheckFindsAnIncludeThatRunsUpward) {
+  const LayerTable table =
+      parseTable("base: \nplatform: base\nplatform/sim: base platform\ndock: base platform\n");
+  EXPECT_TRUE(
+      violations(table, "dock", "#include \"platform/x.h\"\n#include \"dock/y.h\"").empty());
+  EXPECT_EQ(violations(table, "platform", "// a\n#include \"dock/dock.h\"\n"),
+            (std::vector<std::string>{"line 2: #include \"dock/dock.h\""}));
+  EXPECT_EQ(violations(table, "platform", "#include \"platform/sim/sim_session.h\"").size(), 1u)
+      << "the simulated session is a layer of its own";
+  EXPECT_EQ(violations(table, "base", "#include \"base/a.h\""), std::vector<std::string>{});
+}
+
+TEST(Layering, EverySourceFileIncludesOnlyItsOwnAndLowerLayers) {
+  const LayerTable table = parseTable(readAll(BRELLOW_LAYERS_FILE));
+  ASSERT_GE(table.size(), 8u) << "cannot read " << BRELLOW_LAYERS_FILE;
+  const fs::path source = BRELLOW_SOURCE_DIR;
+  int files = 0;
+  for (const char* top : {"src", "apps", "ui"}) {
+    if (!fs::exists(source / top)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(source / top)) {
+      const auto ext = entry.path().extension();
+      if (ext != ".h" && ext != ".cpp") continue;
+      const std::string relative = fs::relative(entry.path(), source / "src").generic_string();
+      // Programs (apps/) sit on top of everything; ui/ sees what its own layer line says.
+      std::string layer = std::string(top) == "src" ? layerOf(relative) : top;
+      if (layer == "apps") continue;
+      ++files;
+      for (const std::string& v : violations(table, layer, readAll(entry.path())))
+        ADD_FAILURE() << entry.path().string() << " (layer " << layer << ") " << v;
+    }
+  }
+  EXPECT_GT(files, 50);
+}
+
+}  // namespace
+}  // namespace brellow
