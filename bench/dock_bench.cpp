@@ -56,7 +56,7 @@ struct Fixture {
     monitor->start();
     auto& icons = services.dockIconCacheManager();
     for (int i = 0; i < 2000 && icons.cachedIcons()->size() < 40; ++i)
-      dispatch.runMainLoopFor(0.005);
+      dispatch.mainLoop().runFor(0.005);
   }
   GlobalPoint iconCenter(const std::string& bundleId) {
     for (const auto& icon : *services.dockIconCacheManager().cachedIcons())
@@ -93,14 +93,14 @@ BENCHMARK(BM_TapCallbackDockPressHandOff)->UseRealTime();
 void BM_TapCallbackDockPressTaken(benchmark::State& state) {
   Fixture& f = fixture();
   CGEvent press{CGEventType::leftMouseDown, f.iconCenter("com.bench.App5")};
-  f.dispatch.runMainLoopFor(0.101);  // out of any earlier press's debounce
+  f.dispatch.mainLoop().runFor(0.101);  // out of any earlier press's debounce
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     auto* result = f.monitor->handleEvent(nullptr, CGEventType::leftMouseDown, &press);
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (result) state.SkipWithError("the press was not taken");
-    f.dispatch.runMainLoopFor(0.101);
+    f.dispatch.mainLoop().runFor(0.101);
   }
 }
 BENCHMARK(BM_TapCallbackDockPressTaken)->UseManualTime()->Iterations(30);

@@ -81,13 +81,17 @@ class NullDeviceOutput final : public brellow::StandardOutput {
 
 struct BrellowSetup {
   TempFolder home;
-  // The main queue is a serial queue of its own here, so the list updates are consumed as
-  // the application's main thread would.
-  brellow::RealDispatch queues;
-  brellow::RealDispatch dispatch{
-      queues.makeSerialQueue("bench.main", brellow::QualityOfService::userInteractive)};
+  // The main loop runs on a thread of its own here, so the list updates are consumed as the
+  // application's main thread would.
+  brellow::RealDispatch dispatch;
+  std::thread mainThread{[this] { dispatch.mainLoop().run(); }};
   NullDeviceOutput output;
   brellow::DebugLogger logger{dispatch, output, home.path()};
+
+  ~BrellowSetup() {
+    dispatch.mainLoop().stop();
+    mainThread.join();
+  }
 
   void log() { logger.log(kMessage); }
 };

@@ -256,12 +256,12 @@ int main(int argc, char** argv) {
     if (terminated) return;
     terminated = true;
     delegate.applicationWillTerminate();
-    dispatch.stopMainLoop();
+    dispatch.mainLoop().stop();
   };
   QuitSignalWaiter signals([&] { dispatch.main().async(quit); });
 
   dispatch.main().async([&] { delegate.applicationDidFinishLaunching(); });
   if (options.runForSeconds) dispatch.main().asyncAfter(*options.runForSeconds, quit);
-  dispatch.runMainLoop();
+  dispatch.mainLoop().run();
   return 0;
 }

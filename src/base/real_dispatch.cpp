@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "base/signal_stack.h"
+
 namespace brellow {
 
 namespace {
@@ -49,17 +51,26 @@ void runAndWait(DispatchQueue& queue, Task task) {
 // target weakly: a serial queue released meanwhile simply drops its delayed work.
 class DelayedScheduler {
  public:
-  ~DelayedScheduler() {
+  ~DelayedScheduler() { shutDown(); }
+  // Stops the thread; delayed work not yet due is dropped, and so is any scheduled later.
+  void shutDown() {
+    std::multimap<SteadyTime, Entry> dropped;
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
+      dropped.swap(timers_);
     }
     cv_.notify_all();
     if (thread_.joinable()) thread_.join();
   }
   void schedule(SteadyTime due, std::weak_ptr<DispatchQueue> target, WorkItemRef item) {
     std::lock_guard lock(mutex_);
-    if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
+    if (stopping_) return;
+    if (!thread_.joinable())
+      thread_ = std::thread([this] {
+        const ThreadSignalStack signalStack;
+        loop();
+      });
     const bool earliest = timers_.empty() || due < timers_.begin()->first;
     timers_.emplace(due, Entry{std::move(target), std::move(item)});
     if (earliest) cv_.notify_one();
@@ -104,13 +115,20 @@ class DelayedScheduler {
 class WorkerQueue final : public DispatchQueue, public std::enable_shared_from_this<WorkerQueue> {
  public:
   WorkerQueue(std::string label, int threadLimit, DelayedScheduler& scheduler)
-      : label_(std::move(label)), core_(std::make_shared<Core>(threadLimit)), scheduler_(scheduler) {}
-  ~WorkerQueue() override {
+      : label_(std::move(label)),
+        core_(std::make_shared<Core>(threadLimit)),
+        scheduler_(scheduler) {}
+  ~WorkerQueue() override { shutDown(); }
+  // Lets the tasks running now finish, drops the queued ones and stops the threads; later
+  // tasks are dropped at once.
+  void shutDown() {
     std::vector<std::thread> threads;
+    std::deque<Task> dropped;
     {
       std::lock_guard lock(core_->mutex);
       core_->stopping = true;
       threads.swap(core_->threads);
+      dropped.swap(core_->tasks);
     }
     core_->cv.notify_all();
     for (auto& t : threads) {
@@ -124,9 +142,16 @@ class WorkerQueue final : public DispatchQueue, public std::enable_shared_from_t
   void async(Task task) override {
     Core& c = *core_;
     std::unique_lock lock(c.mutex);
+    if (c.stopping) {
+      lock.unlock();
+      return;  // the task (and what it holds) goes here, outside the lock
+    }
     c.tasks.push_back(std::move(task));
     if (c.idle == 0 && static_cast<int>(c.threads.size()) < c.threadLimit) {
-      c.threads.emplace_back([core = core_] { loop(*core); });
+      c.threads.emplace_back([core = core_] {
+        const ThreadSignalStack signalStack;
+        loop(*core);
+      });
     } else if (c.idle > 0) {
       lock.unlock();
       c.cv.notify_one();
@@ -184,8 +209,8 @@ class WorkerQueue final : public DispatchQueue, public std::enable_shared_from_t
   DelayedScheduler& scheduler_;
 };
 
-// The main queue: tasks and timers served by whichever thread runs the loop.
-class RunLoopQueue final : public DispatchQueue {
+// The built-in main queue and its loop: tasks and timers served by whichever thread runs it.
+class RunLoopQueue final : public MainRunLoop {
  public:
   const std::string& label() const override { return label_; }
   void async(Task task) override {
@@ -211,13 +236,34 @@ class RunLoopQueue final : public DispatchQueue {
     cv_.notify_one();
     return item;
   }
+  void run() override { run(SteadyTime::max()); }
+  void runFor(double seconds) override { run(deadlineAfter(seconds)); }
+  void stop() override {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    cv_.notify_all();
+  }
+  // Drops every task and timer not yet run.
+  void discardPending() {
+    std::deque<Task> tasks;
+    std::multimap<SteadyTime, WorkItemRef> timers;
+    {
+      std::lock_guard lock(mutex_);
+      tasks.swap(tasks_);
+      timers.swap(timers_);
+    }
+  }
+
+ private:
+  // Runs until `until`, or until stop(): a stop that came while no run was in progress ends
+  // the next run at once, so a stop is never lost between two runs.
   void run(SteadyTime until) {
     std::unique_lock lock(mutex_);
-    stopped_ = false;
     runner_ = std::this_thread::get_id();
     while (!stopped_) {
       const auto now = std::chrono::steady_clock::now();
-      if (now >= until) break;
       if (!timers_.empty() && timers_.begin()->first <= now) {
         WorkItemRef item = std::move(timers_.begin()->second);
         timers_.erase(timers_.begin());
@@ -236,21 +282,14 @@ class RunLoopQueue final : public DispatchQueue {
         lock.lock();
         continue;
       }
+      if (now >= until) break;
       SteadyTime wake = until;
       if (!timers_.empty()) wake = std::min(wake, timers_.begin()->first);
       cv_.wait_until(lock, wake);
     }
     runner_ = std::thread::id();
+    stopped_ = false;
   }
-  void stop() {
-    {
-      std::lock_guard lock(mutex_);
-      stopped_ = true;
-    }
-    cv_.notify_all();
-  }
-
- private:
   std::thread::id runningThread() {
     std::lock_guard lock(mutex_);
     return runner_;
@@ -299,29 +338,50 @@ struct RealDispatch::Impl {
   std::thread::id mainThread = std::this_thread::get_id();
   // Declared before the queues so it outlives them.
   DelayedScheduler scheduler;
-  std::shared_ptr<DispatchQueue> main;
-  RunLoopQueue* runLoop = nullptr;  // the built-in main queue, when used
+  std::shared_ptr<MainRunLoop> main;
+  RunLoopQueue* builtInLoop = nullptr;  // when the main queue is the built-in one
   std::mutex globalsMutex;
+  bool shutDown = false;
   std::shared_ptr<WorkerQueue> globals[kQualityOfServiceCount];
 };
 
-RealDispatch::RealDispatch(std::shared_ptr<DispatchQueue> mainQueue)
+RealDispatch::RealDispatch(std::shared_ptr<MainRunLoop> mainRunLoop)
     : impl_(std::make_unique<Impl>()) {
-  if (mainQueue) {
-    impl_->main = std::move(mainQueue);
+  if (mainRunLoop) {
+    impl_->main = std::move(mainRunLoop);
   } else {
     auto loop = std::make_shared<RunLoopQueue>();
-    impl_->runLoop = loop.get();
+    impl_->builtInLoop = loop.get();
     impl_->main = loop;
   }
 }
 
 RealDispatch::~RealDispatch() {
-  // Stop the workers before the scheduler that may still feed them.
-  for (auto& g : impl_->globals) g.reset();
+  shutDown();
 }
 
-DispatchQueue& RealDispatch::main() { return *impl_->main; }
+void RealDispatch::shutDown() {
+  std::shared_ptr<WorkerQueue> globals[kQualityOfServiceCount];
+  {
+    std::lock_guard lock(impl_->globalsMutex);
+    impl_->shutDown = true;
+    for (int i = 0; i < kQualityOfServiceCount; ++i) globals[i] = impl_->globals[i];
+  }
+  impl_->main->stop();
+  // The workers before the scheduler that may still feed them.
+  for (auto& g : globals)
+    if (g) g->shutDown();
+  impl_->scheduler.shutDown();
+  if (impl_->builtInLoop) impl_->builtInLoop->discardPending();
+}
+
+DispatchQueue& RealDispatch::main() {
+  return *impl_->main;
+}
+
+MainLoop& RealDispatch::mainLoop() {
+  return *impl_->main;
+}
 
 DispatchQueue& RealDispatch::global(QualityOfService qos) {
   static const char* const names[kQualityOfServiceCount] = {
@@ -329,8 +389,10 @@ DispatchQueue& RealDispatch::global(QualityOfService qos) {
       "global.background"};
   const int i = static_cast<int>(qos);
   std::lock_guard lock(impl_->globalsMutex);
-  if (!impl_->globals[i])
+  if (!impl_->globals[i]) {
     impl_->globals[i] = std::make_shared<WorkerQueue>(names[i], 4, impl_->scheduler);
+    if (impl_->shutDown) impl_->globals[i]->shutDown();
+  }
   return *impl_->globals[i];
 }
 
@@ -342,22 +404,12 @@ std::shared_ptr<DispatchSemaphore> RealDispatch::makeSemaphore(int initialValue)
   return std::make_shared<RealSemaphore>(initialValue);
 }
 
-const Clock& RealDispatch::clock() const { return impl_->clock; }
+const Clock& RealDispatch::clock() const {
+  return impl_->clock;
+}
 
 bool RealDispatch::isMainThread() const {
   return std::this_thread::get_id() == impl_->mainThread;
-}
-
-void RealDispatch::runMainLoop() {
-  if (impl_->runLoop) impl_->runLoop->run(SteadyTime::max());
-}
-
-void RealDispatch::runMainLoopFor(double seconds) {
-  if (impl_->runLoop) impl_->runLoop->run(deadlineAfter(seconds));
-}
-
-void RealDispatch::stopMainLoop() {
-  if (impl_->runLoop) impl_->runLoop->stop();
 }
 
 }  // namespace brellow

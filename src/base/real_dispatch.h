@@ -1,24 +1,27 @@
 #pragma once
 
 // The Dispatch on real threads.
-//  - main(): a run loop on the thread that constructed the RealDispatch; that thread drives
-//    it with runMainLoop()/runMainLoopFor() and ends it with stopMainLoop() (any thread).
-//    A GUI replaces it with its own event loop by passing a main queue of its own.
+//  - main(): the main queue, served by mainLoop() on the thread that constructed the
+//    RealDispatch. Built in: a run loop of its own. A toolkit passes its own MainRunLoop (its
+//    event loop behind the seam) instead.
 //  - global(qos): a small pool of worker threads per quality of service, started on first use.
 //  - makeSerialQueue: one worker thread per queue, started on first use.
 //  - asyncAfter on background queues goes through one timer thread.
+// Every thread it starts runs on an alternate signal stack, so a crash record can be written
+// even when the thread's own stack overflowed.
 
 #include <memory>
 #include <thread>
 
 #include "base/dispatch.h"
+#include "base/main_loop.h"
 
 namespace brellow {
 
 class RealDispatch final : public Dispatch {
  public:
-  // `mainQueue` replaces the built-in run loop (then runMainLoop must not be used).
-  explicit RealDispatch(std::shared_ptr<DispatchQueue> mainQueue = nullptr);
+  explicit RealDispatch(std::shared_ptr<MainRunLoop> mainRunLoop = nullptr);
+  // Shuts down (see shutDown) and joins every thread.
   ~RealDispatch() override;
   RealDispatch(const RealDispatch&) = delete;
   RealDispatch& operator=(const RealDispatch&) = delete;
@@ -30,11 +33,14 @@ class RealDispatch final : public Dispatch {
   const Clock& clock() const override;
   bool isMainThread() const override;
 
-  // Runs the main run loop on the calling (main) thread until stopMainLoop().
-  void runMainLoop();
-  // Runs it for at most `seconds`, or until stopMainLoop().
-  void runMainLoopFor(double seconds);
-  void stopMainLoop();
+  MainLoop& mainLoop();
+
+  // The end of a run, before the objects that queued work are destroyed: stops the main loop,
+  // lets the work running on the global queues finish, and drops every task and timer not yet
+  // started (their captures are released now, while what they refer to still exists). Work
+  // queued afterwards on a global queue or for later is dropped at once. Serial queues belong
+  // to their owners and keep working until those release them. Main thread.
+  void shutDown();
 
   struct Impl;
 

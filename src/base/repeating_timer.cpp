@@ -46,7 +46,9 @@ void RepeatingTimer::arm(const std::shared_ptr<State>& state) {
   });
 }
 
-RepeatingTimer::~RepeatingTimer() { invalidate(); }
+RepeatingTimer::~RepeatingTimer() {
+  invalidate();
+}
 
 void RepeatingTimer::invalidate() {
   std::lock_guard lock(state_->mutex);
@@ -60,6 +62,8 @@ bool RepeatingTimer::isValid() const {
   return state_->valid;
 }
 
-double RepeatingTimer::interval() const { return state_->interval; }
+double RepeatingTimer::interval() const {
+  return state_->interval;
+}
 
 }  // namespace brellow

@@ -92,7 +92,23 @@ class VirtualDispatch::Semaphore final : public DispatchSemaphore {
   int value_;
 };
 
-VirtualDispatch::VirtualDispatch() : clock_(std::make_unique<VirtualClock>(now_)) {
+class VirtualDispatch::Loop final : public MainLoop {
+ public:
+  explicit Loop(VirtualDispatch& owner) : owner_(owner) {}
+  void run() override {
+    while (!stopped_ && !owner_.pending_.empty()) owner_.runEntry(owner_.pending_.begin());
+    stopped_ = false;
+  }
+  void runFor(double seconds) override { owner_.advance(seconds); }
+  void stop() override { stopped_ = true; }
+
+ private:
+  VirtualDispatch& owner_;
+  bool stopped_ = false;
+};
+
+VirtualDispatch::VirtualDispatch()
+    : clock_(std::make_unique<VirtualClock>(now_)), loop_(std::make_unique<Loop>(*this)) {
   main_ = std::make_unique<Queue>(*this, "com.apple.main-thread", Queue::Kind::main);
   static const char* const names[kQualityOfServiceCount] = {
       "global.user-interactive", "global.user-initiated", "global.default", "global.utility",
@@ -103,7 +119,13 @@ VirtualDispatch::VirtualDispatch() : clock_(std::make_unique<VirtualClock>(now_)
 
 VirtualDispatch::~VirtualDispatch() = default;
 
-DispatchQueue& VirtualDispatch::main() { return *main_; }
+MainLoop& VirtualDispatch::mainLoop() {
+  return *loop_;
+}
+
+DispatchQueue& VirtualDispatch::main() {
+  return *main_;
+}
 DispatchQueue& VirtualDispatch::global(QualityOfService qos) {
   return *globals_[static_cast<int>(qos)];
 }
@@ -114,7 +136,9 @@ std::shared_ptr<DispatchQueue> VirtualDispatch::makeSerialQueue(std::string labe
 std::shared_ptr<DispatchSemaphore> VirtualDispatch::makeSemaphore(int initialValue) {
   return std::make_shared<Semaphore>(*this, initialValue);
 }
-const Clock& VirtualDispatch::clock() const { return *clock_; }
+const Clock& VirtualDispatch::clock() const {
+  return *clock_;
+}
 
 bool VirtualDispatch::isMainThread() const {
   for (const Queue* q : running_)

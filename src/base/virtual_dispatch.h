@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/dispatch.h"
+#include "base/main_loop.h"
 
 namespace brellow {
 
@@ -36,6 +37,9 @@ class VirtualDispatch final : public Dispatch {
 
   // Runs every task due within `seconds` in time order, then leaves the clock at now + seconds.
   void advance(double seconds);
+  // The loop seam on the virtual clock: runFor(s) is advance(s); run() runs task after task,
+  // moving the clock to each, until stop() or until nothing is left to run.
+  MainLoop& mainLoop();
   // Runs every task due now, including the ones those tasks queue for now.
   void runUntilIdle() { advance(0); }
   double now() const { return now_; }
@@ -77,6 +81,8 @@ class VirtualDispatch final : public Dispatch {
   double globalLatency_[kQualityOfServiceCount] = {};
   class VirtualClock;
   std::unique_ptr<VirtualClock> clock_;
+  class Loop;
+  std::unique_ptr<Loop> loop_;
 };
 
 }  // namespace brellow

@@ -50,11 +50,11 @@ TEST(RealDispatch, MainLoopRunsAsyncAndDelayedWorkOnTheMainThread) {
       steps.fetch_add(1);
       d.main().asyncAfter(0.01, [&] {
         steps.fetch_add(1);
-        d.stopMainLoop();
+        d.mainLoop().stop();
       });
     });
   });
-  d.runMainLoopFor(30);
+  d.mainLoop().runFor(30);
   EXPECT_EQ(steps.load(), 2);
   EXPECT_TRUE(onMain);
 }
@@ -111,9 +111,9 @@ TEST(RealDispatch, RepeatingTimerOnTheMainLoop) {
   int ticks = 0;
   std::unique_ptr<RepeatingTimer> timer;
   timer = RepeatingTimer::schedule(d, d.main(), 0.002, [&] {
-    if (++ticks == 3) d.stopMainLoop();
+    if (++ticks == 3) d.mainLoop().stop();
   });
-  d.runMainLoopFor(30);
+  d.mainLoop().runFor(30);
   EXPECT_EQ(ticks, 3);
 }
 

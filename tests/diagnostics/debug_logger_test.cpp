@@ -419,8 +419,8 @@ TEST(DebugLoggerThreads, EveryLineArrivesOnceInEachThreadsOrder) {
   check(output.lines());
 
   // The list follows on the main queue: run it up to here.
-  dispatch.main().async([&] { dispatch.stopMainLoop(); });
-  dispatch.runMainLoop();
+  dispatch.main().async([&] { dispatch.mainLoop().stop(); });
+  dispatch.mainLoop().run();
   EXPECT_EQ(log->logs().get().size(), 500u);
   const auto written = output.lines();
   const auto lastListed = std::find_if(written.rbegin(), written.rend(), [](const auto& line) {

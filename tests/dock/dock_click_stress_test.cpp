@@ -32,7 +32,7 @@ TEST(DockClickStress, PressesAndHitTestsWhileTheMapRefreshes) {
   monitor->start();
 
   // Wait for the first map.
-  for (int i = 0; i < 2000 && icons.cachedIcons()->empty(); ++i) dispatch.runMainLoopFor(0.005);
+  for (int i = 0; i < 2000 && icons.cachedIcons()->empty(); ++i) dispatch.mainLoop().runFor(0.005);
   const auto first = icons.cachedIcons();
   ASSERT_FALSE(first->empty());
   std::vector<GlobalPoint> targets;
@@ -57,13 +57,13 @@ TEST(DockClickStress, PressesAndHitTestsWhileTheMapRefreshes) {
     if (i % 50 == 0)
       services.settings().setBlacklistedBundleIDs(
           i % 100 ? std::vector<std::string>{} : std::vector<std::string>{"com.apple.Notes"});
-    dispatch.runMainLoopFor(0.002);
+    dispatch.mainLoop().runFor(0.002);
   }
   stop.store(true);
   hitTester.join();
   refresher.join();
   monitor->stop();
-  dispatch.runMainLoopFor(0.05);
+  dispatch.mainLoop().runFor(0.05);
 
   EXPECT_GT(hits.load(), 0);
   EXPECT_GT(claimed, 0);

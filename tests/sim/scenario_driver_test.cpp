@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
+#include "base/real_dispatch.h"
 #include "default_session.h"
 
 namespace brellow {
@@ -195,10 +201,79 @@ CGEvent* lookInTheBackground(CGEventTapProxy, CGEventType, CGEvent* event, void*
   return event;
 }
 
-TEST(ScenarioDriverRealTime, PressesRunOnTheMainLoopWhileQueuesReadTheSession) {
-  RealDispatch dispatch;
+// A main loop that is not RealDispatch's own, as a toolkit's event loop would be: tasks and
+// timers on one list, served by whoever runs it.
+class ExternalLoop final : public MainRunLoop {
+ public:
+  const std::string& label() const override { return label_; }
+  void async(Task task) override { asyncAfter(0, std::move(task)); }
+  void sync(Task task) override {
+    std::atomic<bool> done{false};
+    async([&] {
+      task();
+      done = true;
+    });
+    while (!done) std::this_thread::yield();
+  }
+  WorkItemRef asyncAfter(double seconds, Task task) override {
+    auto item = std::make_shared<DispatchWorkItem>(std::move(task));
+    {
+      std::lock_guard lock(mutex_);
+      due_.emplace(Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(seconds)),
+                   item);
+    }
+    wake_.notify_one();
+    return item;
+  }
+  void run() override { runFor(1e9); }
+  void runFor(double seconds) override {
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(seconds));
+    std::unique_lock lock(mutex_);
+    ++runs;
+    while (!stopped_) {
+      if (!due_.empty() && due_.begin()->first <= Clock::now()) {
+        auto item = due_.begin()->second;
+        due_.erase(due_.begin());
+        lock.unlock();
+        item->perform();
+        lock.lock();
+        continue;
+      }
+      if (Clock::now() >= until) break;
+      wake_.wait_until(lock, due_.empty() ? until : std::min(until, due_.begin()->first));
+    }
+    stopped_ = false;
+  }
+  void stop() override {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    wake_.notify_one();
+  }
+  int runs = 0;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  std::string label_ = "external";
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::multimap<Clock::time_point, WorkItemRef> due_;
+  bool stopped_ = false;
+};
+
+struct RealTimeCase {
+  const char* name;
+  bool externalLoop;
+};
+
+class ScenarioDriverRealTime : public ::testing::TestWithParam<RealTimeCase> {};
+
+TEST_P(ScenarioDriverRealTime, PressesRunOnTheMainLoopWhileQueuesReadTheSession) {
+  auto external = std::make_shared<ExternalLoop>();
+  RealDispatch dispatch(GetParam().externalLoop ? external : nullptr);
   SimDesktop desktop(dispatch, defaultSessionConfig());
-  ScenarioDriver driver(desktop, dispatch);
+  ScenarioDriver driver(desktop, dispatch, dispatch.mainLoop(), 0.05);
   BackgroundLook look{dispatch, desktop.session};
   auto tap = desktop.eventTaps.tapCreate(
       CGEventTapLocation::hid, CGEventTapPlacement::headInsert, CGEventTapOptions::defaultTap,
@@ -213,7 +288,13 @@ TEST(ScenarioDriverRealTime, PressesRunOnTheMainLoopWhileQueuesReadTheSession) {
   }
   EXPECT_EQ(look.looks.load(), 3);
   desktop.eventTaps.removeSourceFromCurrentRunLoop(source);
+  EXPECT_EQ(external->runs > 0, GetParam().externalLoop);
 }
+
+INSTANTIATE_TEST_SUITE_P(Loops, ScenarioDriverRealTime,
+                         ::testing::Values(RealTimeCase{"BuiltInLoop", false},
+                                           RealTimeCase{"ExternalLoop", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace brellow

@@ -7,9 +7,6 @@ namespace brellow {
 
 namespace {
 
-// Real time: each action gives the main loop this long to handle what it posted.
-constexpr double kRealTimeSettleSeconds = 0.05;
-
 bool isPress(CGEventType type) {
   return type == CGEventType::leftMouseDown || type == CGEventType::rightMouseDown ||
          type == CGEventType::otherMouseDown;
@@ -29,15 +26,9 @@ std::string formatTime(double t) {
 
 }  // namespace
 
-ScenarioDriver::ScenarioDriver(SimDesktop& desktop, VirtualDispatch& dispatch)
-    : desktop_(desktop),
-      dispatch_(dispatch),
-      runFor_([&dispatch](double s) { dispatch.advance(s); }) {}
-
-ScenarioDriver::ScenarioDriver(SimDesktop& desktop, RealDispatch& dispatch)
-    : desktop_(desktop), dispatch_(dispatch), runFor_([&dispatch](double s) {
-        dispatch.runMainLoopFor(s > 0 ? s : kRealTimeSettleSeconds);
-      }) {}
+ScenarioDriver::ScenarioDriver(SimDesktop& desktop, Dispatch& dispatch, MainLoop& loop,
+                               double settleSeconds)
+    : desktop_(desktop), dispatch_(dispatch), loop_(loop), settleSeconds_(settleSeconds) {}
 
 // ---- Input.
 
@@ -127,11 +118,11 @@ void ScenarioDriver::scroll(double deltaY) {
 }
 
 void ScenarioDriver::advance(double seconds) {
-  runFor_(seconds);
+  loop_.runFor(seconds);
 }
 
 void ScenarioDriver::settle() {
-  runFor_(0);
+  loop_.runFor(settleSeconds_);
 }
 
 // ---- State.

@@ -10,8 +10,10 @@
 // the system (SimSession::systemPress: a Dock item, a window, the desktop). Each action lets
 // the main queue run what it queued before returning.
 //
-// On a VirtualDispatch time is virtual: advance() moves the clock and runs what comes due.
-// On a RealDispatch, call it from the main thread: advance() runs the main loop that long.
+// Time passes through the main loop: on a VirtualDispatch's loop it is virtual (advance()
+// moves the clock and runs what comes due); on a real loop (the built-in one or a toolkit's),
+// call the driver from the main thread: advance() runs the loop that long, and each action
+// gives it `settleSeconds` to handle what it posted and what background work sends back.
 
 #include <functional>
 #include <optional>
@@ -19,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "base/real_dispatch.h"
+#include "base/main_loop.h"
 #include "base/virtual_dispatch.h"
 #include "platform/sim/scenario_script.h"
 #include "platform/sim/sim_desktop.h"
@@ -44,8 +46,10 @@ struct PressRecord {
 
 class ScenarioDriver {
  public:
-  ScenarioDriver(SimDesktop& desktop, VirtualDispatch& dispatch);
-  ScenarioDriver(SimDesktop& desktop, RealDispatch& dispatch);
+  ScenarioDriver(SimDesktop& desktop, Dispatch& dispatch, MainLoop& loop, double settleSeconds = 0);
+  // On the virtual clock.
+  ScenarioDriver(SimDesktop& desktop, VirtualDispatch& dispatch)
+      : ScenarioDriver(desktop, dispatch, dispatch.mainLoop()) {}
 
   // ---- Input.
   void movePointer(GlobalPoint location);
@@ -92,7 +96,8 @@ class ScenarioDriver {
 
   SimDesktop& desktop_;
   Dispatch& dispatch_;
-  std::function<void(double)> runFor_;
+  MainLoop& loop_;
+  const double settleSeconds_;
   std::set<MouseButton> buttonsDown_;
   std::vector<PressRecord> presses_;
   ThumbnailsCommand thumbnailsCommand_;
