@@ -53,6 +53,7 @@ struct Fixture {
   std::unique_ptr<DockEventMonitor> monitor = services.makeDockEventMonitor();
 
   Fixture() {
+    services.start();
     monitor->start();
     auto& icons = services.dockIconCacheManager();
     for (int i = 0; i < 2000 && icons.cachedIcons()->size() < 40; ++i)

@@ -4,7 +4,10 @@ namespace brellow {
 
 AccessibilityManager::AccessibilityManager(Dispatch& dispatch, NotificationCenter& notifications,
                                            Accessibility& accessibility)
-    : dispatch_(dispatch), notifications_(notifications), accessibility_(accessibility) {
+    : dispatch_(dispatch), notifications_(notifications), accessibility_(accessibility) {}
+
+void AccessibilityManager::start() {
+  if (checkTimer_) return;
   checkAccessibilityStatus();
   startMonitoringAccessibility();
 }

@@ -17,9 +17,12 @@ inline constexpr const char* kAccessibilityStatusChanged = "accessibilityStatusC
 
 class AccessibilityManager {
  public:
-  // Creation checks once at once, then polls every second on the main queue.
+  // Creation only stores what it is given; start() checks once at once, then polls every
+  // second on the main queue.
   AccessibilityManager(Dispatch& dispatch, NotificationCenter& notifications,
                        Accessibility& accessibility);
+  // The first call checks and starts the poll; later ones do nothing. Main thread.
+  void start();
   ~AccessibilityManager();
   AccessibilityManager(const AccessibilityManager&) = delete;
   AccessibilityManager& operator=(const AccessibilityManager&) = delete;

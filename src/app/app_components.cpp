@@ -29,7 +29,9 @@ AppComponents standardAppComponents(SharedServices& services) {
   components.makeDockEventMonitor = [&services]() -> std::unique_ptr<DockEventMonitoring> {
     return std::make_unique<DockEventMonitorComponent>(services.makeDockEventMonitor());
   };
-  components.installCrashHandlers = installCrashHandlers;
+  components.installCrashHandlers = [](DebugLogger& logger) {
+    return std::make_unique<CrashHandlers>(logger);
+  };
   return components;
 }
 

@@ -9,6 +9,7 @@
 
 namespace brellow {
 
+class CrashHandlers;
 class DebugLogger;
 
 // Dock click monitoring: one event tap on the Dock band.
@@ -48,8 +49,9 @@ struct AppComponents {
   // Returns the one shared controller, creating it on first use.
   std::function<PreviewBarControlling&()> sharedPreviewBarController;
   std::function<std::unique_ptr<MenuBarControlling>()> makeMenuBarController;
-  // Installs the process's crash handlers (absent: none, as in tests).
-  std::function<void(DebugLogger&)> installCrashHandlers;
+  // Installs the process's crash handlers, recording into the logger while the returned
+  // object lives (absent, or nothing returned: none, as in tests).
+  std::function<std::unique_ptr<CrashHandlers>(DebugLogger&)> installCrashHandlers;
 };
 
 class SharedServices;

@@ -20,10 +20,15 @@ void AppDelegate::applicationDidFinishLaunching() {
   platform.standardOutput.writeLine(kAppVersionLine);
   setupCrashHandlers();
 
+  services_.start();
+
   if (components_.makeMenuBarController) menuBarController_ = components_.makeMenuBarController();
 
-  // The permission monitor posts its first change before anyone listens, so read it directly.
-  if (services_.accessibilityManager().isAccessibilityEnabled().get()) {
+  // The permission monitor's first check posts its change before anyone listens, so read it
+  // directly.
+  AccessibilityManager& permission = services_.accessibilityManager();
+  permission.start();
+  if (permission.isAccessibilityEnabled().get()) {
     startDockMonitoring();
     startPreviewControllerIfAbsent();
   }
@@ -81,7 +86,8 @@ void AppDelegate::startHealthCheck() {
 }
 
 void AppDelegate::setupCrashHandlers() {
-  if (components_.installCrashHandlers) components_.installCrashHandlers(services_.debugLogger());
+  if (components_.installCrashHandlers && !crashHandlers_)
+    crashHandlers_ = components_.installCrashHandlers(services_.debugLogger());
 }
 
 void AppDelegate::healthCheckTick() {

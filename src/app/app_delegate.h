@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/app_components.h"
+#include "app/crash_handlers.h"
 #include "base/notification_center.h"
 #include "base/repeating_timer.h"
 
@@ -47,6 +48,8 @@ class AppDelegate {
 
   SharedServices& services_;
   AppComponents components_;
+  // First, so the crash record works until everything else is gone.
+  std::unique_ptr<CrashHandlers> crashHandlers_;
   std::unique_ptr<MenuBarControlling> menuBarController_;
   std::unique_ptr<DockEventMonitoring> dockEventMonitor_;
   PreviewBarControlling* previewBarController_ = nullptr;  // the shared controller, while in use

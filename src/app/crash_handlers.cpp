@@ -21,9 +21,6 @@ constexpr std::size_t kStackLinesLogged = 10;
 
 std::atomic<DebugLogger*> gLogger{nullptr};
 
-// Room for the signal handler when the thread's own stack is gone (a stack overflow).
-alignas(16) char gAlternateStack[64 * 1024];
-
 std::string demangle(const char* mangled) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> readable(
@@ -94,20 +91,21 @@ void onFatalSignal(int signal) {
 
 }  // namespace
 
-void installCrashHandlers(DebugLogger& logger) {
+CrashHandlers::CrashHandlers(DebugLogger& logger) : logger_(logger) {
   gLogger.store(&logger);
   std::set_terminate(onUncaughtException);
-
-  stack_t alternate{};
-  alternate.ss_sp = gAlternateStack;
-  alternate.ss_size = sizeof gAlternateStack;
-  ::sigaltstack(&alternate, nullptr);
 
   struct sigaction action {};
   action.sa_handler = onFatalSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
   for (int signal : kFatalSignals) ::sigaction(signal, &action, nullptr);
+}
+
+CrashHandlers::~CrashHandlers() {
+  // Only this installation's logger: a newer one stays.
+  DebugLogger* expected = &logger_;
+  gLogger.compare_exchange_strong(expected, nullptr);
 }
 
 std::vector<std::string> uncaughtExceptionLines(std::string_view name,

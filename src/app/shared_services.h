@@ -1,12 +1,16 @@
 #pragma once
 
-// The process's single shared services, each created on first use and kept for the whole run:
-// the logger, the settings store and the accessibility monitor (later: the Dock icon map, the
-// window services, the caches). Services get what they need from here by constructor, so a
-// test builds its own SharedServices on a virtual platform and nothing is global.
+// The composition root: the process's single shared services, built together in dependency
+// order for one run of the application. Each is a member declared after everything it uses,
+// so destruction runs in the reverse order by itself. Services get what they need through
+// their constructors; a test builds its own SharedServices on a virtual platform, so nothing
+// is global.
+//
+// Building starts no background work. start() starts what runs on its own (the Dock icon
+// map's refresh loop, the disk cache's once-per-run cleanup); the permission poll starts when
+// the delegate reads the permission at launch (AccessibilityManager::start).
 
 #include <memory>
-#include <mutex>
 
 #include "platform/platform.h"
 
@@ -31,41 +35,44 @@ class SharedServices {
   SharedServices(const SharedServices&) = delete;
   SharedServices& operator=(const SharedServices&) = delete;
 
+  // Starts the services' background work; a second call does nothing. Main thread.
+  void start();
+  bool isStarted() const { return started_; }
+
   const Platform& platform() const { return platform_; }
   // Any thread.
-  DebugLogger& debugLogger();
+  DebugLogger& debugLogger() { return *logger_; }
   // Main thread.
-  SettingsManager& settings();
-  // Main thread: first use checks the permission and starts the one-second poll.
-  AccessibilityManager& accessibilityManager();
+  SettingsManager& settings() { return *settings_; }
+  AccessibilityManager& accessibilityManager() { return *accessibility_; }
+
+  // Window capture and the thumbnail disk cache. Main thread (captureWindow of the capture
+  // manager and saveThumbnail of the cache are then usable from any thread).
+  ScreenCaptureManager& screenCaptureManager() { return *captureManager_; }
+  CacheManager& cacheManager() { return *cacheManager_; }
+  WindowThumbnailService& windowThumbnailService() { return *windowService_; }
 
   // Dock click toggling. Main thread (the icon map and the Dock position are then read from
   // any thread).
-  DockPositionManager& dockPositionManager();
-  DockIconCacheManager& dockIconCacheManager();
-  WindowThumbnailService& windowThumbnailService();
-  WindowManager& windowManager();
-  SkyLight& skyLight();
+  DockPositionManager& dockPositionManager() { return *dockPosition_; }
+  DockIconCacheManager& dockIconCacheManager() { return *dockIcons_; }
+  WindowManager& windowManager() { return *windowManager_; }
+  SkyLight& skyLight() { return *skyLight_; }
   // A new Dock event monitor (the application delegate owns it).
   std::unique_ptr<DockEventMonitor> makeDockEventMonitor();
 
-  // Window capture and the thumbnail disk cache. Main thread (captureWindow of the capture
-  // manager and saveThumbnail of the cache are then usable from any thread). The cache's
-  // first use queues its once-per-run cleanup.
-  ScreenCaptureManager& screenCaptureManager();
-  CacheManager& cacheManager();
-
  private:
   Platform platform_;
-  std::once_flag loggerOnce_;
+  bool started_ = false;
+  // In dependency order: each uses only those above it.
   std::unique_ptr<DebugLogger> logger_;
   std::unique_ptr<SettingsManager> settings_;
   std::unique_ptr<AccessibilityManager> accessibility_;
-  std::unique_ptr<DockPositionManager> dockPosition_;
-  std::unique_ptr<DockIconCacheManager> dockIcons_;
   std::unique_ptr<ScreenCaptureManager> captureManager_;
   std::unique_ptr<CacheManager> cacheManager_;
   std::unique_ptr<WindowThumbnailService> windowService_;
+  std::unique_ptr<DockPositionManager> dockPosition_;
+  std::unique_ptr<DockIconCacheManager> dockIcons_;
   std::unique_ptr<WindowManager> windowManager_;
   std::unique_ptr<SkyLight> skyLight_;
 };

@@ -89,8 +89,9 @@ CGEvent* DockEventMonitor::handleEvent(CGEventTapProxy, CGEventType type, CGEven
   }
 
   if (type == CGEventType::rightMouseDown || type == CGEventType::otherMouseDown) {
-    NotificationCenter& center = deps.notifications;
-    deps.dispatch.main().async([&center] { center.post(kHidePreviewBarForcefully); });
+    deps.dispatch.main().async([weak = std::weak_ptr<State>(state_)] {
+      if (auto state = weak.lock()) state->deps.notifications.post(kHidePreviewBarForcefully);
+    });
   }
   return event;
 }
@@ -125,12 +126,15 @@ bool DockEventMonitor::evaluate(const std::shared_ptr<State>& state, GlobalPoint
   deps.notifications.post(
       kDockIconClicked,
       {{"bundleId", *bundleId}, {"action", std::string(toggle ? "toggle" : "activate")}});
-  WindowManager& windows = deps.windowManager;
-  deps.dispatch.main().async([&windows, app, toggle] {
+  // The monitor's services outlive it; a monitor gone by then means the application is
+  // stopping monitoring or shutting down, and the click is dropped.
+  deps.dispatch.main().async([weak = std::weak_ptr<State>(state), app, toggle] {
+    auto state = weak.lock();
+    if (!state) return;
     if (toggle)
-      windows.toggleWindows(app);
+      state->deps.windowManager.toggleWindows(app);
     else
-      windows.ensureWindowsVisible(app);
+      state->deps.windowManager.ensureWindowsVisible(app);
   });
   return true;
 }

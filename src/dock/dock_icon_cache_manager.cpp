@@ -9,13 +9,10 @@ namespace brellow {
 DockIconCacheManager::DockIconCacheManager(Dependencies deps)
     : deps_(deps),
       queue_(deps.dispatch.makeSerialQueue("com.brellow.dockcache", QualityOfService::background)) {
-  startAutoUpdate();
 }
 
-// A refresh under way on the queue finishes before the manager goes; later ones see it gone.
 DockIconCacheManager::~DockIconCacheManager() {
-  lifetime_.reset();
-  queue_->sync([] {});
+  lifetime_.close();
 }
 
 std::optional<std::string> DockIconCacheManager::getBundleId(GlobalPoint point) const {
@@ -26,31 +23,27 @@ std::optional<std::string> DockIconCacheManager::getBundleId(GlobalPoint point) 
 }
 
 void DockIconCacheManager::startAutoUpdate() {
-  std::weak_ptr<Lifetime> alive = lifetime_;
-  queue_->async([this, alive] {
-    if (alive.expired()) return;
+  if (autoUpdating_) return;
+  autoUpdating_ = true;
+  queue_->async(lifetime_.guard([this] {
     updateCache();
     scheduleNextRefresh();
-  });
+  }));
 }
 
 void DockIconCacheManager::scheduleNextRefresh() {
-  std::weak_ptr<Lifetime> alive = lifetime_;
-  queue_->asyncAfter(kDockIconRefreshInterval, [this, alive] {
-    if (alive.expired()) return;
+  queue_->asyncAfter(kDockIconRefreshInterval, lifetime_.guard([this] {
     updateCache();
     scheduleNextRefresh();
-  });
+  }));
 }
 
 void DockIconCacheManager::updateCache() {
   if (isUpdating_.exchange(true)) return;
   std::optional<DockIconList> icons = readDockItems();
   if (icons) {
-    std::weak_ptr<Lifetime> alive = lifetime_;
-    deps_.dispatch.main().async([this, alive, icons = std::move(*icons)]() mutable {
-      if (!alive.expired()) icons_.store(std::move(icons));
-    });
+    deps_.dispatch.main().async(lifetime_.guard(
+        [this, icons = std::move(*icons)]() mutable { icons_.store(std::move(icons)); }));
   }
   isUpdating_.store(false);
 }

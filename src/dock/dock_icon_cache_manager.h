@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/async_lifetime.h"
 #include "base/atomic_snapshot.h"
 #include "base/dispatch.h"
 #include "base/geometry.h"
@@ -39,7 +40,7 @@ class DockIconCacheManager {
     Accessibility& accessibility;
     const SettingsManager& settings;
   };
-  // Creation starts the refresh loop; the first refresh runs at once on the queue.
+  // Nothing runs until startAutoUpdate().
   explicit DockIconCacheManager(Dependencies deps);
   ~DockIconCacheManager();
   DockIconCacheManager(const DockIconCacheManager&) = delete;
@@ -49,12 +50,13 @@ class DockIconCacheManager {
   // The first icon whose frame contains the point (global coordinates).
   std::optional<std::string> getBundleId(GlobalPoint point) const;
 
+  // Starts the refresh loop: the first refresh runs at once on the queue, each next one 3
+  // seconds after the last ended. A second call does nothing. Main thread.
   void startAutoUpdate();
   // One refresh; the result reaches cachedIcons through the main queue.
   void updateCache();
 
  private:
-  struct Lifetime {};
   std::optional<DockIconList> readDockItems();
   std::optional<std::string> bundleIdForItem(const AXUIElementRef& item);
   void scheduleNextRefresh();
@@ -63,7 +65,10 @@ class DockIconCacheManager {
   std::shared_ptr<DispatchQueue> queue_;
   AtomicSnapshot<DockIconList> icons_;
   std::atomic<bool> isUpdating_{false};
-  std::shared_ptr<Lifetime> lifetime_ = std::make_shared<Lifetime>();
+  bool autoUpdating_ = false;
+  // Refreshes and their results run only while the manager lives; its destructor waits for a
+  // refresh already running.
+  AsyncLifetime lifetime_;
 };
 
 }  // namespace brellow

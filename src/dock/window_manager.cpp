@@ -6,10 +6,7 @@ namespace brellow {
 
 void WindowManager::releaseLockAfter(double seconds) {
   // A release may free a lock that a later action took: there is no generation count.
-  std::weak_ptr<Lifetime> alive = lifetime_;
-  deps_.dispatch.main().asyncAfter(seconds, [this, alive] {
-    if (!alive.expired()) isTransitioning_ = false;
-  });
+  deps_.dispatch.main().asyncAfter(seconds, lifetime_.guard([this] { isTransitioning_ = false; }));
 }
 
 void WindowManager::toggleWindows(const RunningApplicationRef& app) {
@@ -51,10 +48,10 @@ void WindowManager::toggleWindows(const RunningApplicationRef& app) {
     // Minimizing goes through each window's application, which may answer slowly: keep it
     // off the main thread, on a copy of the list taken now.
     Accessibility& ax = deps_.accessibility;
-    deps_.dispatch.global(QualityOfService::userInteractive).async([&ax, windows] {
+    deps_.dispatch.global(QualityOfService::userInteractive).async(lifetime_.guard([&ax, windows] {
       for (const WindowInfo& w : windows)
         if (!w.isMinimized) ax.setAttributeValue(w.axElement, kAXMinimized, true);
-    });
+    }));
   }
   releaseLockAfter(kToggleLockRelease);
 }
@@ -63,12 +60,12 @@ void WindowManager::restoreAllWindows(const std::vector<WindowInfo>& windows,
                                       const RunningApplicationRef& app) {
   app->activate(kActivateIgnoringOtherApps);
   Accessibility& ax = deps_.accessibility;
-  deps_.dispatch.global(QualityOfService::userInteractive).async([&ax, windows] {
+  deps_.dispatch.global(QualityOfService::userInteractive).async(lifetime_.guard([&ax, windows] {
     for (const WindowInfo& w : windows) {
       if (w.isMinimized) ax.setAttributeValue(w.axElement, kAXMinimized, false);
       ax.performAction(w.axElement, kAXRaiseAction);
     }
-  });
+  }));
 }
 
 void WindowManager::ensureWindowsVisible(const RunningApplicationRef& app) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/async_lifetime.h"
 #include "base/dispatch.h"
 #include "base/notification_center.h"
 #include "platform/accessibility.h"
@@ -34,6 +35,11 @@ class WindowManager {
     WindowThumbnailService& windows;
   };
   explicit WindowManager(Dependencies deps) : deps_(deps) {}
+  // Work it queued and that has not started yet never runs; work running on a global queue
+  // is waited for.
+  ~WindowManager() { lifetime_.close(); }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
 
   void toggleWindows(const RunningApplicationRef& app);
   void ensureWindowsVisible(const RunningApplicationRef& app);
@@ -44,12 +50,11 @@ class WindowManager {
   bool isTransitioning() const { return isTransitioning_; }
 
  private:
-  struct Lifetime {};
   void releaseLockAfter(double seconds);
 
   Dependencies deps_;
   bool isTransitioning_ = false;
-  std::shared_ptr<Lifetime> lifetime_ = std::make_shared<Lifetime>();
+  AsyncLifetime lifetime_;
 };
 
 }  // namespace brellow

@@ -1,6 +1,5 @@
 #include "windows/cache_manager.h"
 
-#include <nlohmann/json.hpp>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -252,9 +252,11 @@ struct CacheManager::State {
 
 CacheManager::CacheManager(Dispatch& dispatch, UserDefaults& userDefaults, DebugLogger& log,
                            std::filesystem::path homeFolder)
-    : state_(std::make_shared<State>(dispatch, userDefaults, log, std::move(homeFolder))) {
+    : state_(std::make_shared<State>(dispatch, userDefaults, log, std::move(homeFolder))) {}
+
+void CacheManager::startCleanup() {
   std::weak_ptr<State> weak = state_;
-  dispatch.global(QualityOfService::background).async([weak] {
+  state_->dispatch.global(QualityOfService::background).async([weak] {
     State::runIfAlive(weak, [](State& state) { state.cleanup(); });
   });
 }

@@ -5,7 +5,7 @@
 // small. The folder is home/"Library/Application Support"/"com.brellow.app"/"Thumbnails", or
 // the folder the user chose, kept under the user-defaults key "customCachePath".
 //
-// Construction queues autoCleanup() on the global background queue. saveThumbnail() returns at
+// startCleanup() queues autoCleanup() on the global background queue. saveThumbnail() returns at
 // once; the encoding and the write happen on the same queue. A file's modification time is its
 // age: set by the write, renewed by every read, compared with the dispatch clock's wall time.
 //
@@ -50,9 +50,11 @@ class CacheManager {
   static constexpr std::string_view customCachePathKey = "customCachePath";
   static constexpr std::string_view bundleIdentifier = "com.brellow.app";
 
-  // All four must outlive the manager.
+  // All four must outlive the manager. Nothing runs until startCleanup().
   CacheManager(Dispatch& dispatch, UserDefaults& userDefaults, DebugLogger& log,
                std::filesystem::path homeFolder);
+  // The once-per-run cleanup: autoCleanup() on the global background queue.
+  void startCleanup();
   ~CacheManager();
   CacheManager(const CacheManager&) = delete;
   CacheManager& operator=(const CacheManager&) = delete;
@@ -70,7 +72,7 @@ class CacheManager {
   std::optional<Image> loadThumbnail(std::uint32_t windowId) const;
   // Deletes the files older than expirationInterval, then, when the rest is more than
   // maxCacheSize, the oldest files until at most trimmedCacheSize remain. Runs on the caller's
-  // thread (the constructor runs it once on the background queue).
+  // thread.
   void autoCleanup() const;
   // Makes `folder` the cache folder (stored even when unusable) and returns what
   // checkStoragePermission then returns.

@@ -10,19 +10,21 @@ namespace {
 struct AccessibilityManagerTest : ::testing::Test {
   testing::TestPlatform p;
   int posted = 0;
-  NotificationToken token = p.notifications.addObserver(
-      kAccessibilityStatusChanged, [this](const Notification&) { ++posted; });
+  NotificationToken token = p.notifications.addObserver(kAccessibilityStatusChanged,
+                                                        [this](const Notification&) { ++posted; });
 };
 
 TEST_F(AccessibilityManagerTest, AlreadyGrantedAtCreationReadsTrueAtOnce) {
   p.accessibility.setTrusted(true);
   AccessibilityManager manager(p.dispatch, p.notifications, p.accessibility);
+  manager.start();
   EXPECT_TRUE(manager.isAccessibilityEnabled().get());
   EXPECT_EQ(posted, 1);  // posted before the delegate could listen, hence the direct read
 }
 
 TEST_F(AccessibilityManagerTest, GrantAndRevokeAreSeenWithinASecondWithOneNotificationEach) {
   AccessibilityManager manager(p.dispatch, p.notifications, p.accessibility);
+  manager.start();
   std::vector<bool> published;
   auto sub = manager.isAccessibilityEnabled().subscribe([&](bool v) { published.push_back(v); });
   EXPECT_FALSE(manager.isAccessibilityEnabled().get());
@@ -45,6 +47,7 @@ TEST_F(AccessibilityManagerTest, GrantAndRevokeAreSeenWithinASecondWithOneNotifi
 TEST_F(AccessibilityManagerTest, UnchangedPermissionPostsNothingOverManyTicks) {
   p.accessibility.setTrusted(true);
   AccessibilityManager manager(p.dispatch, p.notifications, p.accessibility);
+  manager.start();
   posted = 0;
   p.dispatch.advance(600);
   EXPECT_EQ(posted, 0);
@@ -53,6 +56,7 @@ TEST_F(AccessibilityManagerTest, UnchangedPermissionPostsNothingOverManyTicks) {
 TEST_F(AccessibilityManagerTest, ADestroyedManagerNoLongerPolls) {
   {
     AccessibilityManager manager(p.dispatch, p.notifications, p.accessibility);
+    manager.start();
   }
   p.accessibility.setTrusted(true);
   p.dispatch.advance(5);

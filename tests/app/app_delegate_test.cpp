@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/accessibility_manager.h"
+#include "app/crash_handlers.h"
 #include "app/shared_services.h"
 #include "diagnostics/debug_logger.h"
 #include "support/test_platform.h"
@@ -80,7 +81,10 @@ struct AppDelegateTest : ::testing::Test {
       journal.push_back("menu bar created");
       return std::make_unique<FakeMenuBar>(journal);
     };
-    c.installCrashHandlers = [this](DebugLogger&) { journal.push_back("crash handlers"); };
+    c.installCrashHandlers = [this](DebugLogger&) -> std::unique_ptr<CrashHandlers> {
+      journal.push_back("crash handlers");
+      return nullptr;
+    };
     return c;
   }
   void launch() {

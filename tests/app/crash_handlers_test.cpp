@@ -124,6 +124,12 @@ TEST(CrashHandlers, AFailingProcessLeavesItsLastRecordInTheLogAndDiesByItsSignal
        {"] 🧪 about to fail\n", "] 🚨 CRITICAL: Uncaught exception: std::runtime_error\n",
         "] 🚨 CRITICAL: Reason: probe failure\n", "] 🚨 CRITICAL: Stack: ", "crash_probe",
         "] 🚨 CRITICAL: Fatal signal received: 6\n"}},
+      {"overflow",
+       SIGSEGV,
+       {"] 🧪 about to fail\n", "] 🚨 CRITICAL: Fatal signal received: 11\n"}},
+      {"worker-overflow",
+       SIGSEGV,
+       {"] 🧪 about to fail\n", "] 🚨 CRITICAL: Fatal signal received: 11\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);

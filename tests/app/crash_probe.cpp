@@ -1,6 +1,8 @@
 // A process that installs the crash handlers, logs a line and then fails the way its second
-// argument says: "segv" (writes through a null pointer), "abort" or "throw" (an uncaught
-// std::runtime_error). The first argument is the home folder for its log.
+// argument says: "segv" (writes through a null pointer), "abort", "throw" (an uncaught
+// std::runtime_error), "overflow" (a stack overflow on the main thread) or "worker-overflow"
+// (a stack overflow on a thread of the dispatch). The first argument is the home folder for
+// its log.
 
 #include <sys/resource.h>
 
@@ -21,6 +23,17 @@ __attribute__((no_sanitize("undefined"), noinline)) void writeThroughNull() {
   *target = 42;
 }
 
+// Recursion until the stack runs out; the frame is kept large and live so the optimizer cannot
+// flatten it, and the flag (never cleared) hides from the compiler that it never ends.
+volatile bool gKeepRecursing = true;
+
+__attribute__((no_sanitize("undefined"), noinline)) int recurseForever(int depth) {
+  if (!gKeepRecursing) return depth;
+  volatile char frame[512];
+  frame[depth % sizeof frame] = static_cast<char>(depth);
+  return recurseForever(depth + 1) + frame[(depth + 1) % sizeof frame];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,12 +44,17 @@ int main(int argc, char** argv) {
   auto* dispatch = new brellow::RealDispatch();  // both live until the process ends
   auto* output = new brellow::ProcessStandardOutput();
   auto* logger = new brellow::DebugLogger(*dispatch, *output, argv[1]);
-  brellow::installCrashHandlers(*logger);
+  new brellow::CrashHandlers(*logger);  // installed until the process ends
   logger->log("🧪 about to fail");
 
   const std::string_view mode = argv[2];
   if (mode == "segv") writeThroughNull();
   if (mode == "abort") std::abort();
   if (mode == "throw") throw std::runtime_error("probe failure");
+  if (mode == "overflow") return recurseForever(0);
+  if (mode == "worker-overflow") {
+    dispatch->global(brellow::QualityOfService::utility).async([] { recurseForever(0); });
+    dispatch->mainLoop().runFor(30);
+  }
   return 3;
 }

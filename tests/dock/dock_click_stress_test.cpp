@@ -10,11 +10,11 @@
 #include "base/real_dispatch.h"
 #include "dock/dock_event_monitor.h"
 #include "dock/dock_icon_cache_manager.h"
+#include "platform/in_memory_user_defaults.h"
 #include "platform/sim/sim_desktop.h"
 #include "settings/settings_manager.h"
 #include "sim/default_session.h"
 #include "support/temp_home.h"
-#include "platform/in_memory_user_defaults.h"
 
 namespace brellow {
 namespace {
@@ -27,6 +27,7 @@ TEST(DockClickStress, PressesAndHitTestsWhileTheMapRefreshes) {
   testing::TempHome home;
   SimDesktop desktop(dispatch, testing::defaultSessionConfig());
   SharedServices services(desktop.platform(notifications, output, defaults, home.path(), "en_US"));
+  services.start();
   DockIconCacheManager& icons = services.dockIconCacheManager();
   auto monitor = services.makeDockEventMonitor();
   monitor->start();

@@ -30,6 +30,7 @@ struct DockClickTest : ::testing::Test {
       kHidePreviewBarForcefully, [this](const Notification&) { ++hideRequests; });
 
   void SetUp() override {
+    services.start();
     monitor->start();
     driver.settle();  // the first refresh of the icon map
     ASSERT_FALSE(services.dockIconCacheManager().cachedIcons()->empty());
@@ -221,6 +222,7 @@ TEST(DockClickEvaluation, TransparentOrSmallWindowsLeaveThePressToTheDock) {
 
     testing::TestPlatform p{config};
     SharedServices services{p.platform()};
+    services.start();
     auto monitor = services.makeDockEventMonitor();
     monitor->start();
     ScenarioDriver driver{p.desktop, p.dispatch};

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "base/virtual_dispatch.h"
+#include "platform/in_memory_user_defaults.h"
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_distributed_notifications.h"
 #include "platform/sim/sim_login_items.h"
 #include "settings/settings_manager.h"
 #include "support/temp_home.h"
-#include "platform/in_memory_user_defaults.h"
 
 namespace brellow {
 
@@ -34,8 +34,15 @@ struct SettingsSession {
       notifications.addObserver("", [this](const Notification& n) { posted.push_back(n.name); });
 
   Platform platform() {
-    return Platform{dispatch,    notifications, output,      *defaults, loginItems,
-                    distributed, accessibility, home.path(), locale};
+    return Platform{.dispatch = dispatch,
+                    .notifications = notifications,
+                    .standardOutput = output,
+                    .userDefaults = *defaults,
+                    .loginItems = loginItems,
+                    .distributedNotifications = distributed,
+                    .accessibility = accessibility,
+                    .homeFolder = home.path(),
+                    .localeIdentifier = locale};
   }
   // Constructs the store and lets the main queue run what construction queued.
   std::unique_ptr<SettingsManager> start() {

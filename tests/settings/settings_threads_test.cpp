@@ -7,12 +7,12 @@
 
 #include "base/real_dispatch.h"
 #include "platform/file_user_defaults.h"
+#include "platform/in_memory_user_defaults.h"
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_distributed_notifications.h"
 #include "platform/sim/sim_login_items.h"
 #include "settings/settings_manager.h"
 #include "support/temp_home.h"
-#include "platform/in_memory_user_defaults.h"
 
 namespace brellow {
 namespace {
@@ -28,8 +28,15 @@ TEST(SettingsThreads, BackgroundReadersSeeWholeListsWhileTheMainThreadAssigns) {
   SimLoginItems loginItems;
   SimDistributedNotifications distributed(dispatch);
   SimAccessibility accessibility;
-  SettingsManager settings(Platform{dispatch, notifications, output, defaults, loginItems,
-                                    distributed, accessibility, home.path(), "en_US"});
+  SettingsManager settings(Platform{.dispatch = dispatch,
+                                    .notifications = notifications,
+                                    .standardOutput = output,
+                                    .userDefaults = defaults,
+                                    .loginItems = loginItems,
+                                    .distributedNotifications = distributed,
+                                    .accessibility = accessibility,
+                                    .homeFolder = home.path(),
+                                    .localeIdentifier = "en_US"});
 
   const Strings shortList = {"com.a"};
   const Strings longList = {"com.a", "com.b", "com.c", "com.d"};

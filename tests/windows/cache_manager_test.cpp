@@ -71,6 +71,7 @@ class CacheManagerTest : public ::testing::Test {
 
   std::unique_ptr<CacheManager> makeCache() {
     auto cache = std::make_unique<CacheManager>(dispatch, defaults, logger, home.path());
+    cache->startCleanup();
     dispatch.runUntilIdle();  // its cleanup
     return cache;
   }

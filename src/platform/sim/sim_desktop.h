@@ -42,10 +42,24 @@ struct SimDesktop {
                     UserDefaults& defaults, const std::filesystem::path& home,
                     const std::string& locale) {
     session.setHomeFolder(home.string());
-    return Platform{dispatch,        notifications, output,  defaults,         loginItems,
-                    distributed,     accessibility, home,    locale,           eventTaps,
-                    windowServer,    workspace,     screens, dynamicLibraries, processManager,
-                    floatingWindows, eventMonitors, dialogs};
+    return Platform{.dispatch = dispatch,
+                    .notifications = notifications,
+                    .standardOutput = output,
+                    .userDefaults = defaults,
+                    .loginItems = loginItems,
+                    .distributedNotifications = distributed,
+                    .accessibility = accessibility,
+                    .homeFolder = home,
+                    .localeIdentifier = locale,
+                    .eventTaps = eventTaps,
+                    .windowServer = windowServer,
+                    .workspace = workspace,
+                    .screens = screens,
+                    .dynamicLibraries = dynamicLibraries,
+                    .processManager = processManager,
+                    .floatingWindows = floatingWindows,
+                    .eventMonitors = eventMonitors,
+                    .dialogs = dialogs};
   }
 
   Dispatch& dispatch;
