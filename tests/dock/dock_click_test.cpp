@@ -8,16 +8,29 @@
 #include "dock/dock_event_monitor.h"
 #include "dock/dock_icon_cache_manager.h"
 #include "platform/sim/scenario_driver.h"
+#include "platform/sim/session_file.h"
 #include "sim/default_session.h"
 #include "support/test_platform.h"
 
 namespace brellow {
 namespace {
 
-struct DockClickTest : ::testing::Test {
-  testing::TestPlatform p{testing::defaultSessionConfig()};
+// A session with the application's Dock click handling on it, after the icon map's first
+// refresh. The one place in this file where the services are obtained.
+struct DockClickWorld {
+  explicit DockClickWorld(const SimSessionConfig& config) : p(config) {
+    services.start();
+    monitor->start();
+    driver.settle();  // the first refresh of the icon map
+  }
+
+  testing::TestPlatform p;
   SharedServices services{p.platform()};
-  std::unique_ptr<DockEventMonitor> monitor = services.makeDockEventMonitor();
+  std::unique_ptr<DockEventMonitor> newMonitor() { return services.makeDockEventMonitor(); }
+  DockIconCacheManager& iconMap() { return services.dockIconCacheManager(); }
+  DebugLogger& logger() { return services.debugLogger(); }
+
+  std::unique_ptr<DockEventMonitor> monitor = newMonitor();
   ScenarioDriver driver{p.desktop, p.dispatch};
   std::vector<std::string> clicks;  // "bundleId action" of each "DockIconClicked"
   int hideRequests = 0;
@@ -28,13 +41,12 @@ struct DockClickTest : ::testing::Test {
       });
   NotificationToken hide = p.notifications.addObserver(
       kHidePreviewBarForcefully, [this](const Notification&) { ++hideRequests; });
+};
 
-  void SetUp() override {
-    services.start();
-    monitor->start();
-    driver.settle();  // the first refresh of the icon map
-    ASSERT_FALSE(services.dockIconCacheManager().cachedIcons()->empty());
-  }
+struct DockClickTest : ::testing::Test, DockClickWorld {
+  DockClickTest() : DockClickWorld(testing::defaultSessionConfig()) {}
+
+  void SetUp() override { ASSERT_FALSE(iconMap().cachedIcons()->empty()); }
   bool windowOnScreen(const char* bundleId, const char* title) {
     auto w = p.session.findWindow(bundleId, title);
     return w && w->onScreen;
@@ -45,7 +57,7 @@ struct DockClickTest : ::testing::Test {
   }
   PressRecord::Fate lastFate() { return driver.presses().back().fate; }
   std::string logText() {
-    services.debugLogger().flush();
+    logger().flush();
     std::string all;
     for (const auto& line : p.output.lines()) all += line + "\n";
     return all;
@@ -167,22 +179,29 @@ TEST_F(DockClickTest, TapDisabledBySystemIsLoggedAndEnabledAgain) {
 
 TEST_F(DockClickTest, NoPermissionNoTap) {
   monitor->stop();
-  EXPECT_FALSE(monitor->isAlive());
+  ASSERT_TRUE(p.desktop.eventTaps.taps().empty());
   p.session.setAccessibilityTrusted(false);
-  auto another = services.makeDockEventMonitor();
+  auto another = newMonitor();
   another->start();
+  EXPECT_TRUE(p.desktop.eventTaps.taps().empty());
   EXPECT_FALSE(another->isAlive());
-  driver.clickDockItem("com.apple.Safari");
+
+  // With the permission back the monitor still has no tap (the health check builds a new
+  // monitor): a press on an icon reaches the Dock.
+  p.session.setAccessibilityTrusted(true);
+  EXPECT_FALSE(another->isAlive());
+  driver.clickDockItem("com.apple.TextEdit");
   EXPECT_EQ(lastFate(), PressRecord::Fate::reachedSystem);
+  EXPECT_EQ(driver.presses().back().outcome.target, SimClickTarget::dockItem);
+  EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(DockClickTest, DockRestartingKeepsTheLastMap) {
-  const auto before = services.dockIconCacheManager().cachedIcons();
+  const auto before = iconMap().cachedIcons();
   p.session.setDockRunning(false);
   driver.advance(3.1);
-  EXPECT_EQ(services.dockIconCacheManager().cachedIcons()->size(), before->size());
-  EXPECT_EQ(services.dockIconCacheManager().getBundleId(before->front().frame.origin),
-            before->front().bundleId);
+  EXPECT_EQ(iconMap().cachedIcons()->size(), before->size());
+  EXPECT_EQ(iconMap().getBundleId(before->front().frame.origin), before->front().bundleId);
 }
 
 }  // namespace
@@ -220,15 +239,97 @@ TEST(DockClickEvaluation, TransparentOrSmallWindowsLeaveThePressToTheDock) {
     config.applications = {app};
     config.dockItems = {{SimDockItemKind::application, "com.test.Ghost"}};
 
-    testing::TestPlatform p{config};
-    SharedServices services{p.platform()};
-    services.start();
-    auto monitor = services.makeDockEventMonitor();
-    monitor->start();
-    ScenarioDriver driver{p.desktop, p.dispatch};
-    driver.settle();
-    driver.clickDockItem("com.test.Ghost");
-    EXPECT_EQ(driver.presses().back().fate == PressRecord::Fate::swallowedByTap, c.taken) << c.name;
+    DockClickWorld world(config);
+    world.driver.clickDockItem("com.test.Ghost");
+    EXPECT_EQ(world.driver.presses().back().fate == PressRecord::Fate::swallowedByTap, c.taken)
+        << c.name;
+  }
+}
+
+// The whole road with the Dock on the left and on the right edge, on the shipped sessions: two
+// clicks on one icon, each taken, one bringing the application forward and one hiding it.
+TEST(DockClickOnEachEdge, AnApplicationIsBroughtForwardAndHidden) {
+  struct Case {
+    const char* session;
+    DockEdge edge;
+    const char* bundleId;
+    const char* window;     // one of its windows
+    bool frontmostAtFirst;  // then the first click hides it, else it brings it forward
+  } cases[] = {
+      {"left_dock.json", DockEdge::left, "com.apple.TextEdit", "Notes.txt", false},
+      {"right_dock.json", DockEdge::right, "com.apple.Safari", "Maps", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.session);
+    auto loaded = loadSessionFile(std::string(BRELLOW_SOURCE_DIR "/sessions/") + c.session);
+    ASSERT_TRUE(loaded.config) << loaded.error;
+    ASSERT_EQ(loaded.config->dockEdge, c.edge);
+    DockClickWorld world(*loaded.config);
+    ScenarioDriver& driver = world.driver;
+    SimSession& session = world.p.session;
+    ASSERT_EQ(driver.frontmostBundleId() == c.bundleId, c.frontmostAtFirst);
+
+    const std::string id = c.bundleId;
+    std::vector<std::string> expected;
+    bool front = c.frontmostAtFirst;
+    for (int click = 0; click < 2; ++click) {
+      driver.advance(0.6);
+      ASSERT_TRUE(driver.clickDockItem(c.bundleId));
+      EXPECT_EQ(driver.presses().back().fate, PressRecord::Fate::swallowedByTap) << click;
+      expected.push_back(id + (front ? " toggle" : " activate"));
+      EXPECT_EQ(world.clicks, expected);
+      // A toggle hides the frontmost application; an activation brings it forward.
+      front = !front;
+      EXPECT_EQ(session.runningApplication(c.bundleId)->hidden, !front) << click;
+      EXPECT_EQ(driver.frontmostBundleId() == id, front) << click;
+      EXPECT_EQ(session.findWindow(c.bundleId, c.window)->onScreen, front) << click;
+    }
+  }
+}
+
+// Only a press within 100 points of the Dock's edge is looked at. With the largest icons
+// (132 points across) part of every icon lies beyond that band.
+TEST(DockClickOnEachEdge, OnlyPressesWithinAHundredPointsOfTheEdgeAreTaken) {
+  struct Case {
+    DockEdge edge;
+    double fromEdge;
+    bool taken;
+  } cases[] = {
+      {DockEdge::bottom, 99, true},   {DockEdge::bottom, 99.5, true},
+      {DockEdge::bottom, 100, false}, {DockEdge::bottom, 101, false},
+      {DockEdge::left, 99, true},     {DockEdge::left, 99.5, true},
+      {DockEdge::left, 100, false},   {DockEdge::left, 101, false},
+      {DockEdge::right, 99, true},    {DockEdge::right, 99.5, true},
+      {DockEdge::right, 100, false},  {DockEdge::right, 101, false},
+  };
+  const Size screen{1440, 900};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "edge " << static_cast<int>(c.edge) << ", " << c.fromEdge << " points from it");
+    SimApplicationSpec app;
+    app.bundleId = "com.test.Wide";
+    app.name = "Wide";
+    app.frontmost = true;
+    app.windows = {SimWindowSpec{"Wide", GlobalRect(300, 100, 800, 600)}};
+    SimSessionConfig config;
+    config.screens = {SimScreenSpec{screen, 1}};
+    config.dockEdge = c.edge;
+    config.dockTileSize = 128;
+    config.accessibilityGranted = true;
+    config.applications = {app};
+    config.dockItems = {{SimDockItemKind::application, "com.test.Wide"}};
+    DockClickWorld world(config);
+
+    const GlobalRect icon = world.p.session.dockItemFrame("com.test.Wide").value();
+    GlobalPoint at{icon.midX(), icon.midY()};
+    if (c.edge == DockEdge::bottom) at.y = screen.height - c.fromEdge;
+    if (c.edge == DockEdge::left) at.x = c.fromEdge;
+    if (c.edge == DockEdge::right) at.x = screen.width - c.fromEdge;
+    ASSERT_TRUE(icon.contains(at));
+
+    world.driver.click(at);
+    EXPECT_EQ(world.driver.presses().back().fate == PressRecord::Fate::swallowedByTap, c.taken);
+    EXPECT_EQ(world.p.session.runningApplication("com.test.Wide")->hidden, c.taken);
   }
 }
 

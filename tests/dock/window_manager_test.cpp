@@ -15,7 +15,9 @@ namespace {
 struct WindowManagerTest : ::testing::Test {
   testing::TestPlatform p{testing::defaultSessionConfig()};
   SharedServices services{p.platform()};
+  // The one place in this file where the services are obtained.
   WindowManager& manager = services.windowManager();
+  WindowThumbnailService& windowService() { return services.windowThumbnailService(); }
 
   RunningApplicationRef app(const char* bundleId) {
     auto apps = p.desktop.workspace.runningApplications(bundleId);
@@ -31,7 +33,8 @@ struct WindowManagerTest : ::testing::Test {
   SimWindowState window(const char* bundleId, const char* title) {
     return p.session.findWindow(bundleId, title).value();
   }
-  // Holds the lock for 0.5 s, making `bundleId` the active application.
+  // Takes the lock through ensureWindowsVisible (held 0.5 s, the Finder's 0.1 s), making
+  // `bundleId` the active application.
   void holdLockWith(const char* bundleId) {
     manager.ensureWindowsVisible(app(bundleId));
     p.dispatch.runUntilIdle();
@@ -71,10 +74,53 @@ TEST_F(WindowManagerTest, InactiveApplicationIsOnlyActivated) {
 
 TEST_F(WindowManagerTest, FrontmostApplicationWithoutWindowsIsOpenedAgainAndTheLockFreedAtOnce) {
   p.session.activateApplication(p.session.runningApplication("com.apple.mail")->pid, 0);
+  ASSERT_FALSE(p.session.findWindow("com.apple.mail", "Inbox"));  // activating opens nothing
   manager.toggleWindows(app("com.apple.mail"));
   EXPECT_FALSE(manager.isTransitioning());
   EXPECT_FALSE(hidden("com.apple.mail"));
   EXPECT_EQ(frontmost(), "com.apple.mail");
+  // Opened again through the workspace, the application shows its window.
+  const auto inbox = p.session.findWindow("com.apple.mail", "Inbox");
+  ASSERT_TRUE(inbox);
+  EXPECT_TRUE(inbox->onScreen);
+  EXPECT_TRUE(inbox->isMain);
+}
+
+TEST_F(WindowManagerTest, TheLockIsReleasedATenthOfASecondAfterAToggle) {
+  struct Case {
+    const char* name;
+    const char* bundleId;
+    bool byEnsureVisible;
+  } cases[] = {
+      {"an application hidden", "com.apple.Safari", false},
+      {"the Finder's windows minimized", "com.apple.finder", false},
+      {"the Finder brought forward", "com.apple.finder", true},
+  };
+  for (const Case& c : cases) {
+    p.dispatch.advance(1);  // the previous case's lock is long free
+    const auto target = app(c.bundleId);
+    if (c.byEnsureVisible) {
+      p.session.activateApplication(p.session.runningApplication("com.apple.Safari")->pid, 0);
+      manager.ensureWindowsVisible(target);
+    } else {
+      p.session.activateApplication(target->processIdentifier(), 0);
+      manager.toggleWindows(target);
+    }
+    EXPECT_TRUE(manager.isTransitioning()) << c.name;
+    p.dispatch.advance(0.099);
+    EXPECT_TRUE(manager.isTransitioning()) << c.name;
+    p.dispatch.advance(0.002);
+    EXPECT_FALSE(manager.isTransitioning()) << c.name;
+  }
+}
+
+TEST_F(WindowManagerTest, FinderIsToggledWhileTheLockIsHeld) {
+  holdLockWith("com.apple.finder");
+  manager.toggleWindows(app("com.apple.finder"));  // two windows, lock held: the Finder goes on
+  p.dispatch.runUntilIdle();
+  EXPECT_TRUE(window("com.apple.finder", "Recents").minimized);
+  EXPECT_TRUE(window("com.apple.finder", "Documents").minimized);
+  EXPECT_TRUE(manager.isTransitioning());
 }
 
 TEST_F(WindowManagerTest, FinderMinimizesOnlyWhatIsOpenAndRestoresWhenTheFrontWindowIsMinimized) {
@@ -119,7 +165,7 @@ TEST_F(WindowManagerTest, ElementRestoreSkipsUntitledWindows) {
 
 TEST_F(WindowManagerTest, AnApplicationThatQuitBeforeTheActionIsLeftAlone) {
   const auto textEdit = app("com.apple.TextEdit");
-  const auto windows = services.windowThumbnailService().getWindows("com.apple.TextEdit");
+  const auto windows = windowService().getWindows("com.apple.TextEdit");
   p.session.terminateApplication(textEdit->processIdentifier());
   manager.toggleWindows(textEdit);
   manager.ensureWindowsVisible(textEdit);
@@ -134,7 +180,7 @@ TEST_F(WindowManagerTest, CloseWindowPressesTheCloseButtonAndAnnounces) {
   auto token = p.notifications.addObserver(kWindowDidClose, [&](const Notification& n) {
     closed.push_back(n.value<std::int64_t>("windowId").value_or(-1));
   });
-  auto windows = services.windowThumbnailService().getWindows("com.apple.Safari");
+  auto windows = windowService().getWindows("com.apple.Safari");
   ASSERT_FALSE(windows.empty());
   const WindowInfo target = windows.front();
   manager.closeWindow(target);

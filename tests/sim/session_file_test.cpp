@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/sim/sim_session.h"
 
 namespace brellow {
 namespace {
@@ -21,14 +25,18 @@ TEST(SessionFile, TheDefaultSessionLoads) {
 }
 
 TEST(SessionFile, EveryShippedSessionLoads) {
-  int count = 0;
+  std::set<std::string> found;
   for (const auto& entry : std::filesystem::directory_iterator(BRELLOW_SOURCE_DIR "/sessions")) {
     if (entry.path().extension() != ".json") continue;
-    ++count;
+    found.insert(entry.path().filename().string());
     auto loaded = loadSessionFile(entry.path());
-    EXPECT_TRUE(loaded.config) << loaded.error;
+    ASSERT_TRUE(loaded.config) << loaded.error;
+    SimSession session(*loaded.config);
+    EXPECT_FALSE(session.dockItems().empty()) << entry.path();
   }
-  EXPECT_GE(count, 2);
+  // The ones tests and scripts name.
+  for (const char* name : {"default.json", "left_dock.json", "right_dock.json"})
+    EXPECT_EQ(found.count(name), 1u) << name;
 }
 
 TEST(SessionFile, AMissingFileIsNamed) {

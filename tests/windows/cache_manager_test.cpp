@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,8 +22,8 @@
 #include "base/real_dispatch.h"
 #include "base/virtual_dispatch.h"
 #include "diagnostics/debug_logger.h"
-#include "platform/standard_output.h"
 #include "platform/in_memory_user_defaults.h"
+#include "platform/standard_output.h"
 #include "support/temp_home.h"
 
 namespace brellow {
@@ -274,8 +275,10 @@ TEST_F(CacheManagerTest, WorkQueuedBeforeDestructionDoesNothing) {
   EXPECT_FALSE(fs::exists(defaultFolder / "3.png"));
 }
 
-// Files vanishing under a running cleanup (here another thread deletes them all): the
-// cleanup ends, with its error line when it trips over a missing file, and never crashes.
+// Files vanishing under a running cleanup (another thread deletes them all): a cleanup that
+// trips over a file listed a moment ago ends there with one error line naming the file, and
+// nothing crashes. Each round runs two cleanups (the one construction queues, and one called
+// here); rounds repeat until one has tripped, which in practice is the first.
 TEST(CacheManagerRealThreads, FilesVanishingDuringTheCleanup) {
   RealDispatch dispatch;
   CapturedOutput output;
@@ -284,21 +287,37 @@ TEST(CacheManagerRealThreads, FilesVanishingDuringTheCleanup) {
   DebugLogger logger(dispatch, output, home.path());
   const fs::path folder = home / "Library/Application Support/com.brellow.app/Thumbnails";
   fs::create_directories(folder);
-  for (int round = 0; round < 5; ++round) {
+  int tripped = 0;
+  std::size_t read = 0;
+  for (int round = 0; round < 20 && (round < 5 || tripped == 0); ++round) {
     for (int i = 0; i < 2'000; ++i) std::ofstream(folder / (std::to_string(i) + ".png")) << 'x';
-    CacheManager cache(dispatch, defaults, logger, home.path());
-    std::thread remover([&] {
-      for (int i = 1'999; i >= 0; --i) fs::remove(folder / (std::to_string(i) + ".png"));
-    });
-    cache.autoCleanup();
-    remover.join();
-  }
-  logger.flush();
-  for (const std::string& line : output.lines()) {
-    if (line.find("Cache cleanup") != std::string::npos) {
-      EXPECT_NE(line.find("⚠️ Cache cleanup error: "), std::string::npos) << line;
+    {
+      CacheManager cache(dispatch, defaults, logger, home.path());
+      std::thread remover([&] {
+        for (int i = 1'999; i >= 0; --i) fs::remove(folder / (std::to_string(i) + ".png"));
+      });
+      cache.autoCleanup();
+      remover.join();
+    }  // its queued cleanup has finished, or will not start
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    logger.flush();
+    const auto lines = output.lines();
+    int errors = 0;
+    for (; read < lines.size(); ++read) {
+      const std::string& line = lines[read];
+      if (line.find("Cache cleanup") == std::string::npos) continue;
+      ++errors;
+      const auto message = line.substr(line.find("] ") + 2);
+      EXPECT_TRUE(std::regex_match(
+          message,
+          std::regex("⚠️ Cache cleanup error: [0-9]+\\.png: No such file or directory")))
+          << line;
     }
+    EXPECT_LE(errors, 2) << "a cleanup goes on after its first failure";
+    if (errors > 0) ++tripped;
   }
+  EXPECT_GT(tripped, 0) << "no cleanup ever met a vanished file";
 }
 
 }  // namespace

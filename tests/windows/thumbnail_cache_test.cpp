@@ -151,6 +151,39 @@ TEST(ThumbnailCache, ForceRefreshCapturesEveryTimeAndWritesThePng) {
   EXPECT_EQ(written->pixels, second->pixels);
 }
 
+TEST(ThumbnailCache, ACorruptFileOnDiskFallsThroughToANewCapture) {
+  Image picture(40, 30);
+  std::fill(picture.pixels.begin(), picture.pixels.end(), std::uint8_t{0x5a});
+  const std::vector<std::uint8_t> png = encodePng(picture);
+  ASSERT_FALSE(png.empty());
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"not a picture", "these bytes are no PNG"},
+      {"an empty file", ""},
+      {"a PNG cut in half", std::string(png.begin(), png.begin() + png.size() / 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World world(gallerySession(1));
+    const std::uint32_t w = world.number(0);
+    fs::create_directories(world.folder);
+    std::ofstream(world.fileOf(w), std::ios::binary) << c.bytes;
+
+    ImageRef thumb = world.service.captureThumbnail(w, false);
+
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(world.captures(), 1);
+    EXPECT_EQ(thumb->width, 160);  // the window's own size: a capture, not the stored file
+    EXPECT_EQ(thumb->height, 100);
+    world.p.dispatch.advance(0.1);  // the new thumbnail replaces the file
+    auto written = readPng(world.fileOf(w));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->pixels, thumb->pixels);
+  }
+}
+
 TEST(ThumbnailCache, TheFiftyFirstWindowPrunesTheTwentyOldest) {
   World world(gallerySession(51));
   std::set<std::uint32_t> newest;

@@ -53,10 +53,20 @@ SimSessionConfig gridSession() {
   return config;
 }
 
-struct WindowEnumerationTest : ::testing::Test {
-  testing::TestPlatform p{gridSession()};
+// A session and the application's services on it: the one place in this file where they are
+// obtained.
+struct World {
+  explicit World(const SimSessionConfig& config) : p(config) {}
+  testing::TestPlatform p;
   SharedServices services{p.platform()};
-  WindowThumbnailService& service = services.windowThumbnailService();
+  WindowThumbnailService& windowService() { return services.windowThumbnailService(); }
+  SettingsManager& settings() { return services.settings(); }
+  DebugLogger& logger() { return services.debugLogger(); }
+};
+
+struct WindowEnumerationTest : ::testing::Test, World {
+  WindowEnumerationTest() : World(gridSession()) {}
+  WindowThumbnailService& service = windowService();
 
   static std::vector<std::string> titles(const std::vector<WindowInfo>& windows) {
     std::vector<std::string> result;
@@ -64,7 +74,7 @@ struct WindowEnumerationTest : ::testing::Test {
     return result;
   }
   std::string log() {
-    services.debugLogger().flush();
+    logger().flush();
     return p.output.text();
   }
 };
@@ -137,13 +147,122 @@ TEST_F(WindowEnumerationTest, FailuresGiveAnEmptyListAndTheirLine) {
   EXPECT_NE(log().find("⚠️ No running app found for bundle ID: com.test.Missing"),
             std::string::npos);
 
-  services.settings().setBlacklistedBundleIDs({"com.test.Other"});
+  settings().setBlacklistedBundleIDs({"com.test.Other"});
   EXPECT_TRUE(service.getWindows("com.test.Other").empty());
   EXPECT_EQ(log().find("for com.test.Other"), std::string::npos);  // excluded: no line at all
 
   p.session.setWindowListAvailable(false);
   EXPECT_TRUE(service.getWindows("com.test.Grid").empty());
   EXPECT_NE(log().find("⚠️ Failed to get window list"), std::string::npos);
+}
+
+TEST_F(WindowEnumerationTest, FallbackForAHiddenApplicationKeepsItsWindowsOffScreenAsMinimized) {
+  p.session.hideApplication(p.session.runningApplication("com.test.Grid")->pid);
+  p.session.addReadFault({"com.test.Grid", std::nullopt, "AXWindows", AXError::cannotComplete});
+  auto found = titles(service.getWindows("com.test.Grid"));
+  std::sort(found.begin(), found.end());
+  // Every titled window passing the window-server tests, the minimized one and the one on
+  // another desktop included: the application is hidden.
+  EXPECT_EQ(found,
+            (std::vector<std::string>{"Alpha10", "Bare", "Elsewhere", "Exact", "Minimized"}));
+  for (const auto& w : service.getWindows("com.test.Grid")) {
+    EXPECT_TRUE(w.isMinimized) << w.title;
+    EXPECT_FALSE(w.closeButton) << w.title;
+    EXPECT_TRUE(w.axElement->isSameElement(*w.appAxElement)) << w.title;
+  }
+}
+
+// Which accessibility windows are usable: each case is one window beside an ordinary one (so
+// that enumeration runs paired), and a refused window then also drops out of getWindows.
+TEST(WindowEnumerationFilters, WhichAccessibilityWindowsAreUsable) {
+  struct Case {
+    const char* name;
+    std::string title;
+    bool closeButton = true;
+    bool minimizeButton = true;
+    std::string role = "AXWindow";
+    std::optional<std::uint32_t> reportedNumber = std::nullopt;
+    const char* failingRead = nullptr;  // an attribute of the window that cannot be read
+    bool usable = true;
+  } cases[] = {
+      {.name = "untitled, neither close nor minimize button",
+       .title = "",
+       .closeButton = false,
+       .minimizeButton = false,
+       .usable = false},
+      {.name = "untitled with a close button", .title = "", .minimizeButton = false},
+      {.name = "untitled with a minimize button", .title = "", .closeButton = false},
+      {.name = "titled, no buttons",
+       .title = "Palette",
+       .closeButton = false,
+       .minimizeButton = false},
+      {.name = "title unreadable, with buttons", .title = "Report", .failingRead = "AXTitle"},
+      {.name = "title unreadable, no buttons",
+       .title = "Palette",
+       .closeButton = false,
+       .minimizeButton = false,
+       .failingRead = "AXTitle",
+       .usable = false},
+      {.name = "a sheet", .title = "Save", .role = "AXSheet", .usable = false},
+      {.name = "role unreadable", .title = "Report", .failingRead = "AXRole"},
+      {.name = "subrole unreadable", .title = "Report", .failingRead = "AXSubrole"},
+      {.name = "window number 0", .title = "Report", .reportedNumber = 0, .usable = false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimWindowSpec ordinary{"Ordinary", GlobalRect(40, 40, 600, 400)};
+    SimWindowSpec tested{c.title, GlobalRect(300, 200, 500, 300)};
+    tested.hasCloseButton = c.closeButton;
+    tested.hasMinimizeButton = c.minimizeButton;
+    tested.role = c.role;
+    tested.reportedNumber = c.reportedNumber;
+    SimApplicationSpec app;
+    app.bundleId = "com.test.Filters";
+    app.name = "Filters";
+    app.windows = {ordinary, tested};
+    SimSessionConfig config;
+    config.applications = {app};
+    config.accessibilityGranted = true;
+    if (c.failingRead)
+      config.faults.readFaults = {{app.bundleId, c.title, c.failingRead, AXError::cannotComplete}};
+    World world(config);
+    testing::TestPlatform& p = world.p;
+    WindowThumbnailService& service = world.windowService();
+    const pid_t pid = p.session.runningApplication(app.bundleId)->pid;
+    const std::uint32_t number = p.session.findWindow(app.bundleId, c.title)->number;
+
+    const auto ax = service.getValidAXWindows(pid);
+    EXPECT_EQ(ax.size(), c.usable ? 2u : 1u);
+    if (c.failingRead) {
+      EXPECT_GT(p.session.readFaultHits(), 0);  // the read did fail
+    }
+    const auto windows = service.getWindows(app.bundleId);
+    const bool listed = std::any_of(windows.begin(), windows.end(),
+                                    [&](const WindowInfo& w) { return w.windowId == number; });
+    EXPECT_EQ(listed, c.usable);
+    EXPECT_EQ(windows.size(), c.usable ? 2u : 1u);
+  }
+}
+
+TEST(WindowEnumerationInstances, OnlyTheFirstInstanceOfABundleIdentifierIsListed) {
+  SimApplicationSpec first;
+  first.bundleId = "com.test.Twin";
+  first.name = "Twin";
+  first.windows = {SimWindowSpec{"First", GlobalRect(40, 40, 600, 400)}};
+  SimApplicationSpec second = first;
+  second.windows = {SimWindowSpec{"Second", GlobalRect(300, 200, 500, 300)}};
+  SimSessionConfig config;
+  config.applications = {first, second};
+  config.accessibilityGranted = true;
+  World world(config);
+  testing::TestPlatform& p = world.p;
+  ASSERT_EQ(p.desktop.workspace.runningApplications("com.test.Twin").size(), 2u);
+
+  const auto windows = world.windowService().getWindows("com.test.Twin");
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows.front().title, "First");
+  EXPECT_EQ(windows.front().ownerPID,
+            p.desktop.workspace.runningApplications("com.test.Twin").front()->processIdentifier());
 }
 
 TEST(MatchAXWindow, ByNumberFirstThenByGeometryWithinTwoPoints) {

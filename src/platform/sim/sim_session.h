@@ -121,6 +121,9 @@ class SimSession {
   // The first open window with this application and title.
   std::optional<SimWindowState> findWindow(std::string_view bundleId, std::string_view title) const;
   std::vector<SimDockItemState> dockItems() const;
+  // The user rearranges the Dock: these items replace the present ones as given (no Finder
+  // item is added; an empty list is a Dock that has not loaded its items yet).
+  void setDockItems(std::vector<SimDockItemSpec> items);
   std::optional<GlobalRect> dockItemFrame(std::string_view bundleId) const;
   std::vector<ScreenInfo> screens() const;
   double mainScreenScale() const;
@@ -173,6 +176,8 @@ class SimSession {
   void setPublicCaptureFails(bool fails);
   void addReadFault(SimReadFault fault);
   void clearReadFaults();
+  // Reads a fault answered so far: proof that a faulted attribute was read, or was not.
+  int readFaultHits() const;
   // A window's dictionary lacks `key` or holds a value of the wrong type; nothing clears it.
   void setWindowKeyFault(std::uint32_t number, std::string key, std::optional<SimKeyFault> fault);
   // The window closes at the start of the next capture call (closed between list and capture).
@@ -309,6 +314,7 @@ class SimSession {
   std::set<std::uint32_t> failingCaptureOptions_;
   bool publicCaptureFails_;
   std::vector<SimReadFault> readFaults_;
+  mutable int readFaultHits_ = 0;
   std::map<std::uint32_t, std::vector<KeyFault>> keyFaults_;
   std::vector<std::uint32_t> closeOnCapture_;
   int captures_ = 0;

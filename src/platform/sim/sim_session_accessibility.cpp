@@ -35,6 +35,7 @@ std::optional<AXError> SimSession::readFault(const SimElementKey& element,
       if (!windowish || it == windows_.end() || it->second.details.title != *f.windowTitle)
         continue;
     }
+    ++readFaultHits_;
     return f.error;
   }
   return std::nullopt;
@@ -69,7 +70,7 @@ AXCopyResult SimSession::readApplication(const Process& p, std::string_view attr
 
 AXCopyResult SimSession::readWindow(const Window& w, std::string_view attribute) const {
   const SimWindowSpec& s = w.details;
-  if (attribute == kAXRole) return value(std::string("AXWindow"));
+  if (attribute == kAXRole) return value(s.role);
   if (attribute == kAXSubrole) return value(s.subrole);
   if (attribute == kAXTitle) return value(s.title);
   if (attribute == kAXPosition) return value(s.frame.origin);
@@ -289,7 +290,7 @@ AXError SimSession::windowNumberOf(const SimElementKey& element, std::uint32_t& 
   if (element.kind != SimElementKind::window) return AXError::illegalArgument;
   const Window* w = liveWindow(element.target);
   if (!w || w->pid != element.pid) return AXError::invalidUIElement;
-  number = w->number;
+  number = w->details.reportedNumber.value_or(w->number);
   return AXError::success;
 }
 

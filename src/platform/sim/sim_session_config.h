@@ -27,7 +27,11 @@ struct SimWindowSpec {
   std::string subrole = "AXStandardWindow";  // "AXDialog", "AXFloatingWindow", ...
   bool hasCloseButton = true;
   bool hasMinimizeButton = true;
-  bool onOtherDesktop = false;  // off screen, not minimized, not in AXWindows
+  bool onOtherDesktop = false;    // off screen, not minimized, not in AXWindows
+  std::string role = "AXWindow";  // AXRole of its element ("AXSheet", ...)
+  // What the element-to-window-number call gives for its element: the window's own number
+  // when absent; 0 for an element the window server cannot name.
+  std::optional<std::uint32_t> reportedNumber = std::nullopt;
 };
 
 struct SimApplicationSpec {
@@ -55,6 +59,9 @@ enum class SimDockItemKind {
 struct SimDockItemSpec {
   SimDockItemKind kind = SimDockItemKind::application;
   std::string bundleId;  // for the two application kinds
+  // Where the item is (global points), as while the Dock magnifies or animates; items may then
+  // overlap. Absent: laid out along the Dock's edge.
+  std::optional<GlobalRect> frame = std::nullopt;
 };
 
 struct SimScreenSpec {

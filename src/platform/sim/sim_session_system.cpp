@@ -120,6 +120,11 @@ void SimSession::addReadFault(SimReadFault fault) {
   SessionLock lock(*this);
   readFaults_.push_back(std::move(fault));
 }
+int SimSession::readFaultHits() const {
+  SessionLock lock(*this);
+  return readFaultHits_;
+}
+
 void SimSession::clearReadFaults() {
   SessionLock lock(*this);
   readFaults_.clear();

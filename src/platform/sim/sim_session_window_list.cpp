@@ -120,6 +120,7 @@ std::vector<SimDockItemState> SimSession::layoutDock() const {
         item.frame = GlobalRect(main.size.width - across - tile, along, tile, extent);
         break;
     }
+    if (described.frame) item.frame = *described.frame;
     along += extent;
     if (described.kind == SimDockItemKind::downloads) {
       item.path = home_ + "/Downloads";
@@ -134,6 +135,11 @@ std::vector<SimDockItemState> SimSession::layoutDock() const {
 std::vector<SimDockItemState> SimSession::dockItems() const {
   SessionLock lock(*this);
   return layoutDock();
+}
+
+void SimSession::setDockItems(std::vector<SimDockItemSpec> items) {
+  SessionLock lock(*this);
+  dockItemConfigs_ = std::move(items);
 }
 
 std::optional<GlobalRect> SimSession::dockItemFrame(std::string_view bundleId) const {
