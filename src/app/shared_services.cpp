@@ -34,6 +34,7 @@ DebugLogger& SharedServices::debugLogger() {
   std::call_once(loggerOnce_, [this] {
     logger_ = std::make_unique<DebugLogger>(platform_.dispatch, platform_.standardOutput,
                                             platform_.homeFolder, platform_.localeIdentifier);
+    logger_->start();
   });
   return *logger_;
 }

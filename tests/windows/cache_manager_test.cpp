@@ -65,6 +65,7 @@ class CacheManagerTest : public ::testing::Test {
   std::size_t loggerLines = 0;  // the logger's own start-up lines
 
   void SetUp() override {
+    logger.start();
     dispatch.advance(0.1);
     loggerLines = output.lines().size();
   }
@@ -281,6 +282,7 @@ TEST(CacheManagerRealThreads, FilesVanishingDuringTheCleanup) {
   InMemoryUserDefaults defaults;
   testing::TempHome home;
   DebugLogger logger(dispatch, output, home.path());
+  logger.start();
   const fs::path folder = home / "Library/Application Support/com.brellow.app/Thumbnails";
   fs::create_directories(folder);
   for (int round = 0; round < 5; ++round) {
