@@ -37,6 +37,7 @@ struct Session {
   }
   void start() {
     logger = std::make_unique<DebugLogger>(dispatch, output, home);
+    logger->start();
     cache = std::make_unique<CacheManager>(dispatch, defaults, *logger, home);
     dispatch.runUntilIdle();
   }

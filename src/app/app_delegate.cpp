@@ -17,10 +17,10 @@ AppDelegate::~AppDelegate() {
 
 void AppDelegate::applicationDidFinishLaunching() {
   const Platform& platform = services_.platform();
+  // First, before anything of this run reaches standard output.
   platform.standardOutput.writeLine(kAppVersionLine);
-  setupCrashHandlers();
-
   services_.start();
+  setupCrashHandlers();
 
   if (components_.makeMenuBarController) menuBarController_ = components_.makeMenuBarController();
 

@@ -18,7 +18,7 @@ SharedServices::SharedServices(Platform platform)
     : platform_(std::move(platform)),
       logger_(std::make_unique<DebugLogger>(platform_.dispatch, platform_.standardOutput,
                                             platform_.homeFolder, platform_.localeIdentifier)),
-      settings_(std::make_unique<SettingsManager>(platform_)),
+      settings_(std::make_unique<SettingsManager>(platform_, logger_->orderedOutput())),
       accessibility_(std::make_unique<AccessibilityManager>(
           platform_.dispatch, platform_.notifications, platform_.accessibility)),
       captureManager_(
@@ -47,13 +47,14 @@ SharedServices::SharedServices(Platform platform)
                                       .workspace = platform_.workspace,
                                       .accessibility = platform_.accessibility,
                                       .windows = *windowService_})),
-      skyLight_(std::make_unique<SkyLight>(platform_.dynamicLibraries, platform_.standardOutput)) {}
+      skyLight_(std::make_unique<SkyLight>(platform_.dynamicLibraries, logger_->orderedOutput())) {}
 
 SharedServices::~SharedServices() = default;
 
 void SharedServices::start() {
   if (started_) return;
   started_ = true;
+  logger_->start();
   dockIcons_->startAutoUpdate();
   cacheManager_->startCleanup();
 }

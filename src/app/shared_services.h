@@ -6,9 +6,12 @@
 // their constructors; a test builds its own SharedServices on a virtual platform, so nothing
 // is global.
 //
-// Building starts no background work. start() starts what runs on its own (the Dock icon
-// map's refresh loop, the disk cache's once-per-run cleanup); the permission poll starts when
-// the delegate reads the permission at launch (AccessibilityManager::start).
+// Building starts no background work. start() starts what runs on its own (the logger's file,
+// the Dock icon map's refresh loop, the disk cache's once-per-run cleanup); the permission poll
+// starts when the delegate reads the permission at launch (AccessibilityManager::start).
+//
+// What the services print goes through the logger's ordered output, so it keeps its place
+// among the log lines on standard output.
 
 #include <memory>
 

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <limits>
@@ -16,17 +18,21 @@
 #include <thread>
 #include <utility>
 
+#include "base/file_io.h"
+
 namespace brellow {
 
 namespace {
 
 constexpr std::size_t kMaxListLines = 500;
-// Pending-line buffers larger than this are given back after a drain.
+// Buffers larger than this after a burst are given back once it has been written.
 constexpr std::size_t kKeptBufferBytes = 256 * 1024;
+// Room for a few dozen lines before the pending buffer first grows.
+constexpr std::size_t kInitialBufferBytes = 8 * 1024;
 constexpr std::string_view kCriticalMarker = "🚨 CRITICAL: ";
 
 // A lock whose try_lock is a single atomic exchange, so a signal handler may try it without
-// risking a wait. Held only for a push or a swap of the pending buffer.
+// risking a wait. Held only to append a record or to swap the pending buffer.
 class SpinLock {
  public:
   void lock() noexcept {
@@ -44,6 +50,85 @@ class SpinLock {
 
  private:
   std::atomic<bool> locked_{false};
+};
+
+// Records waiting for the drain, back to back: an 8-byte header (the size of the record's
+// bytes, its top bit set for text meant for standard output only), then the bytes. A log
+// line's bytes are the stamped line and its line feed. The buffer keeps its memory when
+// cleared and is exchanged whole with swap, so a steady flow allocates nothing and the signal
+// path can take it without freeing or allocating.
+class RecordBuffer {
+ public:
+  RecordBuffer() = default;
+  ~RecordBuffer() { delete[] data_; }
+  RecordBuffer(const RecordBuffer&) = delete;
+  RecordBuffer& operator=(const RecordBuffer&) = delete;
+
+  bool empty() const noexcept { return size_ == 0; }
+  std::size_t size() const noexcept { return size_; }
+  std::size_t capacity() const noexcept { return capacity_; }
+  // Whether any record is meant for standard output only.
+  bool hasOutputOnly() const noexcept { return hasOutputOnly_; }
+  void clear() noexcept {
+    size_ = 0;
+    hasOutputOnly_ = false;
+  }
+  void release() noexcept {
+    delete[] std::exchange(data_, nullptr);
+    size_ = capacity_ = 0;
+    hasOutputOnly_ = false;
+  }
+  void reserve(std::size_t bytes) {
+    if (bytes <= capacity_) return;
+    char* grown = new char[bytes];
+    if (size_ > 0) std::memcpy(grown, data_, size_);
+    delete[] std::exchange(data_, grown);
+    capacity_ = bytes;
+  }
+  void swap(RecordBuffer& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(hasOutputOnly_, other.hasOutputOnly_);
+  }
+
+  // One record made of `head`, `tail` and, when `lineFeed`, a line feed.
+  void append(bool outputOnly, std::string_view head, std::string_view tail, bool lineFeed) {
+    const std::size_t bodySize = head.size() + tail.size() + (lineFeed ? 1 : 0);
+    const std::size_t needed = sizeof(std::uint64_t) + bodySize;
+    if (capacity_ - size_ < needed) reserve(std::max(capacity_ * 2, size_ + needed));
+    char* out = data_ + size_;
+    const std::uint64_t header = bodySize | (outputOnly ? kOutputOnly : 0);
+    std::memcpy(out, &header, sizeof header);
+    out += sizeof header;
+    if (!head.empty()) std::memcpy(out, head.data(), head.size());
+    out += head.size();
+    if (!tail.empty()) std::memcpy(out, tail.data(), tail.size());
+    out += tail.size();
+    if (lineFeed) *out = '\n';
+    size_ += needed;
+    hasOutputOnly_ = hasOutputOnly_ || outputOnly;
+  }
+
+  // Calls visit(outputOnly, bytes) for each record in order. Allocates nothing.
+  template <class Visit>
+  void forEach(Visit&& visit) const noexcept {
+    for (std::size_t at = 0; at < size_;) {
+      std::uint64_t header;
+      std::memcpy(&header, data_ + at, sizeof header);
+      at += sizeof header;
+      const auto size = static_cast<std::size_t>(header & ~kOutputOnly);
+      visit((header & kOutputOnly) != 0, std::string_view(data_ + at, size));
+      at += size;
+    }
+  }
+
+ private:
+  static constexpr std::uint64_t kOutputOnly = std::uint64_t{1} << 63;
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  bool hasOutputOnly_ = false;
 };
 
 // The local zone's offset from UTC as last seen by an ordinary line, for the signal path,
@@ -121,17 +206,6 @@ std::string sessionHeader(std::chrono::system_clock::time_point now) {
   return std::string("\n========== Brellow Session Start: ") + instant + " +0000 ==========\n";
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) noexcept {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // A rename that leaves an existing target alone, as a file manager's move does.
 bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
 #ifdef __linux__
@@ -143,31 +217,43 @@ bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesyst
 #endif
 }
 
-// Collects bytes in a stack buffer and writes them to up to two descriptors: for signal
-// context, where nothing may be allocated.
+// Makes `target` refer to what `source` refers to, keeping the number `target`.
+bool replaceKeepingNumber(int source, int target) {
+  for (;;) {
+#ifdef __linux__
+    if (::dup3(source, target, O_CLOEXEC) >= 0) return true;
+#else
+    if (::dup2(source, target) >= 0) return ::fcntl(target, F_SETFD, FD_CLOEXEC) == 0;
+#endif
+    // EBUSY: another thread is opening a file under that number right now.
+    if (errno != EINTR && errno != EBUSY) return false;
+  }
+}
+
+// Collects bytes in a stack buffer and writes them to one descriptor: for signal context,
+// where nothing may be allocated.
 class SignalWriter {
  public:
-  SignalWriter(int first, int second) noexcept : fds_{first, second} {}
+  explicit SignalWriter(int fd) noexcept : fd_(fd) {}
   ~SignalWriter() { flush(); }
-  void append(const char* data, std::size_t size) noexcept {
-    while (size > 0) {
+  SignalWriter(const SignalWriter&) = delete;
+  SignalWriter& operator=(const SignalWriter&) = delete;
+  void append(std::string_view text) noexcept {
+    while (!text.empty()) {
       if (used_ == sizeof buffer_) flush();
-      const std::size_t n = size < sizeof buffer_ - used_ ? size : sizeof buffer_ - used_;
-      for (std::size_t i = 0; i < n; ++i) buffer_[used_ + i] = data[i];
+      const std::size_t n = std::min(text.size(), sizeof buffer_ - used_);
+      for (std::size_t i = 0; i < n; ++i) buffer_[used_ + i] = text[i];
       used_ += n;
-      data += n;
-      size -= n;
+      text.remove_prefix(n);
     }
   }
-  void append(std::string_view text) noexcept { append(text.data(), text.size()); }
   void flush() noexcept {
-    for (int fd : fds_)
-      if (fd >= 0) writeAll(fd, buffer_, used_);
+    if (fd_ >= 0 && used_ > 0) writeAll(fd_, buffer_, used_);
     used_ = 0;
   }
 
  private:
-  int fds_[2];
+  int fd_;
   char buffer_[4096];
   std::size_t used_ = 0;
 };
@@ -175,67 +261,69 @@ class SignalWriter {
 }  // namespace
 
 struct DebugLogger::State : std::enable_shared_from_this<State> {
-  enum class DrainCause { tick, backlog, waiter };
+  enum class DrainCause { start, period, backlog, waiter };
 
   State(Dispatch& d, StandardOutput& o, std::filesystem::path directory, bool twelve)
-      : dispatch(d),
-        clock(d.clock()),
-        standardOutput(o),
+      : clock(d.clock()),
         twelveHour(twelve),
+        dispatch(d),
+        standardOutput(o),
         logDirectory(std::move(directory)),
-        logFile(logDirectory / "brellow.log") {}
-  ~State() {
-    const int fd = fileFd.exchange(-1);
-    if (fd >= 0) ::close(fd);
+        logFile(logDirectory / "brellow.log") {
+    pending.reserve(kInitialBufferBytes);
+    batch.reserve(kInitialBufferBytes);
   }
 
-  Dispatch& dispatch;
-  const Clock& clock;
-  StandardOutput& standardOutput;
+  // Everything a caller of log() reads or writes shares this one cache line: after an idle
+  // spell each line it touches is a cache miss. The flags and the buffer are guarded by
+  // pendingLock.
+  alignas(64) const Clock& clock;
   const bool twelveHour;
+  SpinLock pendingLock;
+  bool drainRuns = false;       // start() has handed the buffer to the drain
+  bool drainScheduled = false;  // a drain is due at the end of the current period
+  bool backlogQueued = false;   // a drain for a long backlog is queued
+  RecordBuffer pending;
+
+  alignas(64) Dispatch& dispatch;
+  StandardOutput& standardOutput;
   const std::filesystem::path logDirectory;
   const std::filesystem::path logFile;
   std::shared_ptr<DispatchQueue> fileQueue;
   Observable<std::vector<std::string>> logs;  // main thread
   std::atomic<bool> closing{false};
+  std::mutex startMutex;
+  std::atomic<bool> started{false};  // start() has run
 
-  // Lines logged and not yet picked up by a drain, guarded by pendingLock: their bytes, each
-  // line followed by a line feed, and where each one ends. A caller copies its line straight in
-  // (no allocation per line once the buffers have grown), and everything it touches here shares
-  // one cache line.
-  alignas(64) SpinLock pendingLock;
-  std::atomic<bool> linesPending{false};  // a hint for the drain, read without the lock
-  bool drainArmed = false;                // a drain tick is scheduled
-  bool backlogQueued = false;             // a drain for a long backlog is queued
-  std::string pendingBytes;
-  std::vector<std::size_t> pendingEnds;
-
-  alignas(64) std::string signalStash;  // bytes taken by the signal path; never freed there
+  alignas(64) RecordBuffer signalStash;  // records taken by the signal path; never freed there
 
   // File queue only.
-  std::string batchBytes;
-  std::vector<std::size_t> batchEnds;
-  double lastLineSeenAt = 0;
-  // The current log file, or -1. Rotation swaps the file under the same number, so the signal
-  // path can keep using it.
-  std::atomic<int> fileFd{-1};
+  RecordBuffer batch;
+  std::string outputBytes;
+  std::string fileBytes;
+  std::vector<std::size_t> fileEnds;
+  // The log file. Once opened, its number stays for the logger's life: rotation puts the
+  // fresh file under the same number, so the signal path can keep using it.
+  FileDescriptor file;
+  bool fileOpen = false;        // `file` is brellow.log (and not a stand-in)
+  std::atomic<int> fileFd{-1};  // file's number, for the signal path
 
   std::filesystem::path generation(int n) const {
     return logDirectory / ("brellow." + std::to_string(n) + ".log");
   }
 
-  void enqueue(std::string_view prefix, std::string_view message) {
+  void enqueue(bool outputOnly, std::string_view head, std::string_view tail, bool lineFeed) {
     bool arm = false;
     bool kick = false;
     {
       std::lock_guard lock(pendingLock);
-      if (pendingEnds.empty()) linesPending.store(true, std::memory_order_relaxed);
-      pendingBytes.append(prefix).append(message).push_back('\n');
-      pendingEnds.push_back(pendingBytes.size());
-      if (!drainArmed) drainArmed = arm = true;
-      if (pendingEnds.size() >= backlogKickLines && !backlogQueued) backlogQueued = kick = true;
+      pending.append(outputOnly, head, tail, lineFeed);
+      if (drainRuns) {
+        if (!drainScheduled) drainScheduled = arm = true;
+        if (pending.size() >= backlogKickBytes && !backlogQueued) backlogQueued = kick = true;
+      }
     }
-    if (arm) scheduleTick();
+    if (arm) scheduleDrain();
     if (kick) {
       fileQueue->async([weak = weak_from_this()] {
         if (auto s = weak.lock(); s && !s->closing) s->drain(DrainCause::backlog);
@@ -243,57 +331,76 @@ struct DebugLogger::State : std::enable_shared_from_this<State> {
     }
   }
 
-  void scheduleTick() {
+  void scheduleDrain() {
     fileQueue->asyncAfter(drainPeriodSeconds, [weak = weak_from_this()] {
-      if (auto s = weak.lock(); s && !s->closing) s->drain(DrainCause::tick);
+      if (auto s = weak.lock(); s && !s->closing) s->drain(DrainCause::period);
     });
   }
 
-  // File queue: takes every pending line and writes it out. A tick schedules the next tick
-  // unless nothing has come for idleParkSeconds; then the drain parks until the next log().
+  // File queue: takes every pending record and writes it out. At the end of a period that
+  // brought records the drain is due again one period later; a period without any parks it
+  // until the next record arms it.
   void drain(DrainCause cause) {
-    const double now = cause == DrainCause::tick ? clock.now() : 0;
-    // An empty tick leaves the callers' cache lines alone unless it is time to park.
-    if (cause == DrainCause::tick && !linesPending.load(std::memory_order_relaxed) &&
-        now - lastLineSeenAt < idleParkSeconds) {
-      scheduleTick();
-      return;
-    }
-    batchBytes.clear();
-    batchEnds.clear();
-    bool rearm = false;
+    bool again = false;
     {
       std::lock_guard lock(pendingLock);
-      batchBytes.swap(pendingBytes);
-      batchEnds.swap(pendingEnds);
-      linesPending.store(false, std::memory_order_relaxed);
-      if (cause == DrainCause::backlog) backlogQueued = false;
-      if (cause == DrainCause::tick) {
-        if (!batchEnds.empty()) lastLineSeenAt = now;
-        rearm = !batchEnds.empty() || now - lastLineSeenAt < idleParkSeconds;
-        drainArmed = rearm;
+      batch.swap(pending);
+      switch (cause) {
+        case DrainCause::start:
+          drainRuns = true;
+          break;
+        case DrainCause::period:
+          again = drainScheduled = !batch.empty();
+          break;
+        case DrainCause::backlog:
+          backlogQueued = false;
+          break;
+        case DrainCause::waiter:
+          break;
       }
     }
-    if (rearm) scheduleTick();
-    if (batchEnds.empty()) return;
-
-    standardOutput.write(batchBytes);
-    writeToFile(batchBytes, batchEnds);
-    publish();
+    if (again) scheduleDrain();
+    if (!batch.empty()) writeBatch();
+    batch.clear();
     // A burst's buffers are not kept for good.
-    if (batchBytes.capacity() > kKeptBufferBytes) std::string().swap(batchBytes);
-    if (batchEnds.capacity() > kKeptBufferBytes / 64) std::vector<std::size_t>().swap(batchEnds);
+    if (batch.capacity() > kKeptBufferBytes) {
+      batch.release();
+      batch.reserve(kInitialBufferBytes);
+    }
   }
 
-  // Hands the batch to the main queue for the list, in one task; only its newest 500 lines
-  // can matter there.
+  // File queue: every record to standard output in one write; the log lines to the file and,
+  // through the main queue, to the list.
+  void writeBatch() {
+    outputBytes.clear();
+    fileBytes.clear();
+    fileEnds.clear();
+    const bool mixed = batch.hasOutputOnly();
+    batch.forEach([this, mixed](bool outputOnly, std::string_view bytes) {
+      if (mixed) outputBytes.append(bytes);
+      if (outputOnly) return;
+      fileBytes.append(bytes);
+      fileEnds.push_back(fileBytes.size());
+    });
+    standardOutput.write(mixed ? outputBytes : fileBytes);
+    if (!fileEnds.empty()) {
+      writeToFile(fileBytes, fileEnds);
+      publish();
+    }
+    for (std::string* bytes : {&outputBytes, &fileBytes})
+      if (bytes->capacity() > kKeptBufferBytes) std::string().swap(*bytes);
+    if (fileEnds.capacity() > kKeptBufferBytes / 64) std::vector<std::size_t>().swap(fileEnds);
+  }
+
+  // Hands the batch's lines to the main queue for the list, in one task; only its newest 500
+  // lines can matter there.
   void publish() {
-    const std::size_t count = std::min(batchEnds.size(), kMaxListLines);
+    const std::size_t count = std::min(fileEnds.size(), kMaxListLines);
     std::vector<std::string> lines;
     lines.reserve(count);
-    for (std::size_t i = batchEnds.size() - count; i < batchEnds.size(); ++i) {
-      const std::size_t start = i == 0 ? 0 : batchEnds[i - 1];
-      lines.emplace_back(batchBytes, start, batchEnds[i] - 1 - start);
+    for (std::size_t i = fileEnds.size() - count; i < fileEnds.size(); ++i) {
+      const std::size_t start = i == 0 ? 0 : fileEnds[i - 1];
+      lines.emplace_back(fileBytes, start, fileEnds[i] - 1 - start);
     }
     dispatch.main().async([weak = weak_from_this(), lines = std::move(lines)]() mutable {
       auto s = weak.lock();
@@ -314,17 +421,16 @@ struct DebugLogger::State : std::enable_shared_from_this<State> {
   // File queue: appends lines (each already ending in a line feed, `lineEnds` giving where
   // each one ends in `bytes`) and rotates exactly as a size check after every line would: the
   // file is read once per run of lines and the line that takes it past the limit ends it.
-  void writeToFile(const std::string& bytes, const std::vector<std::size_t>& lineEnds) {
+  void writeToFile(std::string_view bytes, const std::vector<std::size_t>& lineEnds) {
     std::size_t first = 0;  // the first line not yet written
     std::size_t start = 0;  // where it starts in `bytes`
     while (first < lineEnds.size()) {
       std::size_t last = lineEnds.size() - 1;
       bool crossesLimit = false;
       if (const auto size = fileSize()) {
-        const bool open = fileFd.load(std::memory_order_relaxed) >= 0;
         std::uint64_t projected = *size;
         for (std::size_t i = first; i < lineEnds.size(); ++i) {
-          if (open) projected += lineEnds[i] - (i == 0 ? 0 : lineEnds[i - 1]);
+          if (fileOpen) projected += lineEnds[i] - (i == 0 ? 0 : lineEnds[i - 1]);
           if (projected > maxFileSize) {
             last = i;
             crossesLimit = true;
@@ -332,9 +438,8 @@ struct DebugLogger::State : std::enable_shared_from_this<State> {
           }
         }
       }
-      const int fd = fileFd.load(std::memory_order_relaxed);
       // A failed write (a full disk) loses these lines from the file, nothing else.
-      if (fd >= 0) writeAll(fd, bytes.data() + start, lineEnds[last] - start);
+      if (fileOpen) writeAll(file.get(), bytes.data() + start, lineEnds[last] - start);
       if (crossesLimit) rotateIfNeeded();
       start = lineEnds[last];
       first = last + 1;
@@ -347,33 +452,22 @@ struct DebugLogger::State : std::enable_shared_from_this<State> {
     return static_cast<std::uint64_t>(st.st_size);
   }
 
-  // Opens the log file (emptied first when `truncate`) as the current file.
+  // Opens the log file (emptied first when `truncate`) as the current file, under the number
+  // the logger already has when it has one.
   void openLogFile(bool truncate) {
     const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (truncate ? O_TRUNC : 0);
-    const int fresh = ::open(logFile.c_str(), flags, 0644);
-    const int current = fileFd.load();
-    if (fresh < 0) {
-      if (current >= 0) {
-        fileFd.store(-1);
-        ::close(current);
-      }
+    FileDescriptor fresh(::open(logFile.c_str(), flags, 0644));
+    fileOpen = fresh.isOpen();
+    if (!file) {
+      if (!fresh) return;
+      file = std::move(fresh);
+      fileFd.store(file.get());
       return;
     }
-    if (current < 0) {
-      fileFd.store(fresh);
-      return;
-    }
-#ifdef __linux__
-    const bool replaced = ::dup3(fresh, current, O_CLOEXEC) >= 0;
-#else
-    const bool replaced = ::dup2(fresh, current) >= 0 && ::fcntl(current, F_SETFD, FD_CLOEXEC) == 0;
-#endif
-    if (replaced) {
-      ::close(fresh);
-    } else {
-      fileFd.store(fresh);
-      ::close(current);
-    }
+    // Without a fresh file the number is kept on /dev/null: the signal path writes nothing
+    // into the rotated file, and the number is never handed to another open meanwhile.
+    if (!fresh) fresh.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    if (!fresh || !replaceKeepingNumber(fresh.get(), file.get())) fileOpen = false;
   }
 
   // File queue: a file over the limit becomes brellow.1.log and the older generations move up
@@ -391,49 +485,79 @@ struct DebugLogger::State : std::enable_shared_from_this<State> {
 
   // File queue: a file left oversized by the previous run is rotated before this run writes.
   void setupFileLogging() {
+    std::error_code ignored;
+    std::filesystem::create_directories(logDirectory, ignored);
     rotateIfNeeded();
     openLogFile(false);
-    const int fd = fileFd.load();
-    if (fd >= 0) {
+    if (fileOpen) {
       const std::string header = sessionHeader(clock.wallNow());
-      writeAll(fd, header.data(), header.size());
+      writeAll(file.get(), header.data(), header.size());
     }
   }
 
   void forceToDisk() {
-    const int fd = fileFd.load();
-    if (fd >= 0) ::fsync(fd);
+    if (fileOpen) ::fsync(file.get());
   }
+};
+
+class DebugLogger::OrderedOutput final : public StandardOutput {
+ public:
+  explicit OrderedOutput(State& state) : state_(state) {}
+  void write(std::string_view bytes) override {
+    if (!bytes.empty()) state_.enqueue(true, bytes, {}, false);
+  }
+
+ private:
+  State& state_;
 };
 
 DebugLogger::DebugLogger(Dispatch& dispatch, StandardOutput& standardOutput,
                          std::filesystem::path homeFolder, std::string localeIdentifier)
     : state_(std::make_shared<State>(dispatch, standardOutput,
                                      homeFolder / "Library" / "Logs" / "Brellow",
-                                     usesTwelveHourClock(localeIdentifier))) {
-  std::error_code ignored;
-  std::filesystem::create_directories(state_->logDirectory, ignored);
+                                     usesTwelveHourClock(localeIdentifier))),
+      orderedOutput_(std::make_unique<OrderedOutput>(*state_)) {
+  // Making the queue starts no thread; its first task does.
   state_->fileQueue =
       dispatch.makeSerialQueue("com.brellow.logger.file", QualityOfService::utility);
-  state_->fileQueue->sync([s = state_.get()] { s->setupFileLogging(); });
   log("🚀 DebugLogger initialized (persistent logging enabled)");
   log("📁 Log directory: " + state_->logDirectory.string());
 }
 
 DebugLogger::~DebugLogger() {
-  // Queued work finds the logger closed; a drain already running is waited for, so nothing
-  // touches the dispatch or standard output once this returns.
-  state_->closing.store(true);
-  state_->fileQueue->sync([] {});
+  // What is still pending is written (the last lines of a run are the ones that explain its
+  // end); then queued work finds the logger closed. A drain already running is waited for, so
+  // nothing touches the dispatch or standard output once this returns. Before start() nothing
+  // has run and nothing is written.
+  State& s = *state_;
+  if (s.started.load()) {
+    s.fileQueue->sync([&s] {
+      s.drain(State::DrainCause::waiter);
+      s.closing.store(true);
+    });
+  }
+  s.closing.store(true);
+}
+
+void DebugLogger::start() {
+  State& s = *state_;
+  std::lock_guard lock(s.startMutex);
+  if (s.started.load()) return;
+  s.fileQueue->sync([&s] {
+    s.setupFileLogging();
+    s.drain(State::DrainCause::start);
+  });
+  s.started.store(true);
 }
 
 void DebugLogger::log(std::string_view message) {
   State& s = *state_;
-  s.enqueue(timePrefix(s.clock, s.twelveHour), message);
+  s.enqueue(false, timePrefix(s.clock, s.twelveHour), message, true);
 }
 
 void DebugLogger::logCritical(std::string_view message) {
   State& s = *state_;
+  if (!s.started.load()) start();
   const std::string_view prefix = timePrefix(s.clock, s.twelveHour);
   std::string bytes;
   bytes.reserve(prefix.size() + kCriticalMarker.size() + message.size() + 1);
@@ -448,10 +572,15 @@ void DebugLogger::logCritical(std::string_view message) {
 
 void DebugLogger::flush() {
   State& s = *state_;
+  if (!s.started.load()) start();
   s.fileQueue->sync([&] {
     s.drain(State::DrainCause::waiter);
     s.forceToDisk();
   });
+}
+
+StandardOutput& DebugLogger::orderedOutput() {
+  return *orderedOutput_;
 }
 
 const Observable<std::vector<std::string>>& DebugLogger::logs() const {
@@ -469,19 +598,26 @@ std::filesystem::path DebugLogger::logFilePath() const {
 void DebugLogger::logCriticalFromSignal(const char* message) noexcept {
   State& s = *state_;
   const int fd = s.fileFd.load();
-  SignalWriter out(STDOUT_FILENO, fd);
+  SignalWriter toOutput(STDOUT_FILENO);
+  SignalWriter toFile(fd);
 
-  // Lines still pending go first. The lock is only tried: the interrupted thread may hold it.
+  // Records still pending go first. The lock is only tried: the interrupted thread may hold it.
+  // A second fatal signal finds the stash taken and leaves the buffer alone.
+  bool taken = false;
   for (int attempt = 0; attempt < 10'000; ++attempt) {
     if (!s.pendingLock.try_lock()) continue;
     if (s.signalStash.empty()) {
-      s.pendingBytes.swap(s.signalStash);  // swapping frees and allocates nothing
-      s.pendingEnds.clear();
-      s.linesPending.store(false, std::memory_order_relaxed);
-      out.append(s.signalStash);
+      s.pending.swap(s.signalStash);  // swapping frees and allocates nothing
+      taken = true;
     }
     s.pendingLock.unlock();
     break;
+  }
+  if (taken) {
+    s.signalStash.forEach([&](bool outputOnly, std::string_view bytes) {
+      toOutput.append(bytes);
+      if (!outputOnly) toFile.append(bytes);
+    });
   }
 
   // The time of day from the wall clock and the zone offset the ordinary path last saw.
@@ -490,15 +626,17 @@ void DebugLogger::logCriticalFromSignal(const char* message) noexcept {
   const int ofDay = static_cast<int>(((local % 86'400) + 86'400) % 86'400);
   char time[24];
   char* end = writeTimeOfDay(time, ofDay / 3600, ofDay / 60 % 60, ofDay % 60, s.twelveHour);
-  out.append("[", 1);
-  out.append(time, static_cast<std::size_t>(end - time));
-  out.append("] ", 2);
-  out.append(kCriticalMarker);
   std::size_t length = 0;
   while (message != nullptr && message[length] != '\0') ++length;
-  out.append(message, length);
-  out.append("\n", 1);
-  out.flush();
+  for (SignalWriter* out : {&toOutput, &toFile}) {
+    out->append("[");
+    out->append(std::string_view(time, static_cast<std::size_t>(end - time)));
+    out->append("] ");
+    out->append(kCriticalMarker);
+    out->append(std::string_view(message, length));
+    out->append("\n");
+    out->flush();
+  }
   if (fd >= 0) ::fsync(fd);
 }
 

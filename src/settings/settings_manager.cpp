@@ -32,10 +32,10 @@ bool contains(const std::vector<std::string>& list, std::string_view text) {
 
 }  // namespace
 
-SettingsManager::SettingsManager(const Platform& platform)
+SettingsManager::SettingsManager(const Platform& platform, StandardOutput& output)
     : defaults_(platform.userDefaults),
       notifications_(platform.notifications),
-      standardOutput_(platform.standardOutput),
+      standardOutput_(output),
       loginItems_(platform.loginItems),
       distributedNotifications_(platform.distributedNotifications),
       dispatch_(platform.dispatch),

@@ -60,7 +60,11 @@ class SettingsManager {
   static constexpr std::string_view kEdgeShelfManagedAppsDidChange =
       "com.hollet.EdgeShelf.managedAppsDidChange";
 
-  explicit SettingsManager(const Platform& platform);
+  explicit SettingsManager(const Platform& platform)
+      : SettingsManager(platform, platform.standardOutput) {}
+  // With the lines it prints going to `output` (the logger's, so they keep their place among
+  // the log lines).
+  SettingsManager(const Platform& platform, StandardOutput& output);
   ~SettingsManager();
   SettingsManager(const SettingsManager&) = delete;
   SettingsManager& operator=(const SettingsManager&) = delete;

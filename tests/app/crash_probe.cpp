@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   auto* dispatch = new brellow::RealDispatch();  // both live until the process ends
   auto* output = new brellow::ProcessStandardOutput();
   auto* logger = new brellow::DebugLogger(*dispatch, *output, argv[1]);
+  logger->start();
   new brellow::CrashHandlers(*logger);  // installed until the process ends
   logger->log("🧪 about to fail");
 

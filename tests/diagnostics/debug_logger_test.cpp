@@ -71,8 +71,13 @@ class DebugLoggerTest : public ::testing::Test {
   }
   std::string selfLine2() const { return kMidnight + "📁 Log directory: " + logDir().string(); }
 
-  DebugLogger& start(std::string locale = "en_US") {
+  // A logger that has not been started.
+  DebugLogger& make(std::string locale = "en_US") {
     logger = std::make_unique<DebugLogger>(dispatch, output, home(), std::move(locale));
+    return *logger;
+  }
+  DebugLogger& start(std::string locale = "en_US") {
+    make(std::move(locale)).start();
     return *logger;
   }
   // For tables of cases: each case starts from an empty home folder.
@@ -94,20 +99,67 @@ class DebugLoggerTest : public ::testing::Test {
 };
 
 TEST_F(DebugLoggerTest, StartsEachRunWithAHeaderAndDescribesItself) {
-  DebugLogger& log = start();
+  DebugLogger& log = make();
   EXPECT_EQ(log.logDirectory(), logDir());
   EXPECT_EQ(log.logFilePath(), logFile());
-  EXPECT_EQ(readFile(logFile()), kHeader);  // the lines themselves come with the next drain
+  // Construction starts nothing: no folder, no queued work, nothing printed.
+  dispatch.runUntilIdle();
+  EXPECT_FALSE(fs::exists(home() / "Library"));
+  EXPECT_EQ(dispatch.pendingTaskCount(), 0u);
+  EXPECT_EQ(output.text(), "");
 
-  dispatch.advance(kDrain);
+  log.start();
   const std::string firstRun = kHeader + selfLine1() + "\n" + selfLine2() + "\n";
   EXPECT_EQ(readFile(logFile()), firstRun);
   EXPECT_EQ(output.lines(), (std::vector{selfLine1(), selfLine2()}));
+  dispatch.runUntilIdle();
   EXPECT_EQ(log.logs().get(), (std::vector{selfLine1(), selfLine2()}));
 
+  log.start();  // a second start does nothing
   logger.reset();
   start().flush();
   EXPECT_EQ(readFile(logFile()), firstRun + kHeader + selfLine1() + "\n" + selfLine2() + "\n");
+}
+
+TEST_F(DebugLoggerTest, LinesLoggedBeforeStartAreWrittenInOrderOnceItStarts) {
+  DebugLogger& log = make();
+  log.log("early");
+  log.orderedOutput().writeLine("printed early");
+  dispatch.advance(1);
+  log.log("still early");
+  EXPECT_EQ(output.text(), "");
+
+  log.start();
+  const std::string headerOneSecondLater =
+      "\n========== Brellow Session Start: 2026-01-01 00:00:01 +0000 ==========\n";
+  EXPECT_EQ(readFile(logFile()), headerOneSecondLater + selfLine1() + "\n" + selfLine2() + "\n" +
+                                     kMidnight + "early\n" + "[12:00:01 AM] still early\n");
+  EXPECT_EQ(output.lines(),
+            (std::vector<std::string>{selfLine1(), selfLine2(), kMidnight + "early",
+                                      "printed early", "[12:00:01 AM] still early"}));
+}
+
+// Both promise the line is on disk, so before start() they start the logger.
+TEST_F(DebugLoggerTest, FlushAndCriticalLinesBeforeStartStartTheLogger) {
+  for (const bool critical : {false, true}) {
+    SCOPED_TRACE(critical ? "logCritical" : "flush");
+    startOver();
+    DebugLogger& log = make();
+    log.log("early");
+    if (critical)
+      log.logCritical("boom");
+    else
+      log.flush();
+    std::string expected =
+        kHeader + selfLine1() + "\n" + selfLine2() + "\n" + kMidnight + "early\n";
+    if (critical) expected += kMidnight + "🚨 CRITICAL: boom\n";
+    EXPECT_EQ(readFile(logFile()), expected);
+
+    log.start();  // no second header
+    log.log("later");
+    dispatch.advance(kDrain);
+    EXPECT_EQ(readFile(logFile()), expected + kMidnight + "later\n");
+  }
 }
 
 TEST_F(DebugLoggerTest, StampsTheLocalTimeOfDayInTheLocalesMediumStyle) {
@@ -136,21 +188,55 @@ TEST_F(DebugLoggerTest, StampsTheLocalTimeOfDayInTheLocalesMediumStyle) {
   }
 }
 
-TEST_F(DebugLoggerTest, LinesFlowWithTheDrainAndItParksWhenIdle) {
+TEST_F(DebugLoggerTest, ALineArmsTheDrainOnceAndItParksAfterAQuietPeriod) {
   DebugLogger& log = start();
-  log.flush();
-  log.log("first");
-  EXPECT_FALSE(endsWith(readFile(logFile()), "first\n"));
-  EXPECT_FALSE(endsWith(output.text(), "first\n"));
-  dispatch.advance(kDrain);
-  EXPECT_TRUE(endsWith(readFile(logFile()), kMidnight + "first\n"));
-  EXPECT_TRUE(endsWith(output.text(), kMidnight + "first\n"));
+  dispatch.runUntilIdle();
+  EXPECT_EQ(dispatch.pendingTaskCount(), 0u);  // nothing waits to wake at rest
 
-  dispatch.advance(DebugLogger::idleParkSeconds + 1);
-  EXPECT_EQ(dispatch.pendingTaskCount(), 0u);  // nothing ticks while nothing is logged
+  log.log("first");
+  log.log("second");
+  EXPECT_EQ(dispatch.pendingTaskCount(), 1u);  // one drain for both
+  dispatch.advance(kDrain / 2);
+  EXPECT_FALSE(endsWith(readFile(logFile()), "second\n"));
+  EXPECT_FALSE(endsWith(output.text(), "second\n"));
+  dispatch.advance(kDrain / 2);
+  EXPECT_TRUE(endsWith(readFile(logFile()), kMidnight + "first\n" + kMidnight + "second\n"));
+  EXPECT_TRUE(endsWith(output.text(), kMidnight + "first\n" + kMidnight + "second\n"));
+
+  // One quiet period later the drain parks.
+  dispatch.advance(kDrain);
+  EXPECT_EQ(dispatch.pendingTaskCount(), 0u);
   log.log("after a pause");
   dispatch.advance(kDrain);
   EXPECT_TRUE(endsWith(readFile(logFile()), "] after a pause\n"));
+}
+
+// Lines at an uneven rate (a pointer moving over the Dock): the file is written at most once
+// per drain period, and no line waits more than 100 ms for it.
+TEST_F(DebugLoggerTest, WhileLinesFlowTheFileIsWrittenOncePerPeriodAndWithin100ms) {
+  DebugLogger& log = start();
+  const auto headerSize = fs::file_size(logFile());
+  constexpr double kFlowSeconds = 2.0;
+  const double steps[] = {0.001, 0.007, 0.003, 0.031, 0.0005, 0.012};
+  std::vector<double> loggedAt;
+  int writes = 0;
+  auto previousSize = headerSize;
+  for (std::size_t i = 0; dispatch.now() < kFlowSeconds; ++i) {
+    log.log("move " + std::to_string(loggedAt.size()));
+    loggedAt.push_back(dispatch.now());
+    dispatch.advance(steps[i % std::size(steps)]);
+    const auto size = fs::file_size(logFile());
+    if (size != previousSize) ++writes;
+    previousSize = size;
+    const auto written = splitLines(readFile(logFile())).size() - 4;  // header and self lines
+    for (std::size_t line = written; line < loggedAt.size(); ++line)
+      ASSERT_LT(dispatch.now() - loggedAt[line], 0.1) << "move " << line;
+  }
+  EXPECT_LE(writes, static_cast<int>(kFlowSeconds / DebugLogger::drainPeriodSeconds) + 1);
+
+  dispatch.advance(2 * kDrain);
+  EXPECT_EQ(splitLines(readFile(logFile())).size() - 4, loggedAt.size());
+  EXPECT_EQ(dispatch.pendingTaskCount(), 0u);
 }
 
 TEST_F(DebugLoggerTest, AFileIsRotatedRightAfterTheLineThatTakesItPastTheLimit) {
@@ -234,12 +320,15 @@ TEST_F(DebugLoggerTest, AnOversizedFileFromTheLastRunIsRotatedBeforeTheHeader) {
     const std::string previousRun(size, 'p');
     writeFile(logFile(), previousRun);
     start();
+    const std::string thisRun = kHeader + selfLine1() + "\n" + selfLine2() + "\n";
     if (size > DebugLogger::maxFileSize) {
-      EXPECT_EQ(readFile(logFile()), kHeader);
+      EXPECT_EQ(readFile(logFile()), thisRun);
       EXPECT_EQ(readFile(logFile("brellow.1.log")), previousRun);
     } else {
-      EXPECT_EQ(readFile(logFile()), previousRun + kHeader);
-      EXPECT_FALSE(fs::exists(logFile("brellow.1.log")));
+      // Not rotated at start: the header follows the old lines, and the first line of this run
+      // takes the file past the limit.
+      EXPECT_EQ(readFile(logFile("brellow.1.log")), previousRun + kHeader + selfLine1() + "\n");
+      EXPECT_FALSE(fs::exists(logFile("brellow.2.log")));
     }
   }
 }
@@ -273,6 +362,34 @@ TEST_F(DebugLoggerTest, ACriticalLineIsOnDiskAtOnceAfterEarlierLinesButNeverInTh
   dispatch.advance(kDrain);
   EXPECT_EQ(log.logs().get().back(), kMidnight + "before");
   EXPECT_EQ(log.logs().get().size(), 3u);
+}
+
+// Text printed through the ordered output keeps its place among the log lines on standard
+// output (a direct write would overtake the lines still pending), and never reaches the file
+// or the list.
+TEST_F(DebugLoggerTest, TheOrderedOutputKeepsItsPlaceAmongTheLogLines) {
+  DebugLogger& log = start();
+  StandardOutput& printed = log.orderedOutput();
+  log.log("one");
+  printed.writeLine("Brellow 1.0");
+  log.log("two");
+  printed.write("a line in ");
+  printed.write("two writes\n");
+  log.logCritical("three");
+  printed.writeLine("after the critical line");
+  log.log("four");
+  dispatch.advance(kDrain);
+
+  EXPECT_EQ(output.lines(),
+            (std::vector<std::string>{selfLine1(), selfLine2(), kMidnight + "one", "Brellow 1.0",
+                                      kMidnight + "two", "a line in two writes",
+                                      kMidnight + "🚨 CRITICAL: three", "after the critical line",
+                                      kMidnight + "four"}));
+  EXPECT_EQ(readFile(logFile()), kHeader + selfLine1() + "\n" + selfLine2() + "\n" + kMidnight +
+                                     "one\n" + kMidnight + "two\n" + kMidnight +
+                                     "🚨 CRITICAL: three\n" + kMidnight + "four\n");
+  EXPECT_EQ(log.logs().get(), (std::vector{selfLine1(), selfLine2(), kMidnight + "one",
+                                           kMidnight + "two", kMidnight + "four"}));
 }
 
 TEST_F(DebugLoggerTest, MessagesAreWrittenUnchangedWithOneLineFeed) {
@@ -320,21 +437,41 @@ TEST_F(DebugLoggerTest, LinesOfOneThreadKeepTheirOrderAcrossDrainsAndCriticalLin
             expected);
 }
 
-TEST_F(DebugLoggerTest, ALongBacklogIsWrittenWithoutWaitingForTheNextTick) {
+TEST_F(DebugLoggerTest, ALongBacklogIsWrittenWithoutWaitingForTheEndOfThePeriod) {
   DebugLogger& log = start();
-  for (std::size_t i = 0; i < DebugLogger::backlogKickLines; ++i) log.log("backlog");
+  const std::string message(100, 'b');
+  const std::size_t lines = DebugLogger::backlogKickBytes / message.size() + 1;
+  for (std::size_t i = 0; i < lines; ++i) log.log(message);
   dispatch.runUntilIdle();  // the clock does not move
-  EXPECT_EQ(splitLines(readFile(logFile())).size(), DebugLogger::backlogKickLines + 4);
+  EXPECT_EQ(splitLines(readFile(logFile())).size(), lines + 4);
 }
 
-TEST_F(DebugLoggerTest, WorkQueuedByADestroyedLoggerDoesNothing) {
+// The last lines of a run are written when the logger goes; the drain it had queued then
+// finds it gone and does nothing.
+TEST_F(DebugLoggerTest, WhatIsPendingIsWrittenOnDestructionAndQueuedWorkThenDoesNothing) {
   start().flush();
+  dispatch.runUntilIdle();  // the list takes the logger's own lines
   const std::string before = readFile(logFile());
-  logger->log("never written");
+  logger->log("last words");
+  logger->orderedOutput().writeLine("printed last");
+  ASSERT_EQ(dispatch.pendingTaskCount(), 1u);  // the drain at the end of the period
+  logger.reset();
+  const std::string after = before + kMidnight + "last words\n";
+  EXPECT_EQ(readFile(logFile()), after);
+  EXPECT_TRUE(endsWith(output.text(), kMidnight + "last words\nprinted last\n"));
+
+  const std::string printed = output.text();
+  dispatch.advance(1);
+  EXPECT_EQ(readFile(logFile()), after);
+  EXPECT_EQ(output.text(), printed);
+}
+
+TEST_F(DebugLoggerTest, ALoggerNeverStartedWritesNothing) {
+  make().log("never written");
   logger.reset();
   dispatch.advance(1);
-  EXPECT_EQ(readFile(logFile()), before);
-  EXPECT_EQ(output.text().find("never written"), std::string::npos);
+  EXPECT_FALSE(fs::exists(home() / "Library"));
+  EXPECT_EQ(output.text(), "");
 }
 
 // Points standard output at a file for the life of the object.
@@ -362,18 +499,30 @@ TEST_F(DebugLoggerTest, TheSignalPathWritesPendingLinesThenItsOwnToTheCurrentFil
   log.flush();
   ASSERT_TRUE(fs::exists(logFile("brellow.1.log")));  // the file under the descriptor changed
   log.log("pending");
+  log.orderedOutput().writeLine("printed");
   {
     StandardOutputToFile redirect(home() / "stdout.txt");
     log.logCriticalFromSignal("Fatal signal received: 11");
   }
-  const std::string expected =
-      kMidnight + "pending\n" + kMidnight + "🚨 CRITICAL: Fatal signal received: 11\n";
-  EXPECT_EQ(readFile(logFile()), expected);
-  EXPECT_EQ(readFile(home() / "stdout.txt"), expected);
+  const std::string critical = kMidnight + "🚨 CRITICAL: Fatal signal received: 11\n";
+  EXPECT_EQ(readFile(logFile()), kMidnight + "pending\n" + critical);
+  EXPECT_EQ(readFile(home() / "stdout.txt"), kMidnight + "pending\nprinted\n" + critical);
 }
 
-// Several threads log while others flush and log critically: every line reaches the file and
-// standard output exactly once, each thread's lines in its order.
+TEST_F(DebugLoggerTest, BeforeStartTheSignalPathWritesToStandardOutputOnly) {
+  DebugLogger& log = make();
+  {
+    StandardOutputToFile redirect(home() / "stdout.txt");
+    log.logCriticalFromSignal("Fatal signal received: 6");
+  }
+  EXPECT_EQ(readFile(home() / "stdout.txt"), selfLine1() + "\n" + selfLine2() + "\n" + kMidnight +
+                                                 "🚨 CRITICAL: Fatal signal received: 6\n");
+  EXPECT_FALSE(fs::exists(logDir()));
+}
+
+// Several threads log and print through the ordered output while one starts the logger and
+// another flushes and logs critically: every line reaches the file and standard output exactly
+// once, each thread's lines and printed text in its order.
 TEST(DebugLoggerThreads, EveryLineArrivesOnceInEachThreadsOrder) {
   RealDispatch dispatch;
   CapturedOutput output;
@@ -381,12 +530,18 @@ TEST(DebugLoggerThreads, EveryLineArrivesOnceInEachThreadsOrder) {
   auto log = std::make_unique<DebugLogger>(dispatch, output, home.path());
   constexpr int kThreads = 4;
   constexpr int kLines = 2000;
+  constexpr int kPrintEvery = 10;
   constexpr int kCritical = 20;
 
   std::vector<std::thread> threads;
+  threads.emplace_back([&] { log->start(); });
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      for (int i = 0; i < kLines; ++i) log->log("t" + std::to_string(t) + " " + std::to_string(i));
+      for (int i = 0; i < kLines; ++i) {
+        const std::string text = "t" + std::to_string(t) + " " + std::to_string(i);
+        log->log(text);
+        if (i % kPrintEvery == 0) log->orderedOutput().writeLine("printed " + text);
+      }
     });
   }
   threads.emplace_back([&] {
@@ -398,25 +553,34 @@ TEST(DebugLoggerThreads, EveryLineArrivesOnceInEachThreadsOrder) {
   for (auto& thread : threads) thread.join();
   log->flush();
 
-  auto check = [&](const std::vector<std::string>& lines) {
-    std::vector<int> next(kThreads, 0);
-    int critical = 0;
-    for (const std::string& line : lines) {
-      const auto stamp = line.find("] ");
-      if (stamp == std::string::npos) continue;  // the run's header
-      const auto body = line.substr(stamp + 2);
-      if (body.starts_with("🚨 CRITICAL: checkpoint ")) {
-        EXPECT_EQ(body, "🚨 CRITICAL: checkpoint " + std::to_string(critical++));
-      } else if (body.starts_with("t")) {
-        const int t = body[1] - '0';
-        EXPECT_EQ(body.substr(3), std::to_string(next[t]++));
+  auto check = [&](const std::vector<std::string>& lines, bool withPrinted) {
+    std::vector<std::vector<std::string>> seen(kThreads), expected(kThreads);
+    for (int t = 0; t < kThreads; ++t) {
+      for (int i = 0; i < kLines; ++i) {
+        const std::string text = "t" + std::to_string(t) + " " + std::to_string(i);
+        expected[t].push_back(text);
+        if (withPrinted && i % kPrintEvery == 0) expected[t].push_back("printed " + text);
       }
     }
-    EXPECT_EQ(next, std::vector<int>(kThreads, kLines));
-    EXPECT_EQ(critical, kCritical);
+    std::vector<std::string> critical, expectedCritical;
+    for (int i = 0; i < kCritical; ++i)
+      expectedCritical.push_back("🚨 CRITICAL: checkpoint " + std::to_string(i));
+    for (const std::string& line : lines) {
+      const auto stamp = line.find("] ");
+      const std::string body =
+          line.starts_with('[') && stamp != std::string::npos ? line.substr(stamp + 2) : line;
+      if (body.starts_with("🚨 CRITICAL: "))
+        critical.push_back(body);
+      else if (body.starts_with("t"))
+        seen[body[1] - '0'].push_back(body);
+      else if (body.starts_with("printed t"))
+        seen[body[9] - '0'].push_back(body);
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(critical, expectedCritical);
   };
-  check(splitLines(readFile(log->logFilePath())));
-  check(output.lines());
+  check(splitLines(readFile(log->logFilePath())), false);
+  check(output.lines(), true);
 
   // The list follows on the main queue: run it up to here.
   dispatch.main().async([&] { dispatch.mainLoop().stop(); });
@@ -424,7 +588,7 @@ TEST(DebugLoggerThreads, EveryLineArrivesOnceInEachThreadsOrder) {
   EXPECT_EQ(log->logs().get().size(), 500u);
   const auto written = output.lines();
   const auto lastListed = std::find_if(written.rbegin(), written.rend(), [](const auto& line) {
-    return line.find("CRITICAL") == std::string::npos;
+    return line.starts_with('[') && line.find("CRITICAL") == std::string::npos;
   });
   EXPECT_EQ(log->logs().get().back(), *lastListed);
   log.reset();

@@ -66,6 +66,7 @@ class CacheManagerTest : public ::testing::Test {
   std::size_t loggerLines = 0;  // the logger's own start-up lines
 
   void SetUp() override {
+    logger.start();
     dispatch.advance(0.1);
     loggerLines = output.lines().size();
   }
@@ -285,6 +286,7 @@ TEST(CacheManagerRealThreads, FilesVanishingDuringTheCleanup) {
   InMemoryUserDefaults defaults;
   testing::TempHome home;
   DebugLogger logger(dispatch, output, home.path());
+  logger.start();
   const fs::path folder = home / "Library/Application Support/com.brellow.app/Thumbnails";
   fs::create_directories(folder);
   int tripped = 0;

@@ -113,7 +113,10 @@ struct CaptureTest : ::testing::Test {
     linesSeen = lines.size();
     return out;
   }
-  void SetUp() override { newMessages(); }  // the logger's own start-up lines
+  void SetUp() override {
+    logger.start();
+    newMessages();  // the logger's own start-up lines
+  }
 };
 
 TEST_F(CaptureTest, PrivateOptionSetsInOrderThenThePublicCallWithTheListedFrame) {
@@ -194,6 +197,7 @@ TEST_F(CaptureTest, AWindowTheListNoLongerDescribesGivesNothingAfterTheFallbackL
     SCOPED_TRACE(c.name);
     testing::TestPlatform fresh(editorSession());
     DebugLogger log(fresh.dispatch, fresh.output, fresh.home.path());
+    log.start();
     ScreenCaptureManager capture(fresh.dispatch, fresh.desktop.windowServer, fresh.desktop.screens,
                                  fresh.desktop.workspace, log);
     const std::uint32_t n = fresh.session.findWindow("com.test.Editor", "Draft")->number;
@@ -247,6 +251,7 @@ TEST_F(CaptureTest, RequestOpensTheSettingsPageASecondLaterOnlyWhenStillNotGrant
     testing::TestPlatform fresh(editorSession());
     fresh.session.setScreenRecordingGranted(false);
     DebugLogger log(fresh.dispatch, fresh.output, fresh.home.path());
+    log.start();
     auto capture =
         std::make_unique<ScreenCaptureManager>(fresh.dispatch, fresh.desktop.windowServer,
                                                fresh.desktop.screens, fresh.desktop.workspace, log);
@@ -287,6 +292,7 @@ TEST_P(CaptureScaleTest, ImagesAreSizedInPointsOfTheMainScreen) {
   const ScaleCase& c = GetParam();
   testing::TestPlatform p(editorSession(c.sessionScale));
   DebugLogger log(p.dispatch, p.output, p.home.path());
+  log.start();
   NoScreens noScreens;
   Screens& screens = c.mainScreen ? static_cast<Screens&>(p.desktop.screens) : noScreens;
   ScreenCaptureManager capture(p.dispatch, p.desktop.windowServer, screens, p.desktop.workspace,
@@ -333,6 +339,7 @@ TEST(CaptureThreads, CapturesFromSeveralThreadsAtOnce) {
   testing::TempHome home;
   SimDesktop desktop(dispatch, editorSession());
   DebugLogger log(dispatch, output, home.path());
+  log.start();
   ScreenCaptureManager capture(dispatch, desktop.windowServer, desktop.screens, desktop.workspace,
                                log);
   const std::uint32_t n = desktop.session.findWindow("com.test.Editor", "Draft")->number;
