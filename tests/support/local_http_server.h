@@ -4,6 +4,9 @@
 // server on a thread of its own. Each path answers with the reply the test set for it; every
 // request that reached the server is kept with its headers.
 //
+// With `Tls::selfSigned` it speaks https with a certificate made for the occasion, which no
+// client that checks certificates accepts.
+//
 // A held reply keeps the request waiting without a byte of answer until the server is
 // destroyed: a server that answers too slowly. The destructor releases held replies first, so
 // it never waits on them.
@@ -11,6 +14,8 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,6 +23,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -73,14 +79,16 @@ class LocalHttpServer {
     }
   };
 
-  LocalHttpServer() {
-    server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+  enum class Tls { none, selfSigned };
+
+  explicit LocalHttpServer(Tls tls = Tls::none) : server_(makeServer(tls)), tls_(tls) {
+    server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
       answer(request, response);
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the test server found no port");
     // The socket already listens: connections wait in its queue until this thread takes them.
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
   }
 
   ~LocalHttpServer() {
@@ -89,7 +97,7 @@ class LocalHttpServer {
       released_ = true;
     }
     releasedChanged_.notify_all();
-    server_.stop();
+    server_->stop();
     thread_.join();
   }
 
@@ -104,7 +112,8 @@ class LocalHttpServer {
 
   int port() const { return port_; }
   std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return (tls_ == Tls::none ? "http" : "https") + std::string("://127.0.0.1:") +
+           std::to_string(port_) + path;
   }
 
   std::vector<ReceivedRequest> requests() const {
@@ -138,6 +147,29 @@ class LocalHttpServer {
   }
 
  private:
+  static std::unique_ptr<httplib::Server> makeServer(Tls tls) {
+    if (tls == Tls::none) return std::make_unique<httplib::Server>();
+    // A key and a certificate for 127.0.0.1, signed by that same key, valid for an hour.
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), &EVP_PKEY_free);
+    std::unique_ptr<X509, decltype(&X509_free)> certificate(X509_new(), &X509_free);
+    if (!key || !certificate) throw std::runtime_error("no key or certificate");
+    X509* c = certificate.get();
+    X509_set_version(c, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(c), 1);
+    X509_gmtime_adj(X509_getm_notBefore(c), 0);
+    X509_gmtime_adj(X509_getm_notAfter(c), 3600);
+    X509_set_pubkey(c, key.get());
+    X509_NAME* name = X509_get_subject_name(c);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(c, name);
+    if (X509_sign(c, key.get(), EVP_sha256()) == 0) throw std::runtime_error("signing failed");
+    // The server takes its own references to both.
+    auto server = std::make_unique<httplib::SSLServer>(c, key.get());
+    if (!server->is_valid()) throw std::runtime_error("no TLS server");
+    return server;
+  }
+
   void answer(const httplib::Request& request, httplib::Response& response) {
     Reply reply;
     {
@@ -177,7 +209,8 @@ class LocalHttpServer {
         });
   }
 
-  httplib::Server server_;
+  std::unique_ptr<httplib::Server> server_;
+  Tls tls_;
   int port_ = 0;
   std::thread thread_;
   mutable std::mutex mutex_;

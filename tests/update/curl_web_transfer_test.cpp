@@ -130,6 +130,17 @@ TEST(CurlWebTransferTest, ClosedPortAndOtherSchemesFail) {
   }
 }
 
+// A server whose certificate no authority signed is refused.
+TEST(CurlWebTransferTest, CertificatesAreChecked) {
+  LocalHttpServer server(LocalHttpServer::Tls::selfSigned);
+  server.serve("/m", Reply("{}"));
+  CurlWebTransfer transfer;
+  const auto refused = fetch(transfer, requestFor(server.url("/m")));
+  EXPECT_EQ(refused.result.data, std::nullopt);
+  ASSERT_TRUE(refused.result.error);
+  EXPECT_NE(refused.result.error->find("certificate"), std::string::npos) << *refused.result.error;
+}
+
 // Redirects are followed between web addresses only.
 TEST(CurlWebTransferTest, RedirectsStayOnTheWeb) {
   LocalHttpServer server;
