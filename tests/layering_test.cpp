@@ -33,9 +33,14 @@ LayerTable parseTable(const std::string& text) {
 }
 
 // The layer of a path relative to src/ (or of an include, which is written the same way).
+// The implementations beneath the seams (platform/sim/, platform/curl/) are layers of their own.
 std::string layerOf(const std::string& relative) {
-  if (relative.rfind("platform/sim/", 0) == 0) return "platform/sim";
-  return relative.substr(0, relative.find('/'));
+  const auto first = relative.find('/');
+  if (relative.substr(0, first) == "platform") {
+    const auto second = relative.find('/', first + 1);
+    if (second != std::string::npos) return relative.substr(0, second);
+  }
+  return relative.substr(0, first);
 }
 
 // The includes of `text` that `layer` may not make, as "line N: #include ...".

@@ -36,6 +36,8 @@ Usage: brellow-sim [options]
   --toggle-accessibility-after SECONDS
                          flip the Accessibility permission once, after this long
   --locale ID            the session's locale identifier (default en_US; zh_CN for Chinese)
+  --update-url URL       fetch the update manifest from this http or https address instead
+                         of the build's endpoint (e.g. a local server)
   --help                 show this text
 
 The log is written to HOME/Library/Logs/Brellow/brellow.log and echoed here.
@@ -77,6 +79,10 @@ ParseResult parseSimOptions(const std::vector<std::string>& args,
       } else {
         options.scriptFile = v;
       }
+    } else if (arg == "--update-url") {
+      if (!value(v) || !(v.starts_with("http://") || v.starts_with("https://")))
+        return {std::nullopt, "--update-url needs an http:// or https:// address"};
+      options.updateInfoURL = v;
     } else if (arg == "--locale") {
       if (!value(v) || v.empty()) return {std::nullopt, "--locale needs an identifier"};
       options.locale = v;

@@ -15,6 +15,8 @@ struct SimOptions {
   std::optional<std::filesystem::path> scriptFile;  // run this scenario on a virtual clock
   std::optional<double> toggleAccessibilityAfter;   // flip the permission once, after this long
   std::string locale = "en_US";
+  // The update manifest's address instead of the build's (a local server, say).
+  std::optional<std::string> updateInfoURL;
   bool showHelp = false;
 };
 

@@ -8,13 +8,14 @@
 #include "dock/sky_light.h"
 #include "dock/window_manager.h"
 #include "settings/settings_manager.h"
+#include "update/update_checker.h"
 #include "windows/cache_manager.h"
 #include "windows/screen_capture_manager.h"
 #include "windows/window_thumbnail_service.h"
 
 namespace brellow {
 
-SharedServices::SharedServices(Platform platform)
+SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
     : platform_(std::move(platform)),
       logger_(std::make_unique<DebugLogger>(platform_.dispatch, platform_.standardOutput,
                                             platform_.homeFolder, platform_.localeIdentifier)),
@@ -47,7 +48,17 @@ SharedServices::SharedServices(Platform platform)
                                       .workspace = platform_.workspace,
                                       .accessibility = platform_.accessibility,
                                       .windows = *windowService_})),
-      skyLight_(std::make_unique<SkyLight>(platform_.dynamicLibraries, logger_->orderedOutput())) {}
+      skyLight_(std::make_unique<SkyLight>(platform_.dynamicLibraries, logger_->orderedOutput())),
+      updateChecker_(std::make_unique<UpdateChecker>(
+          UpdateChecker::Dependencies{.dispatch = platform_.dispatch,
+                                      .webTransfer = platform_.webTransfer,
+                                      .dialogs = platform_.dialogs,
+                                      .workspace = platform_.workspace,
+                                      .application = platform_.currentApplication,
+                                      .settings = *settings_,
+                                      .log = *logger_},
+          updateInfoURL.empty() ? UpdateChecker::defaultUpdateInfoURL()
+                                : std::move(updateInfoURL))) {}
 
 SharedServices::~SharedServices() = default;
 

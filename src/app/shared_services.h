@@ -14,6 +14,7 @@
 // among the log lines on standard output.
 
 #include <memory>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -28,12 +29,15 @@ class DockPositionManager;
 class ScreenCaptureManager;
 class SettingsManager;
 class SkyLight;
+class UpdateChecker;
 class WindowManager;
 class WindowThumbnailService;
 
 class SharedServices {
  public:
-  explicit SharedServices(Platform platform);
+  // `updateInfoURL`: the update manifest's address; empty for the one this build was
+  // configured with.
+  explicit SharedServices(Platform platform, std::string updateInfoURL = {});
   ~SharedServices();
   SharedServices(const SharedServices&) = delete;
   SharedServices& operator=(const SharedServices&) = delete;
@@ -61,6 +65,8 @@ class SharedServices {
   DockIconCacheManager& dockIconCacheManager() { return *dockIcons_; }
   WindowManager& windowManager() { return *windowManager_; }
   SkyLight& skyLight() { return *skyLight_; }
+  // The update check. Main thread.
+  UpdateChecker& updateChecker() { return *updateChecker_; }
   // A new Dock event monitor (the application delegate owns it).
   std::unique_ptr<DockEventMonitor> makeDockEventMonitor();
 
@@ -78,6 +84,7 @@ class SharedServices {
   std::unique_ptr<DockIconCacheManager> dockIcons_;
   std::unique_ptr<WindowManager> windowManager_;
   std::unique_ptr<SkyLight> skyLight_;
+  std::unique_ptr<UpdateChecker> updateChecker_;
 };
 
 }  // namespace brellow

@@ -10,6 +10,7 @@
 #include "base/dispatch.h"
 #include "base/notification_center.h"
 #include "platform/accessibility.h"
+#include "platform/current_application.h"
 #include "platform/dialogs.h"
 #include "platform/distributed_notifications.h"
 #include "platform/dynamic_libraries.h"
@@ -22,6 +23,7 @@
 #include "platform/standard_output.h"
 #include "platform/unavailable_services.h"
 #include "platform/user_defaults.h"
+#include "platform/web_transfer.h"
 #include "platform/window_server.h"
 #include "platform/workspace.h"
 
@@ -49,6 +51,10 @@ struct Platform {
   FloatingWindows& floatingWindows = UnavailablePlatformServices::instance();
   EventMonitors& eventMonitors = UnavailablePlatformServices::instance();
   Dialogs& dialogs = UnavailablePlatformServices::instance();
+  // This application's own bundle and activation.
+  CurrentApplication& currentApplication = UnavailablePlatformServices::instance();
+  // The shared web transfer service (absent: no network).
+  WebTransfer& webTransfer = UnavailablePlatformServices::instance();
 };
 
 }  // namespace brellow

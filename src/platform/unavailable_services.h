@@ -1,11 +1,12 @@
 #pragma once
 
 // The desktop services of a host that has no desktop: every query answers "nothing" (no
-// taps, no windows, no screens, no applications, no libraries, no process) and every action
-// fails or does nothing. A Platform built without its desktop seams gets this one, so hosts
-// that only need the application shell's services (settings, defaults, notifications) need
-// not build a whole simulated session.
+// taps, no windows, no screens, no applications, no libraries, no process, no bundle
+// information, no network) and every action fails or does nothing. A Platform built without its
+// desktop seams gets this one, so hosts that only need the application shell's services (settings,
+// defaults, notifications) need not build a whole simulated session.
 
+#include "platform/current_application.h"
 #include "platform/dialogs.h"
 #include "platform/dynamic_libraries.h"
 #include "platform/event_monitors.h"
@@ -13,6 +14,7 @@
 #include "platform/floating_windows.h"
 #include "platform/process_manager.h"
 #include "platform/screens.h"
+#include "platform/web_transfer.h"
 #include "platform/window_server.h"
 #include "platform/workspace.h"
 
@@ -26,7 +28,9 @@ class UnavailablePlatformServices final : public EventTaps,
                                           public ProcessManager,
                                           public FloatingWindows,
                                           public EventMonitors,
-                                          public Dialogs {
+                                          public Dialogs,
+                                          public CurrentApplication,
+                                          public WebTransfer {
  public:
   // The one shared instance.
   static UnavailablePlatformServices& instance() {
@@ -94,6 +98,16 @@ class UnavailablePlatformServices final : public EventTaps,
 
   int runAlert(const AlertRequest&) override { return 0; }
   std::vector<std::string> runOpenPanel(const OpenPanelRequest&) override { return {}; }
+
+  void activate(bool) override {}
+  std::optional<std::string> infoDictionaryString(const std::string&) const override {
+    return std::nullopt;
+  }
+
+  // No network: every transfer fails at once, on the calling thread.
+  void dataTask(const URLRequest&, Completion completion) override {
+    completion(URLTransferResult{std::nullopt, 0, "no network on this host"});
+  }
 
  private:
   UnavailablePlatformServices() = default;

@@ -17,6 +17,7 @@
 #include "base/notification_center.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_accessibility.h"
+#include "platform/sim/sim_current_application.h"
 #include "platform/sim/sim_dialogs.h"
 #include "platform/sim/sim_distributed_notifications.h"
 #include "platform/sim/sim_dynamic_libraries.h"
@@ -38,9 +39,11 @@ struct SimDesktop {
   SimDesktop(const SimDesktop&) = delete;
   SimDesktop& operator=(const SimDesktop&) = delete;
 
+  // `webTransfer` is the host's HTTP client; the session has no network of its own.
   Platform platform(NotificationCenter& notifications, StandardOutput& output,
                     UserDefaults& defaults, const std::filesystem::path& home,
-                    const std::string& locale) {
+                    const std::string& locale,
+                    WebTransfer& webTransfer = UnavailablePlatformServices::instance()) {
     session.setHomeFolder(home.string());
     return Platform{.dispatch = dispatch,
                     .notifications = notifications,
@@ -59,7 +62,9 @@ struct SimDesktop {
                     .processManager = processManager,
                     .floatingWindows = floatingWindows,
                     .eventMonitors = eventMonitors,
-                    .dialogs = dialogs};
+                    .dialogs = dialogs,
+                    .currentApplication = currentApplication,
+                    .webTransfer = webTransfer};
   }
 
   Dispatch& dispatch;
@@ -74,6 +79,7 @@ struct SimDesktop {
   SimFloatingWindows floatingWindows{dispatch};
   SimEventMonitors eventMonitors;
   SimDialogs dialogs;
+  SimCurrentApplication currentApplication;
   SimLoginItems loginItems;
   SimDistributedNotifications distributed{dispatch};
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+// The application on a simulated desktop: one run's home folder, settings file, desktop,
+// HTTP client, shared services and delegate, on the dispatch the run chose (virtual for
+// scripts, real otherwise). Members are declared in dependency order, so they are destroyed
+// in the reverse order; the host shuts its dispatch down before destroying this, so no
+// queued work outlives what it refers to.
+
+#include <optional>
+#include <vector>
+
+#include "app/app_delegate.h"
+#include "app/shared_services.h"
+#include "base/notification_center.h"
+#include "brellow_sim/sim_options.h"
+#include "platform/curl/curl_web_transfer.h"
+#include "platform/file_user_defaults.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/standard_output.h"
+
+namespace brellow::sim {
+
+struct SimApplication {
+  SimApplication(Dispatch& dispatch, const SimSessionConfig& config, const SimOptions& options);
+
+  // Everything the run prints, in its place among the log lines.
+  StandardOutput& output();
+
+  NotificationCenter notifications;
+  ProcessStandardOutput processOutput;
+  FileUserDefaults userDefaults;
+  SimDesktop desktop;
+  CurlWebTransfer webTransfer;
+  SharedServices services;
+  AppDelegate delegate;
+  std::vector<NotificationToken> echo;
+};
+
+}  // namespace brellow::sim

@@ -1,0 +1,236 @@
+#include "update/update_checker.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "diagnostics/debug_logger.h"
+#include "settings/settings_manager.h"
+#include "update/update_manifest.h"
+
+#ifndef BRELLOW_UPDATE_SERVER
+#error "BRELLOW_UPDATE_SERVER (scheme and host of the update endpoint) comes from the build"
+#endif
+
+namespace brellow {
+
+namespace {
+
+// The numbers of a version text: its "."-separated pieces that are whole decimal numbers (an
+// optional sign, then digits, within 64 bits), in order; every other piece is left out.
+std::vector<std::int64_t> versionNumbers(std::string_view version) {
+  std::vector<std::int64_t> numbers;
+  while (!version.empty()) {
+    const std::size_t dot = version.find('.');
+    std::string_view piece = version.substr(0, dot);
+    version = dot == std::string_view::npos ? std::string_view{} : version.substr(dot + 1);
+    // from_chars takes a leading "-" but not a "+"; a "+" must still be followed by a digit.
+    if (piece.size() > 1 && piece.front() == '+' && piece[1] != '-') piece.remove_prefix(1);
+    std::int64_t number = 0;
+    const char* end = piece.data() + piece.size();
+    const auto [stop, error] = std::from_chars(piece.data(), end, number);
+    if (!piece.empty() && error == std::errc() && stop == end) numbers.push_back(number);
+  }
+  return numbers;
+}
+
+// A text from the server, made fit for one log line: no control characters, and short.
+std::string forLog(std::string_view text) {
+  constexpr std::size_t limit = 64;
+  std::string out;
+  for (const char c : text.substr(0, limit)) {
+    out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
+  }
+  if (text.size() > limit) {
+    // Cut at the start of a character, not inside one.
+    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+    if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
+    out += "…";
+  }
+  return out;
+}
+
+}  // namespace
+
+struct UpdateChecker::State : std::enable_shared_from_this<State> {
+  State(Dependencies deps, std::string url, double timeout)
+      : deps(deps), updateInfoURL(std::move(url)), timeoutSeconds(timeout) {}
+
+  std::string t(std::string_view zh, std::string_view en) const { return deps.settings.t(zh, en); }
+
+  void handleReply(bool manual, const URLTransferResult& result);
+  // Queues `alert` (a member of State) to run on the main thread if the checker still exists.
+  void onMain(std::function<void(State&)> alert);
+  void showUpdateAlert(const std::string& latestVersion, const std::string& releaseNotes,
+                       const std::string& downloadURL);
+  void showAlert(const std::string& title, const std::string& message);
+  void showCheckFailed() {
+    showAlert(t("检查更新失败", "Update Check Failed"),
+              t("无法连接到服务器，请检查网络设置。",
+                "Unable to connect to server. Please check your network settings."));
+  }
+  std::string currentVersion() const {
+    return deps.application.infoDictionaryString(shortVersionKey)
+        .value_or(std::string(fallbackVersion));
+  }
+
+  const Dependencies deps;
+  const std::string updateInfoURL;
+  const double timeoutSeconds;
+};
+
+void UpdateChecker::State::onMain(std::function<void(State&)> alert) {
+  deps.dispatch.main().async([weak = weak_from_this(), alert = std::move(alert)] {
+    if (auto state = weak.lock()) alert(*state);
+  });
+}
+
+void UpdateChecker::State::handleReply(bool manual, const URLTransferResult& result) {
+  std::optional<std::string> failure = result.error;
+  if (!failure && (!result.data || result.data->empty())) failure = "empty reply";
+  if (!failure && result.data->size() > maximumManifestBytes) failure = "reply too long";
+  if (failure) {
+    deps.log.log("⚠️ [UpdateChecker] Update check failed: " + forLog(*failure));
+    if (manual) onMain([](State& s) { s.showCheckFailed(); });
+    return;
+  }
+
+  using Outcome = ManifestReading::Outcome;
+  ManifestReading reading = readUpdateManifest(*result.data);
+  switch (reading.outcome) {
+    case Outcome::manifest:
+      break;
+    case Outcome::notJSON:
+      deps.log.log("⚠️ [UpdateChecker] The update manifest is not JSON");
+      if (manual) {
+        onMain([](State& s) {
+          s.showAlert(
+              s.t("解析失败", "Parse Error"),
+              s.t("服务器返回的数据格式不正确。", "Server returned an invalid data format."));
+        });
+      }
+      return;
+    case Outcome::notAnObject:
+      deps.log.log("⚠️ [UpdateChecker] The update manifest is not a JSON object");
+      return;
+    case Outcome::noVersion:
+      deps.log.log("⚠️ [UpdateChecker] The update manifest has no \"version\" text");
+      return;
+    case Outcome::noDownloadURL:
+      deps.log.log("⚠️ [UpdateChecker] The update manifest has no \"download_url\" text");
+      return;
+    case Outcome::invalidDownloadURL:
+      deps.log.log(
+          "⚠️ [UpdateChecker] The update manifest's download address is not an http or https "
+          "address");
+      return;
+  }
+
+  UpdateManifest manifest = std::move(reading.manifest);
+  const std::string current = currentVersion();
+  if (isVersionGreaterThan(manifest.version, current)) {
+    deps.log.log("✅ [UpdateChecker] Version " + forLog(manifest.version) +
+                 " is available (running " + forLog(current) + ")");
+    onMain([manifest = std::move(manifest)](State& s) {
+      // The default notes in the language of the moment the alert shows.
+      const std::string notes = manifest.releaseNotes.value_or(
+          s.t("包含重要的性能改进与功能更新。",
+              "Includes important performance improvements and feature updates."));
+      s.showUpdateAlert(manifest.version, notes, manifest.downloadURL);
+    });
+    return;
+  }
+  deps.log.log("✅ [UpdateChecker] Version " + forLog(current) + " is up to date (latest " +
+               forLog(manifest.version) + ")");
+  if (manual) {
+    onMain([current](State& s) {
+      s.showAlert(s.t("已是最新版本", "Up to Date"),
+                  s.t("当前 Brellow 版本 ", "Current Brellow version ") + current +
+                      s.t(" 已经是最新版。", " is the latest."));
+    });
+  }
+}
+
+void UpdateChecker::State::showUpdateAlert(const std::string& latestVersion,
+                                           const std::string& releaseNotes,
+                                           const std::string& downloadURL) {
+  AlertRequest alert;
+  alert.title = t("发现新版本: ", "New version found: ") + latestVersion;
+  alert.message = releaseNotes;
+  alert.buttons = {t("前往下载", "Download"), t("稍后", "Later")};
+  alert.style = AlertStyle::informational;
+  // The checker runs in the background; without this the alert opens behind other windows.
+  deps.application.activate(/*ignoringOtherApps=*/true);
+  const int choice = deps.dialogs.runAlert(alert);
+  // Only a web address reaches the browser, whoever called. One that cannot be opened is
+  // ignored.
+  if (choice == 0 && isWebAddress(downloadURL)) deps.workspace.openURL(downloadURL);
+}
+
+void UpdateChecker::State::showAlert(const std::string& title, const std::string& message) {
+  AlertRequest alert;
+  alert.title = title;
+  alert.message = message;
+  alert.buttons = {t("确定", "OK")};
+  alert.style = AlertStyle::informational;
+  deps.application.activate(/*ignoringOtherApps=*/true);
+  deps.dialogs.runAlert(alert);
+}
+
+std::string UpdateChecker::defaultUpdateInfoURL() {
+  std::string server = BRELLOW_UPDATE_SERVER;
+  while (!server.empty() && server.back() == '/') server.pop_back();
+  return server + std::string(manifestPath);
+}
+
+UpdateChecker::UpdateChecker(Dependencies dependencies, std::string updateInfoURL,
+                             double timeoutSeconds)
+    : state_(std::make_shared<State>(dependencies, std::move(updateInfoURL), timeoutSeconds)) {}
+
+UpdateChecker::~UpdateChecker() = default;
+
+const std::string& UpdateChecker::updateInfoURL() const {
+  return state_->updateInfoURL;
+}
+
+void UpdateChecker::checkForUpdates(bool manual) {
+  URLRequest request;
+  request.url = state_->updateInfoURL;
+  request.timeoutInterval = state_->timeoutSeconds;
+  request.cachePolicy = URLRequestCachePolicy::reloadIgnoringLocalAndRemoteCacheData;
+  request.maximumResponseBytes = maximumManifestBytes;
+  // The reply may come after the checker is gone: it holds the state only weakly.
+  std::weak_ptr<State> weak = state_;
+  state_->deps.webTransfer.dataTask(request, [weak, manual](URLTransferResult result) {
+    if (auto state = weak.lock()) state->handleReply(manual, result);
+  });
+}
+
+void UpdateChecker::showUpdateAlert(const std::string& latestVersion,
+                                    const std::string& releaseNotes,
+                                    const std::string& downloadURL) {
+  state_->showUpdateAlert(latestVersion, releaseNotes, downloadURL);
+}
+
+void UpdateChecker::showAlert(const std::string& title, const std::string& message) {
+  state_->showAlert(title, message);
+}
+
+std::string UpdateChecker::t(std::string_view zh, std::string_view en) const {
+  return state_->t(zh, en);
+}
+
+bool UpdateChecker::isVersionGreaterThan(std::string_view a, std::string_view b) {
+  const std::vector<std::int64_t> left = versionNumbers(a);
+  const std::vector<std::int64_t> right = versionNumbers(b);
+  for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
+    const std::int64_t x = i < left.size() ? left[i] : 0;
+    const std::int64_t y = i < right.size() ? right[i] : 0;
+    if (x != y) return x > y;
+  }
+  return false;
+}
+
+}  // namespace brellow
