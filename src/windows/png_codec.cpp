@@ -303,7 +303,9 @@ std::vector<std::uint8_t> encodePng(const Image& image, const PngEncodeOptions& 
   return png;
 }
 
-std::optional<Image> decodePng(std::span<const std::uint8_t> bytes) {
+std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, const PngDecodeLimits& limits) {
+  const auto maxWidth = static_cast<std::uint32_t>(std::clamp(limits.maxWidth, 0, kMaxPngSide));
+  const auto maxHeight = static_cast<std::uint32_t>(std::clamp(limits.maxHeight, 0, kMaxPngSide));
   if (bytes.size() < sizeof kSignature ||
       std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0) {
     return std::nullopt;
@@ -338,9 +340,8 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes) {
       header.colourType = data[9];
       const bool supported = data[8] == 8 && channelsOf(data[9]) > 0 && data[10] == 0 &&
                              data[11] == 0 && data[12] == 0;
-      if (!supported || header.width == 0 || header.height == 0 ||
-          header.width > static_cast<std::uint32_t>(kMaxPngSide) ||
-          header.height > static_cast<std::uint32_t>(kMaxPngSide) ||
+      if (!supported || header.width == 0 || header.height == 0 || header.width > maxWidth ||
+          header.height > maxHeight ||
           std::uint64_t{header.width} * header.height * 4 > kMaxPngPixelBytes) {
         return std::nullopt;
       }

@@ -10,8 +10,9 @@
 // transparency), not interlaced, so it reads what the encoder writes and the PNGs most
 // programs write. It treats its input as untrusted: every length is checked against the
 // bytes at hand, every chunk's CRC and the zlib checksum must match, sides are limited to
-// kMaxPngSide and the decoded pixels to kMaxPngPixelBytes, and no buffer is allocated before
-// the compressed data is known to be large enough to fill it. Anything else gives no image.
+// kMaxPngSide (or the caller's smaller limits) and the decoded pixels to kMaxPngPixelBytes,
+// and no buffer is allocated before the compressed data is known to be large enough to fill
+// it. Anything else gives no image.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +40,15 @@ struct PngEncodeOptions {
 // Any thread.
 std::vector<std::uint8_t> encodePng(const Image& image, const PngEncodeOptions& options = {});
 
+// The largest image a caller takes; a larger one is refused from its header, before anything
+// is allocated or inflated.
+struct PngDecodeLimits {
+  int maxWidth = kMaxPngSide;
+  int maxHeight = kMaxPngSide;
+};
+
 // The image in `bytes` (size in points = size in pixels), or nothing. Any thread.
-std::optional<Image> decodePng(std::span<const std::uint8_t> bytes);
+std::optional<Image> decodePng(std::span<const std::uint8_t> bytes,
+                               const PngDecodeLimits& limits = {});
 
 }  // namespace brellow
