@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
@@ -327,6 +328,16 @@ void reduceColumns(const std::uint32_t* sums, const std::vector<Span>& spans, in
   reduceColumnsPortable(sums, spans, fullWeight, alphaScale, out);
 }
 
+// A length in points truncated to whole pixels, forgiving only the rounding error of the
+// multiplication and division that made it (a few units in the last place): 321 × (320 / 535)
+// comes out as 191.99999999999997 and is 192, while a side that is really a hair short of a
+// whole number, 200 × (320 / 320.0000001) = 199.99999994, is 199.
+double truncatedLength(double length) {
+  const double whole = std::floor(length);
+  const double next = whole + 1;
+  return next - length <= 4 * std::numeric_limits<double>::epsilon() * next ? next : whole;
+}
+
 }  // namespace
 
 Image resampleAreaAverage(const Image& source, int width, int height) {
@@ -385,9 +396,8 @@ Image createThumbnail(const Image& source, double maxWidth, double maxHeight) {
     newWidth = w * heightFactor;
     newHeight = maxHeight;
   }
-  // A hair of tolerance for the other side too: 321 × (320 / 535) is 192, not 191.99….
-  const double pixelWidth = std::floor(newWidth + 1e-7);
-  const double pixelHeight = std::floor(newHeight + 1e-7);
+  const double pixelWidth = truncatedLength(newWidth);
+  const double pixelHeight = truncatedLength(newHeight);
   if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > kMaxResampleSide ||
       pixelHeight > kMaxResampleSide) {
     return source;
