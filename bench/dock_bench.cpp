@@ -3,15 +3,16 @@
 // map's hit test, and enumerating an application with 50 windows.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
-#include "platform/in_memory_user_defaults.h"
 #include "app/shared_services.h"
 #include "base/real_dispatch.h"
 #include "dock/dock_event_monitor.h"
 #include "dock/dock_icon_cache_manager.h"
+#include "platform/in_memory_user_defaults.h"
 #include "platform/sim/sim_desktop.h"
 #include "windows/window_thumbnail_service.h"
 
@@ -51,6 +52,10 @@ struct Fixture {
   SimDesktop desktop{dispatch, fortyIconSession()};
   SharedServices services{desktop.platform(notifications, output, defaults, home, "en_US")};
   std::unique_ptr<DockEventMonitor> monitor = services.makeDockEventMonitor();
+  // Every press the evaluation claimed, in time for its callback or not.
+  std::atomic<int> claimed{0};
+  NotificationToken clicked = notifications.addObserver(
+      kDockIconClicked, [this](const Notification&) { claimed.fetch_add(1); });
 
   Fixture() {
     services.start();
@@ -89,20 +94,35 @@ void BM_TapCallbackDockPressHandOff(benchmark::State& state) {
 }
 BENCHMARK(BM_TapCallbackDockPressHandOff)->UseRealTime();
 
-// A press that is taken: the evaluation reads the window list and queues the action. Each
-// press waits out the 0.1 s debounce (not timed) and lets the main loop act.
+// A press that is taken: the evaluation reads the window list and queues the action. Before
+// each press (not timed) the main loop acts on the previous one and the 0.1 s debounce has
+// passed, whatever ran before. On a busy machine an evaluation can miss the callback's 10 ms
+// bound (the press then goes to the Dock, as it should); those are counted, not failures. A
+// press the evaluation did not claim at all is one.
 void BM_TapCallbackDockPressTaken(benchmark::State& state) {
   Fixture& f = fixture();
   CGEvent press{CGEventType::leftMouseDown, f.iconCenter("com.bench.App5")};
-  f.dispatch.mainLoop().runFor(0.101);  // out of any earlier press's debounce
+  const auto settle = [&f] {
+    do {
+      f.dispatch.mainLoop().runFor(0.101);
+    } while (f.dispatch.clock().now() - f.monitor->lastProcessedTime() <= kDockClickDebounce);
+  };
+  int missedBound = 0;
   for (auto _ : state) {
+    settle();
+    const int claimedBefore = f.claimed.load();
     const auto start = std::chrono::steady_clock::now();
     auto* result = f.monitor->handleEvent(nullptr, CGEventType::leftMouseDown, &press);
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (result) state.SkipWithError("the press was not taken");
-    f.dispatch.mainLoop().runFor(0.101);
+    settle();  // a late evaluation has finished by now
+    if (f.claimed.load() == claimedBefore) {
+      state.SkipWithError("the press was not claimed");
+    } else if (result) {
+      ++missedBound;
+    }
   }
+  state.counters["missed_10ms"] = missedBound;
 }
 BENCHMARK(BM_TapCallbackDockPressTaken)->UseManualTime()->Iterations(30);
 

@@ -172,6 +172,28 @@ void BM_CreateThumbnail_2880x1800(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateThumbnail_2880x1800)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// The same capture with every pixel translucent (a window with vibrancy or a translucent
+// background): every block takes the premultiplying path.
+const Image& translucentCapture() {
+  static const Image image = [] {
+    Image i = retinaCapture();
+    for (std::size_t k = 3; k < i.pixels.size(); k += 4) i.pixels[k] = std::uint8_t(180 + k % 61);
+    return i;
+  }();
+  return image;
+}
+
+void BM_CreateThumbnail_2880x1800_Translucent(benchmark::State& state) {
+  const Image& src = translucentCapture();
+  for (auto _ : state) {
+    Image thumb = createThumbnail(src, kThumbWidth, kThumbHeight);
+    benchmark::DoNotOptimize(thumb.pixels.data());
+  }
+}
+BENCHMARK(BM_CreateThumbnail_2880x1800_Translucent)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
 void BM_CreateThumbnail_1440x900(benchmark::State& state) {
   const Image& src = plainCapture();
   for (auto _ : state) {
@@ -317,9 +339,27 @@ const Image& thumbnail() {
   return image;
 }
 
-// Project encoder: (compression level, filter).
+// Project encoder with ISA-L's deflate (the default): (compression level, filter).
+void BM_PngEncode_ProjectIsal(benchmark::State& state) {
+  const PngEncodeOptions options{int(state.range(0)), PngFilter(state.range(1)), PngDeflater::isal};
+  std::vector<std::uint8_t> png;
+  for (auto _ : state) {
+    png = encodePng(thumbnail(), options);
+    benchmark::DoNotOptimize(png.data());
+  }
+  state.counters["bytes"] = double(png.size());
+}
+BENCHMARK(BM_PngEncode_ProjectIsal)
+    ->ArgNames({"level", "filter"})
+    ->ArgsProduct({{0, 1, 2},
+                   {int(PngFilter::none), int(PngFilter::up), int(PngFilter::paeth),
+                    int(PngFilter::adaptive)}})
+    ->Unit(benchmark::kMicrosecond);
+
+// Project encoder with libdeflate: (compression level, filter).
 void BM_PngEncode_Project(benchmark::State& state) {
-  const PngEncodeOptions options{int(state.range(0)), PngFilter(state.range(1))};
+  const PngEncodeOptions options{int(state.range(0)), PngFilter(state.range(1)),
+                                 PngDeflater::libdeflate};
   std::vector<std::uint8_t> png;
   for (auto _ : state) {
     png = encodePng(thumbnail(), options);

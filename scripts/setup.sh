@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 preset="${1:-release}"
 packages=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libspdlog-dev
-          libdeflate-dev zlib1g-dev libpng-dev
+          libdeflate-dev libisal-dev zlib1g-dev libpng-dev
           qt6-base-dev libpixman-1-dev libstb-dev libvips-dev
           libcurl4-openssl-dev liburiparser-dev libcpp-httplib-dev)
 

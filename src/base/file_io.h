@@ -1,10 +1,15 @@
 #pragma once
 
 // Files on the real file system, handled one way everywhere: one owner per descriptor, writes
-// that survive interruptions and short writes, and errno values described in words.
+// that survive interruptions and short writes, capped reads that never block on what is not a
+// regular file, whole-file replacement through a temporary file, and errno values in words.
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace brellow {
@@ -43,5 +48,40 @@ class FileDescriptor {
 // Writes every byte, going on after interruptions (EINTR) and short writes. 0, or the errno
 // of the write that failed. Async-signal-safe: the crash path uses it.
 int writeAll(int fd, const void* data, std::size_t size) noexcept;
+
+// The whole of a file, or why not.
+struct FileContents {
+  enum class Status { read, missing, failed };
+  Status status = Status::missing;
+  std::string bytes;  // when read
+  // When failed: the errno (the system's; EFBIG for a file over the cap; EISDIR for a folder and
+  // EINVAL for anything else that is not a regular file) and the failure in words, for a log
+  // line ("Permission denied", "not a regular file (a named pipe)").
+  int error = 0;
+  std::string failure;
+};
+
+// Reads a regular file whole, at most `maxBytes` of it. The file is opened without blocking
+// (a named pipe with no writer, or a device, would otherwise hold the caller for ever) and
+// anything that is not a regular file is refused before a byte is read. Nothing at the path
+// (or a path through something that is not a folder) is `missing`.
+FileContents readRegularFile(const std::filesystem::path& file, std::size_t maxBytes);
+
+struct AtomicWriteOptions {
+  // Data and rename reach the disk before the call returns (the file, then its folder).
+  bool fsync = false;
+};
+
+// Replaces `file` whole: the bytes go to a temporary file beside it (".<name>.XXXXXX", mode
+// 0600 whatever the umask), which is then renamed over it, so a reader or a crash sees the old
+// or the new contents, never a mix. The folder must exist. 0, or the errno of the step that
+// failed; a failed write leaves no temporary file and the old file as it was.
+int writeFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                        AtomicWriteOptions options = {});
+inline int writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                               AtomicWriteOptions options = {}) {
+  return writeFileAtomically(
+      file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), options);
+}
 
 }  // namespace brellow

@@ -6,20 +6,76 @@
 
 namespace brellow {
 
+namespace {
+
+std::uint64_t nextGeneration() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// The map a thread used last, by generation. Holding it keeps it alive until the thread's next
+// lookup after a replacement, or the thread's end.
+struct CachedMap {
+  std::uint64_t generation = 0;
+  std::shared_ptr<const void> map;
+};
+thread_local CachedMap cachedMap;
+
+}  // namespace
+
 DockIconCacheManager::DockIconCacheManager(Dependencies deps)
     : deps_(deps),
-      queue_(deps.dispatch.makeSerialQueue("com.brellow.dockcache", QualityOfService::background)) {
+      queue_(deps.dispatch.makeSerialQueue("com.brellow.dockcache", QualityOfService::background)),
+      generation_(nextGeneration()) {
 }
 
 DockIconCacheManager::~DockIconCacheManager() {
   lifetime_.close();
 }
 
+std::shared_ptr<const DockIconList> DockIconCacheManager::cachedIcons() const {
+  std::shared_ptr<const IconMap> map = map_.load();
+  return std::shared_ptr<const DockIconList>(map, &map->icons);
+}
+
+const DockIconCacheManager::IconMap& DockIconCacheManager::currentMap() const {
+  // The generation is published after the map it names: a thread that sees it takes that map
+  // or a newer one, and a newer one comes with a newer generation, so it is taken again.
+  const std::uint64_t generation = generation_.load(std::memory_order_acquire);
+  if (cachedMap.generation != generation) {
+    cachedMap.map = map_.load();
+    cachedMap.generation = generation;
+  }
+  return *static_cast<const IconMap*>(cachedMap.map.get());
+}
+
 std::optional<std::string> DockIconCacheManager::getBundleId(GlobalPoint point) const {
-  auto icons = icons_.load();
-  for (const DockIconInfo& icon : *icons)
-    if (icon.frame.contains(point)) return icon.bundleId;
+  const IconMap& map = currentMap();
+  const std::size_t count = map.edges.size();
+  const Edges* edges = map.edges.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Edges& e = edges[i];
+    // Half-open on the far edges, as GlobalRect::contains; earlier entries win.
+    if (point.x >= e.minX && point.x < e.maxX && point.y >= e.minY && point.y < e.maxY)
+      return map.icons[i].bundleId;
+  }
   return std::nullopt;
+}
+
+void DockIconCacheManager::publish(DockIconList icons) {
+  IconMap map;
+  map.edges.reserve(icons.size());
+  for (const DockIconInfo& icon : icons) {
+    const GlobalRect& f = icon.frame;
+    if (f.isEmpty()) {
+      map.edges.push_back({1, 1, 0, 0});
+    } else {
+      map.edges.push_back({f.minX(), f.minY(), f.maxX(), f.maxY()});
+    }
+  }
+  map.icons = std::move(icons);
+  map_.store(std::move(map));
+  generation_.store(nextGeneration(), std::memory_order_release);
 }
 
 void DockIconCacheManager::startAutoUpdate() {
@@ -43,7 +99,7 @@ void DockIconCacheManager::updateCache() {
   std::optional<DockIconList> icons = readDockItems();
   if (icons) {
     deps_.dispatch.main().async(lifetime_.guard(
-        [this, icons = std::move(*icons)]() mutable { icons_.store(std::move(icons)); }));
+        [this, icons = std::move(*icons)]() mutable { publish(std::move(icons)); }));
   }
   isUpdating_.store(false);
 }

@@ -4,8 +4,14 @@
 // from the Dock's accessibility tree every 3 seconds on a background serial queue and
 // replaced whole on the main thread; readers on any thread take it as one immutable snapshot.
 // Excluded applications (the user's blacklist and the companion's list) are left out.
+//
+// getBundleId runs inside mouse-event handling on several threads at once, while the map
+// changes every few seconds at most: each reading thread keeps the snapshot it last used and
+// takes the current one (a lock and a reference count, shared with the other threads) only
+// after a replacement, so a lookup touches nothing that another thread writes.
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,7 +52,7 @@ class DockIconCacheManager {
   DockIconCacheManager(const DockIconCacheManager&) = delete;
   DockIconCacheManager& operator=(const DockIconCacheManager&) = delete;
 
-  std::shared_ptr<const DockIconList> cachedIcons() const { return icons_.load(); }
+  std::shared_ptr<const DockIconList> cachedIcons() const;
   // The first icon whose frame contains the point (global coordinates).
   std::optional<std::string> getBundleId(GlobalPoint point) const;
 
@@ -57,13 +63,29 @@ class DockIconCacheManager {
   void updateCache();
 
  private:
+  // A frame's edges, for the hit test; an empty frame has edges that contain no point.
+  struct Edges {
+    double minX, minY, maxX, maxY;
+  };
+  // What readers share: the list and, in the same order, its edges.
+  struct IconMap {
+    DockIconList icons;
+    std::vector<Edges> edges;
+  };
+
   std::optional<DockIconList> readDockItems();
   std::optional<std::string> bundleIdForItem(const AXUIElementRef& item);
   void scheduleNextRefresh();
+  void publish(DockIconList icons);
+  // The current map, through the calling thread's cached copy.
+  const IconMap& currentMap() const;
 
   Dependencies deps_;
   std::shared_ptr<DispatchQueue> queue_;
-  AtomicSnapshot<DockIconList> icons_;
+  AtomicSnapshot<IconMap> map_;
+  // Names the map now published; unique in the process, so a thread's cached copy of another
+  // manager's map (or an older one of this) never passes for the current one.
+  std::atomic<std::uint64_t> generation_;
   std::atomic<bool> isUpdating_{false};
   bool autoUpdating_ = false;
   // Refreshes and their results run only while the manager lives; its destructor waits for a

@@ -10,8 +10,12 @@
 // nested) is never overwritten: it is renamed "<name>.corrupt" (or "<name>.corrupt.1", ... when
 // that name is taken), the domain starts empty, and one line on the given standard output says
 // so. When even the rename fails, the domain lives in memory only for this run.
+//
+// A file that cannot be read at all (permission denied, a folder or a named pipe in its place,
+// an I/O error) says nothing about the user's settings, so it is neither set aside nor
+// overwritten: the domain starts empty and lives in memory only for this run, and one line
+// says so.
 
-#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -37,7 +41,8 @@ class FileUserDefaults final : public UserDefaults {
   void removeObject(std::string_view key) override;
 
   const std::filesystem::path& path() const { return file_; }
-  // False when the file could neither be read nor set aside: changes are then not saved.
+  // False when the file could not be read, or was unusable and could not be set aside:
+  // changes are then not saved.
   bool isPersistent() const;
 
  private:
@@ -51,21 +56,5 @@ class FileUserDefaults final : public UserDefaults {
   bool persistent_ = true;
   bool lastSaveFailed_ = false;
 };
-
-// Reading a JSON file written by another program or an earlier run. The reading is bounded so
-// that a broken or hostile file ends in a described failure instead of exhausted memory or
-// stack: at most kMaxJsonFileBytes, valid UTF-8 only, and at most kMaxJsonNesting levels of
-// arrays and objects (parsed values are later copied and printed by recursive code).
-inline constexpr std::uintmax_t kMaxJsonFileBytes = 4 * 1024 * 1024;
-inline constexpr int kMaxJsonNesting = 128;
-
-struct JsonFileContents {
-  enum class Status { loaded, missing, failed };
-  Status status = Status::missing;
-  DefaultsValue value;  // when loaded
-  std::string failure;  // when failed: what went wrong, for a log line
-};
-
-JsonFileContents readJsonFile(const std::filesystem::path& file);
 
 }  // namespace brellow

@@ -1,6 +1,6 @@
 #include "settings/settings_manager.h"
 
-#include "platform/file_user_defaults.h"
+#include "base/json_file.h"
 
 namespace brellow {
 
@@ -13,7 +13,7 @@ constexpr std::string_view kLaunchAtLoginFailure = "Failed to update launch at l
 constexpr std::string_view kEdgeShelfReadFailure = "[Brellow] 读取 EdgeShelf 共享文件失败: ";
 
 // The entries of a JSON array of strings; nothing for any other value.
-std::optional<std::vector<std::string>> stringArray(const DefaultsValue& value) {
+std::optional<std::vector<std::string>> stringArray(const nlohmann::json& value) {
   if (!value.is_array()) return std::nullopt;
   std::vector<std::string> result;
   result.reserve(value.size());
@@ -122,7 +122,8 @@ void SettingsManager::loadEdgeShelfManagedApps() {
     case JsonFileContents::Status::missing:
       queueEdgeShelfAssignment({}, false);
       return;
-    case JsonFileContents::Status::failed:
+    case JsonFileContents::Status::unreadable:
+    case JsonFileContents::Status::invalid:
       standardOutput_.writeLine(std::string(kEdgeShelfReadFailure) + contents.failure);
       return;
     case JsonFileContents::Status::loaded:

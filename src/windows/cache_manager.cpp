@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_io.h"
 #include "diagnostics/debug_logger.h"
 #include "windows/png_codec.h"
 
@@ -25,9 +26,8 @@ namespace {
 
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
-std::string describe(int error) {
-  return std::generic_category().message(error);
-}
+constexpr PngDecodeLimits kThumbnailLimits{CacheManager::maxThumbnailPixelWidth,
+                                           CacheManager::maxThumbnailPixelHeight};
 
 std::int64_t nanosecondsSinceEpoch(std::chrono::system_clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
@@ -82,19 +82,6 @@ bool somethingExistsAt(const std::filesystem::path& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-int writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
 struct Listed {
   std::string name;
   std::int64_t modified = 0;  // ns since the epoch
@@ -121,7 +108,7 @@ struct CleanupError {
 };
 
 std::string describeFor(const std::string& name, int error) {
-  return name + ": " + describe(error);
+  return name + ": " + errnoText(error);
 }
 
 }  // namespace
@@ -169,21 +156,10 @@ struct CacheManager::State {
     const std::vector<std::uint8_t> png = encodePng(image);
     if (png.empty()) return;
     const std::string name = fileNameFor(windowId);
-    const std::filesystem::path file = folder / name;
-    std::string temporary = (folder / ("." + name + ".XXXXXX")).string();
-    const auto fail = [&](int error) {
+    // ".4711.png.XXXXXX" while it is written, which the cleanup knows as the cache's own.
+    if (const int error = writeFileAtomically(folder / name, png))
       log.log("⚠️ Failed to save cache for window " + std::to_string(windowId) + ": " +
               describeFor(name, error));
-    };
-    const int fd = ::mkstemp(temporary.data());  // 0600
-    if (fd < 0) return fail(errno);
-    int error = writeAll(fd, png);
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) error = errno;
-    if (error != 0) {
-      ::unlink(temporary.c_str());
-      fail(error);
-    }
   }
 
   void cleanup() {
@@ -290,7 +266,9 @@ void CacheManager::saveThumbnail(const Image& image, std::uint32_t windowId) {
 
 void CacheManager::saveThumbnail(ImageRef image, std::uint32_t windowId) {
   const auto folder = getCacheURL();
-  if (!folder || !image) return;
+  if (!folder || !image || image->width > kThumbnailLimits.maxWidth ||
+      image->height > kThumbnailLimits.maxHeight)
+    return;
   if (!somethingExistsAt(*folder)) createFolder(*folder);  // a failure shows in the write
   std::weak_ptr<State> weak = state_;
   state_->dispatch.global(QualityOfService::background)
@@ -310,22 +288,11 @@ std::optional<Image> CacheManager::loadThumbnail(std::uint32_t windowId) const {
   const timespec times[2] = {{0, UTIME_OMIT}, toTimespec(state_->nowNanoseconds())};
   ::utimensat(AT_FDCWD, file.c_str(), times, 0);
 
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxThumbnailFileSize) {
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-  }
-  ::close(fd);
-  return decodePng(bytes);
+  const FileContents contents = readRegularFile(file, maxThumbnailFileSize);
+  if (contents.status != FileContents::Status::read) return std::nullopt;
+  return decodePng(std::span(reinterpret_cast<const std::uint8_t*>(contents.bytes.data()),
+                             contents.bytes.size()),
+                   kThumbnailLimits);
 }
 
 void CacheManager::autoCleanup() const {

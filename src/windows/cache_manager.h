@@ -20,6 +20,7 @@
 // cleanup may overlap; the file system arbitrates. Destroying the manager waits for background
 // work already running and drops the work still queued.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -44,8 +45,15 @@ class CacheManager {
   static constexpr std::int64_t maxCacheSize = 209'715'200;
   // ... until the folder holds at most this much.
   static constexpr std::int64_t trimmedCacheSize = 104'857'600;
-  // Files larger than this are not read back (a thumbnail's PNG is a few hundred KB at most).
-  static constexpr std::int64_t maxThumbnailFileSize = 64 * 1024 * 1024;
+  // The largest thumbnail the cache writes and reads back, in pixels: 320 × 200 points at a
+  // backing scale of up to 4 (macOS screens have 1 or 2; the simulated session allows 4). A
+  // file that claims more is refused before anything is decoded, so a small hostile file
+  // cannot cost a large picture's memory and time.
+  static constexpr int maxThumbnailPixelWidth = 320 * 4;
+  static constexpr int maxThumbnailPixelHeight = 200 * 4;
+  // Files larger than this are not read back: the largest thumbnail stored without any
+  // compression takes about 4 MB.
+  static constexpr std::size_t maxThumbnailFileSize = 8 * 1024 * 1024;
 
   static constexpr std::string_view customCachePathKey = "customCachePath";
   static constexpr std::string_view bundleIdentifier = "com.brellow.app";
@@ -65,7 +73,8 @@ class CacheManager {
   // True when the cache folder is a folder the user may write to (its owner-write permission
   // set and writing allowed), or did not exist and could be created now (0700).
   bool checkStoragePermission() const;
-  // Stores the image as "<windowId>.png", replacing an older one. Returns at once.
+  // Stores the image as "<windowId>.png", replacing an older one. Returns at once. An image
+  // larger than the thumbnails the cache reads back is not stored.
   void saveThumbnail(ImageRef image, std::uint32_t windowId);
   void saveThumbnail(const Image& image, std::uint32_t windowId);
   // The stored image, or nothing. Renews the file's modification time first.

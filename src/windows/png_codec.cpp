@@ -1,5 +1,6 @@
 #include "windows/png_codec.h"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -57,6 +58,34 @@ libdeflate_decompressor* decompressor() {
   thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(
       libdeflate_alloc_decompressor());
   return d.get();
+}
+
+// ISA-L's deflate as a zlib stream. Its working memory, sized by level, is kept per thread.
+// The size written, or 0 when the level is not available here or `capacity` is too small.
+std::size_t isalZlibCompress(int level, const std::uint8_t* in, std::size_t size, std::uint8_t* out,
+                             std::size_t capacity) {
+  static constexpr std::uint32_t kLevelBufferSizes[] = {
+      ISAL_DEF_LVL0_DEFAULT, ISAL_DEF_LVL1_DEFAULT, ISAL_DEF_LVL2_DEFAULT, ISAL_DEF_LVL3_DEFAULT};
+  thread_local std::vector<std::uint8_t> levelBuffer;
+  level = std::clamp(level, 0, 3);
+  const std::uint32_t needed = kLevelBufferSizes[level];
+  if (levelBuffer.size() < needed) levelBuffer.resize(needed);
+  if (size > UINT32_MAX || capacity > UINT32_MAX) return 0;
+
+  isal_zstream stream;
+  isal_deflate_stateless_init(&stream);
+  stream.level = static_cast<std::uint32_t>(level);
+  stream.level_buf = levelBuffer.data();
+  stream.level_buf_size = needed;
+  stream.gzip_flag = IGZIP_ZLIB;
+  stream.flush = NO_FLUSH;
+  stream.end_of_stream = 1;
+  stream.next_in = const_cast<std::uint8_t*>(in);  // read only
+  stream.avail_in = static_cast<std::uint32_t>(size);
+  stream.next_out = out;
+  stream.avail_out = static_cast<std::uint32_t>(capacity);
+  if (isal_deflate_stateless(&stream) != COMP_OK) return 0;
+  return stream.total_out;
 }
 
 std::uint32_t readBigEndian32(const std::uint8_t* p) {
@@ -232,8 +261,11 @@ std::vector<std::uint8_t> encodePng(const Image& image, const PngEncodeOptions& 
       image.pixels.size() < image.bytesPerRow() * static_cast<std::size_t>(image.height)) {
     return {};
   }
-  libdeflate_compressor* compressor = compressorFor(std::clamp(options.compressionLevel, 0, 12));
-  if (!compressor) return {};
+  libdeflate_compressor* compressor = nullptr;
+  if (options.deflater == PngDeflater::libdeflate) {
+    compressor = compressorFor(std::clamp(options.compressionLevel, 0, 12));
+    if (!compressor) return {};
+  }
 
   const bool opaque = isOpaque(image);
   const int bpp = opaque ? 3 : 4;
@@ -261,7 +293,9 @@ std::vector<std::uint8_t> encodePng(const Image& image, const PngEncodeOptions& 
     prev = cur;
   }
 
-  const std::size_t bound = libdeflate_zlib_compress_bound(compressor, filtered.size());
+  // Room for data that does not compress: stored blocks cost 5 bytes per 64 KiB.
+  const std::size_t bound = compressor ? libdeflate_zlib_compress_bound(compressor, filtered.size())
+                                       : filtered.size() + filtered.size() / 8 + 1024;
   std::vector<std::uint8_t> png;
   png.reserve(bound + 8 + 25 + 12 + 12);
   png.insert(png.end(), std::begin(kSignature), std::end(kSignature));
@@ -288,8 +322,11 @@ std::vector<std::uint8_t> encodePng(const Image& image, const PngEncodeOptions& 
   const std::size_t lengthAt = png.size();
   png.resize(lengthAt + 8 + bound);
   std::memcpy(png.data() + lengthAt + 4, "IDAT", 4);
-  const std::size_t compressed = libdeflate_zlib_compress(
-      compressor, filtered.data(), filtered.size(), png.data() + lengthAt + 8, bound);
+  const std::size_t compressed =
+      compressor ? libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(),
+                                            png.data() + lengthAt + 8, bound)
+                 : isalZlibCompress(options.compressionLevel, filtered.data(), filtered.size(),
+                                    png.data() + lengthAt + 8, bound);
   if (compressed == 0) return {};
   png.resize(lengthAt + 8 + compressed);
   const auto size = static_cast<std::uint32_t>(compressed);
@@ -303,7 +340,9 @@ std::vector<std::uint8_t> encodePng(const Image& image, const PngEncodeOptions& 
   return png;
 }
 
-std::optional<Image> decodePng(std::span<const std::uint8_t> bytes) {
+std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, const PngDecodeLimits& limits) {
+  const auto maxWidth = static_cast<std::uint32_t>(std::clamp(limits.maxWidth, 0, kMaxPngSide));
+  const auto maxHeight = static_cast<std::uint32_t>(std::clamp(limits.maxHeight, 0, kMaxPngSide));
   if (bytes.size() < sizeof kSignature ||
       std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0) {
     return std::nullopt;
@@ -338,9 +377,8 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes) {
       header.colourType = data[9];
       const bool supported = data[8] == 8 && channelsOf(data[9]) > 0 && data[10] == 0 &&
                              data[11] == 0 && data[12] == 0;
-      if (!supported || header.width == 0 || header.height == 0 ||
-          header.width > static_cast<std::uint32_t>(kMaxPngSide) ||
-          header.height > static_cast<std::uint32_t>(kMaxPngSide) ||
+      if (!supported || header.width == 0 || header.height == 0 || header.width > maxWidth ||
+          header.height > maxHeight ||
           std::uint64_t{header.width} * header.height * 4 > kMaxPngPixelBytes) {
         return std::nullopt;
       }

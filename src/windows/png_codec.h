@@ -2,7 +2,8 @@
 
 // PNG files for the thumbnail cache.
 //
-// The encoder writes one IDAT chunk compressed by libdeflate, as RGB when every pixel is opaque
+// The encoder writes one IDAT chunk compressed by ISA-L's deflate (or libdeflate, chosen in the
+// options), as RGB when every pixel is opaque
 // (a quarter less to filter and compress) and as RGBA otherwise, 8 bits per sample, no
 // interlacing and no ancillary chunks. Each row gets the filter chosen in the options.
 //
@@ -10,8 +11,9 @@
 // transparency), not interlaced, so it reads what the encoder writes and the PNGs most
 // programs write. It treats its input as untrusted: every length is checked against the
 // bytes at hand, every chunk's CRC and the zlib checksum must match, sides are limited to
-// kMaxPngSide and the decoded pixels to kMaxPngPixelBytes, and no buffer is allocated before
-// the compressed data is known to be large enough to fill it. Anything else gives no image.
+// kMaxPngSide (or the caller's smaller limits) and the decoded pixels to kMaxPngPixelBytes,
+// and no buffer is allocated before the compressed data is known to be large enough to fill
+// it. Anything else gives no image.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,16 +32,29 @@ inline constexpr std::uint64_t kMaxPngPixelBytes = 256ull * 1024 * 1024;  // as 
 // has the smallest sum of absolute values (the usual heuristic).
 enum class PngFilter { none, sub, up, average, paeth, adaptive };
 
+// Who compresses the filtered rows: Intel's ISA-L (levels 0 to 3, several times faster at its
+// level 1 than libdeflate at its fastest, a tenth larger) or libdeflate (levels 1 to 12).
+enum class PngDeflater { isal, libdeflate };
+
 struct PngEncodeOptions {
-  int compressionLevel = 1;  // libdeflate's levels, 1 (fastest) to 12
+  int compressionLevel = 1;  // the deflater's level
   PngFilter filter = PngFilter::up;
+  PngDeflater deflater = PngDeflater::isal;
 };
 
 // The image as PNG bytes; empty when it has no pixels or fewer bytes than its size says.
 // Any thread.
 std::vector<std::uint8_t> encodePng(const Image& image, const PngEncodeOptions& options = {});
 
+// The largest image a caller takes; a larger one is refused from its header, before anything
+// is allocated or inflated.
+struct PngDecodeLimits {
+  int maxWidth = kMaxPngSide;
+  int maxHeight = kMaxPngSide;
+};
+
 // The image in `bytes` (size in points = size in pixels), or nothing. Any thread.
-std::optional<Image> decodePng(std::span<const std::uint8_t> bytes);
+std::optional<Image> decodePng(std::span<const std::uint8_t> bytes,
+                               const PngDecodeLimits& limits = {});
 
 }  // namespace brellow

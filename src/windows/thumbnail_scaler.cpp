@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
@@ -24,7 +25,8 @@
 // four channels share one scale (at most 65,025) and one code path. Each source row is read
 // once (twice when two destination rows share it). With AVX2, full rows of an opaque block of
 // 8 pixels are summed as plain bytes in 16 bits and scaled once at the end; blocks with
-// transparency take the premultiplying path. Both give the same integers.
+// transparency take the premultiplying path, which multiplies the bytes in place (16-bit lanes,
+// one pixel per 32-bit lane) rather than widening them. Both give the same integers.
 //
 // Pass 2, per destination pixel: the weighted sum of those column sums across its columns,
 // in 64 bits, then un-premultiplied (colour = 255 × Σc / Σa) and rounded once.
@@ -140,20 +142,70 @@ __attribute__((target("avx2"))) inline __m256i load16(const std::uint8_t* p) {
   return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
-// [r, g, b, a] → [r·a, g·a, b·a, 255·a] in 16-bit lanes (at most 65,025: exact).
-__attribute__((target("avx2"))) inline __m256i premultiply16(__m256i v) {
-  const __m256i alphaWords = _mm256_set1_epi64x(0x00FF000000000000LL);
-  const __m256i broadcastAlpha =
-      _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
-                       7, 14, 15, 14, 15, 14, 15, 14, 15);
-  return _mm256_mullo_epi16(_mm256_or_si256(v, alphaWords), _mm256_shuffle_epi8(v, broadcastAlpha));
-}
-
 __attribute__((target("avx2"))) inline __m256i low32(__m256i v16) {
   return _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v16));
 }
 __attribute__((target("avx2"))) inline __m256i high32(__m256i v16) {
   return _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v16, 1));
+}
+
+// Eight pixels' channels, one register per channel, one pixel per 32-bit lane.
+struct Channels8 {
+  __m256i r, g, b, a;
+};
+
+__attribute__((target("avx2"))) inline void add(Channels8& sum, const Channels8& x) {
+  sum.r = _mm256_add_epi32(sum.r, x.r);
+  sum.g = _mm256_add_epi32(sum.g, x.g);
+  sum.b = _mm256_add_epi32(sum.b, x.b);
+  sum.a = _mm256_add_epi32(sum.a, x.a);
+}
+
+__attribute__((target("avx2"))) inline void multiply(Channels8& x, __m256i weight) {
+  x.r = _mm256_mullo_epi32(x.r, weight);
+  x.g = _mm256_mullo_epi32(x.g, weight);
+  x.b = _mm256_mullo_epi32(x.b, weight);
+  x.a = _mm256_mullo_epi32(x.a, weight);
+}
+
+// As the column sums lay them out: red, green, blue, alpha of pixel 0, then of pixel 1, ...
+__attribute__((target("avx2"))) inline void storeInterleaved(const Channels8& x, __m256i* out) {
+  const __m256i rg0 = _mm256_unpacklo_epi32(x.r, x.g);  // pixels 0, 1 | 4, 5
+  const __m256i rg1 = _mm256_unpackhi_epi32(x.r, x.g);  // pixels 2, 3 | 6, 7
+  const __m256i ba0 = _mm256_unpacklo_epi32(x.b, x.a);
+  const __m256i ba1 = _mm256_unpackhi_epi32(x.b, x.a);
+  const __m256i p04 = _mm256_unpacklo_epi64(rg0, ba0);
+  const __m256i p15 = _mm256_unpackhi_epi64(rg0, ba0);
+  const __m256i p26 = _mm256_unpacklo_epi64(rg1, ba1);
+  const __m256i p37 = _mm256_unpackhi_epi64(rg1, ba1);
+  _mm256_storeu_si256(out + 0, _mm256_permute2x128_si256(p04, p15, 0x20));
+  _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(p26, p37, 0x20));
+  _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(p04, p15, 0x31));
+  _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(p26, p37, 0x31));
+}
+
+// The premultiplied samples of 8 pixels: red·a, green·a, blue·a and 255·a. Seen as 16-bit
+// lanes a pixel is (red, green) and (blue, alpha) bytes: the even bytes give red and blue, the
+// odd ones green and alpha (replaced by 255), each multiplied by the pixel's alpha in both of
+// its lanes. Every product is below 2^16, so the 16-bit multiply is exact, and each 32-bit lane
+// then holds one pixel's two products, split with a mask and a shift. No byte is widened and
+// only the alpha needs a shuffle, which keeps translucent content close to opaque in cost.
+__attribute__((target("avx2"))) inline void premultiply8(const std::uint8_t* pixels,
+                                                         Channels8& result) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+  const __m256i alphaInBothLanes =
+      _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7,
+                       -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+  const __m256i alpha = _mm256_shuffle_epi8(v, alphaInBothLanes);
+  const __m256i redBlue = _mm256_and_si256(v, _mm256_set1_epi16(0x00FF));
+  const __m256i green255 = _mm256_or_si256(_mm256_srli_epi16(v, 8), _mm256_set1_epi32(0x00FF0000));
+  const __m256i even = _mm256_mullo_epi16(redBlue, alpha);
+  const __m256i odd = _mm256_mullo_epi16(green255, alpha);
+  const __m256i low = _mm256_set1_epi32(0xFFFF);
+  result.r = _mm256_and_si256(even, low);
+  result.g = _mm256_and_si256(odd, low);
+  result.b = _mm256_srli_epi32(even, 16);
+  result.a = _mm256_srli_epi32(odd, 16);
 }
 
 __attribute__((target("avx2"))) void columnSumsAvx2(const RowSet& set, int width,
@@ -205,25 +257,21 @@ __attribute__((target("avx2"))) void columnSumsAvx2(const RowSet& set, int width
       }
     }
 
-    // Blocks with transparency: premultiplied sums in 32 bits.
-    for (int h = 0; h < 2; ++h) {
-      __m256i lo = _mm256_setzero_si256();
-      __m256i hi = _mm256_setzero_si256();
-      for (std::size_t r = 0; r < fullCount; ++r) {
-        const __m256i p16 = premultiply16(load16(set.full[r] + at + 16 * h));
-        lo = _mm256_add_epi32(lo, low32(p16));
-        hi = _mm256_add_epi32(hi, high32(p16));
-      }
-      lo = _mm256_mullo_epi32(lo, fullWeight);
-      hi = _mm256_mullo_epi32(hi, fullWeight);
-      for (int p = 0; p < set.partialCount; ++p) {
-        const __m256i p16 = premultiply16(load16(set.partial[p] + at + 16 * h));
-        lo = _mm256_add_epi32(lo, _mm256_mullo_epi32(low32(p16), partialWeight[p]));
-        hi = _mm256_add_epi32(hi, _mm256_mullo_epi32(high32(p16), partialWeight[p]));
-      }
-      _mm256_storeu_si256(out + 2 * h, lo);
-      _mm256_storeu_si256(out + 2 * h + 1, hi);
+    // Blocks with transparency: premultiplied sums in 32 bits, one register per channel.
+    const __m256i zero = _mm256_setzero_si256();
+    Channels8 sum{zero, zero, zero, zero};
+    Channels8 row;
+    for (std::size_t r = 0; r < fullCount; ++r) {
+      premultiply8(set.full[r] + at, row);
+      add(sum, row);
     }
+    multiply(sum, fullWeight);
+    for (int p = 0; p < set.partialCount; ++p) {
+      premultiply8(set.partial[p] + at, row);
+      multiply(row, partialWeight[p]);
+      add(sum, row);
+    }
+    storeInterleaved(sum, out);
   }
   columnSumsPortable(set, blocks * 8, width, sums, scratch);
 }
@@ -327,6 +375,16 @@ void reduceColumns(const std::uint32_t* sums, const std::vector<Span>& spans, in
   reduceColumnsPortable(sums, spans, fullWeight, alphaScale, out);
 }
 
+// A length in points truncated to whole pixels, forgiving only the rounding error of the
+// multiplication and division that made it (a few units in the last place): 321 × (320 / 535)
+// comes out as 191.99999999999997 and is 192, while a side that is really a hair short of a
+// whole number, 200 × (320 / 320.0000001) = 199.99999994, is 199.
+double truncatedLength(double length) {
+  const double whole = std::floor(length);
+  const double next = whole + 1;
+  return next - length <= 4 * std::numeric_limits<double>::epsilon() * next ? next : whole;
+}
+
 }  // namespace
 
 Image resampleAreaAverage(const Image& source, int width, int height) {
@@ -385,9 +443,8 @@ Image createThumbnail(const Image& source, double maxWidth, double maxHeight) {
     newWidth = w * heightFactor;
     newHeight = maxHeight;
   }
-  // A hair of tolerance for the other side too: 321 × (320 / 535) is 192, not 191.99….
-  const double pixelWidth = std::floor(newWidth + 1e-7);
-  const double pixelHeight = std::floor(newHeight + 1e-7);
+  const double pixelWidth = truncatedLength(newWidth);
+  const double pixelHeight = truncatedLength(newHeight);
   if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > kMaxResampleSide ||
       pixelHeight > kMaxResampleSide) {
     return source;

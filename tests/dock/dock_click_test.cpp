@@ -3,12 +3,18 @@
 // answer.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 #include "app/shared_services.h"
 #include "diagnostics/debug_logger.h"
 #include "dock/dock_event_monitor.h"
 #include "dock/dock_icon_cache_manager.h"
 #include "platform/sim/scenario_driver.h"
 #include "platform/sim/session_file.h"
+#include "settings/settings_manager.h"
 #include "sim/default_session.h"
 #include "support/test_platform.h"
 
@@ -331,6 +337,91 @@ TEST(DockClickOnEachEdge, OnlyPressesWithinAHundredPointsOfTheEdgeAreTaken) {
     EXPECT_EQ(world.driver.presses().back().fate == PressRecord::Fate::swallowedByTap, c.taken);
     EXPECT_EQ(world.p.session.runningApplication("com.test.Wide")->hidden, c.taken);
   }
+}
+
+}  // namespace
+}  // namespace brellow
+
+namespace brellow {
+namespace {
+
+// A thread that stays between lookups, so that it keeps the map it last used.
+class LookupThread {
+ public:
+  explicit LookupThread(const DockIconCacheManager& icons) : icons_(icons) {}
+  ~LookupThread() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  std::optional<std::string> getBundleId(GlobalPoint point) {
+    std::unique_lock lock(mutex_);
+    request_ = point;
+    answered_ = false;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return answered_; });
+    return answer_;
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return stop_ || request_; });
+      if (stop_) return;
+      const GlobalPoint point = *request_;
+      request_.reset();
+      lock.unlock();
+      auto answer = icons_.getBundleId(point);
+      lock.lock();
+      answer_ = std::move(answer);
+      answered_ = true;
+      changed_.notify_all();
+    }
+  }
+
+  const DockIconCacheManager& icons_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<GlobalPoint> request_;
+  std::optional<std::string> answer_;
+  bool answered_ = false;
+  bool stop_ = false;
+  std::thread thread_{[this] { run(); }};
+};
+
+// Each thread keeps the map it last hit-tested against; a replacement must reach every one of
+// them, the main thread and a worker alike. Frames are half-open: the left and top edges are
+// inside, the right and bottom edges outside.
+TEST_F(DockClickTest, HitTestsFollowEveryReplacementOfTheMapOnEveryThread) {
+  DockIconCacheManager& icons = services.dockIconCacheManager();
+  GlobalRect notes;
+  for (const auto& icon : *icons.cachedIcons())
+    if (icon.bundleId == "com.apple.Notes") notes = icon.frame;
+  ASSERT_FALSE(notes.isEmpty());
+  const GlobalPoint inside{notes.midX(), notes.midY()};
+  LookupThread worker(icons);
+  const auto onBothThreads = [&](GlobalPoint point) {
+    const auto there = worker.getBundleId(point);
+    EXPECT_EQ(icons.getBundleId(point), there);
+    return there;
+  };
+
+  EXPECT_EQ(onBothThreads(inside), "com.apple.Notes");
+  EXPECT_EQ(onBothThreads(notes.origin), "com.apple.Notes");
+  EXPECT_NE(onBothThreads({notes.maxX(), notes.midY()}), "com.apple.Notes");
+  EXPECT_NE(onBothThreads({notes.midX(), notes.maxY()}), "com.apple.Notes");
+
+  services.settings().setBlacklistedBundleIDs({"com.apple.Notes"});
+  driver.advance(3.1);  // the next refresh
+  EXPECT_EQ(onBothThreads(inside), std::nullopt);
+
+  services.settings().setBlacklistedBundleIDs({});
+  driver.advance(3.1);
+  EXPECT_EQ(onBothThreads(inside), "com.apple.Notes");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "support/hostile_files.h"
 #include "support/temp_home.h"
 
 namespace brellow {
@@ -50,10 +51,11 @@ TEST(FileUserDefaults, ValuesSurviveIntoTheNextInstance) {
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
-TEST(FileUserDefaults, UnreadableFileIsKeptAsideAndTheDomainStartsEmpty) {
+TEST(FileUserDefaults, CorruptFileIsKeptAsideAndTheDomainStartsEmpty) {
   const std::pair<const char*, std::string> cases[] = {
       {"cut short", R"({"showInMenuBar": fal)"},
       {"not an object", R"(["showInMenuBar"])"},
+      {"a number out of range", R"({"scale": 1e999})"},
       {"not UTF-8", "{\"customCachePath\": \"\xC0\xAF\"}"},
       {"deeply nested", "{\"a\":" + std::string(5000, '[') + std::string(5000, ']') + "}"},
       {"empty", ""},
@@ -74,6 +76,58 @@ TEST(FileUserDefaults, UnreadableFileIsKeptAsideAndTheDomainStartsEmpty) {
     EXPECT_EQ(FileUserDefaults(file, output).object("showInMenuBar"), DefaultsValue(true));
     EXPECT_EQ(home.read(std::string(kPreferences) + ".corrupt"), contents);
     EXPECT_EQ(output.lines().size(), 1u);
+  }
+}
+
+// Permission denied, or something in the file's place that is not a file: the settings may be
+// fine and readable again later, so nothing is renamed or written.
+TEST(FileUserDefaults, FileThatCannotBeReadIsLeftAloneAndChangesStayInMemory) {
+  enum class Kind { noPermission, folder, namedPipe };
+  for (const Kind kind : {Kind::noPermission, Kind::folder, Kind::namedPipe}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    testing::TempHome home;
+    CapturedOutput output;
+    const auto file = home / kPreferences;
+    const std::string stored = R"({"showInMenuBar": false})";
+    switch (kind) {
+      case Kind::noPermission:
+        home.write(kPreferences, stored);
+        fs::permissions(file, fs::perms::none);
+        break;
+      case Kind::folder:
+        fs::create_directories(file / "inside");
+        break;
+      case Kind::namedPipe:
+        testing::makeNamedPipe(file);
+        break;
+    }
+    const auto type = fs::symlink_status(file).type();
+
+    testing::runWithoutReadingRights([&] {
+      testing::expectNoWaitOn(file, [&] {
+        FileUserDefaults defaults(file, output);
+        EXPECT_FALSE(defaults.hasKey("showInMenuBar"));
+        EXPECT_FALSE(defaults.isPersistent());
+        defaults.set("showInMenuBar", true);
+        EXPECT_EQ(defaults.object("showInMenuBar"), DefaultsValue(true));
+      });
+    });
+
+    ASSERT_EQ(output.lines().size(), 1u);
+    EXPECT_EQ(
+        output.lines()[0].rfind("⚠️ [UserDefaults] " + file.string() + " cannot be read (", 0),
+        0u)
+        << output.lines()[0];
+    EXPECT_NE(output.lines()[0].find("will not be saved"), std::string::npos) << output.lines()[0];
+    // Still there, as it was, and nothing beside it.
+    EXPECT_EQ(fs::symlink_status(file).type(), type);
+    if (kind == Kind::noPermission) {
+      EXPECT_EQ(permissions(file), 0u);
+      fs::permissions(file, fs::perms::owner_read);
+      EXPECT_EQ(home.read(kPreferences), stored);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
+              1);
   }
 }
 

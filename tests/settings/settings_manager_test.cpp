@@ -5,8 +5,10 @@
 #include <functional>
 #include <optional>
 
+#include "base/json_file.h"
 #include "platform/file_user_defaults.h"
 #include "settings/settings_session.h"
+#include "support/hostile_files.h"
 
 namespace brellow {
 namespace {
@@ -274,6 +276,7 @@ TEST(SettingsManager, CompanionFileReReadOnEdgeShelfNotification) {
       {"mixed array", R"(["a", 1, null])", Outcome::unchangedSilently},
       {"nested arrays", R"([["a"]])", Outcome::unchangedSilently},
       {"invalid JSON", R"(["a",)", Outcome::failureLine},
+      {"a number out of range", R"(["a", 1e999])", Outcome::failureLine},
       {"empty file", "", Outcome::failureLine},
       {"not UTF-8", "[\"com.\xFF\xFE\"]", Outcome::failureLine},
       {"UTF-16", std::string("\xFF\xFE[\0]\0", 6), Outcome::failureLine},
@@ -325,6 +328,28 @@ TEST(SettingsManager, CompanionFileReReadOnEdgeShelfNotification) {
     }
     EXPECT_EQ(*settings->edgeShelfSnapshot(), list);
     EXPECT_TRUE(std::filesystem::exists(s.companionFile()) == c.contents.has_value());
+  }
+}
+
+// Start-up reads the companion file on the main thread: a named pipe in its place (no writer
+// will ever come) or a file this user may not read must not hold it.
+TEST(SettingsManager, CompanionFileThatCannotBeReadIsReportedWithoutWaiting) {
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "a named pipe" : "no permission");
+    SettingsSession s;
+    if (pipe) {
+      testing::makeNamedPipe(s.companionFile());
+    } else {
+      s.writeCompanion(R"(["a"])");
+      std::filesystem::permissions(s.companionFile(), std::filesystem::perms::none);
+    }
+    testing::runWithoutReadingRights(
+        [&] { testing::expectNoWaitOn(s.companionFile(), [&] { s.start(); }); });
+    const auto lines = s.output.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], std::string("[Brellow] 读取 EdgeShelf 共享文件失败: ") +
+                            (pipe ? "not a regular file (a named pipe)" : "Permission denied"));
+    EXPECT_TRUE(s.posted.empty());
   }
 }
 

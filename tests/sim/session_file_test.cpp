@@ -8,6 +8,9 @@
 
 #include "platform/sim/sim_session.h"
 
+#include "support/hostile_files.h"
+#include "support/temp_home.h"
+
 namespace brellow {
 namespace {
 
@@ -43,6 +46,20 @@ TEST(SessionFile, AMissingFileIsNamed) {
   auto loaded = loadSessionFile("/no/such/session.json");
   EXPECT_FALSE(loaded.config);
   EXPECT_EQ(loaded.error.rfind("/no/such/session.json: cannot read the file", 0), 0u);
+}
+
+TEST(SessionFile, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+  testing::TempHome home;
+  const auto pipe = home / "session.json";
+  testing::makeNamedPipe(pipe);
+  testing::expectNoWaitOn(pipe, [&] {
+    auto loaded = loadSessionFile(pipe);
+    EXPECT_FALSE(loaded.config);
+    EXPECT_EQ(loaded.error,
+              pipe.string() + ": cannot read the file (not a regular file (a named pipe))");
+  });
+  auto folder = loadSessionFile(home.path());
+  EXPECT_EQ(folder.error, home.path().string() + ": cannot read the file (Is a directory)");
 }
 
 TEST(SessionFile, OptionalFieldsTakeTheirDefaults) {
@@ -117,10 +134,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "illegalArgument, invalidUIElement, cannotComplete, attributeUnsupported, "
                   "apiDisabled, noValue"},
         Malformed{R"({"permissions": {"accessibility": "yes"}})",
-                  "sessions/x.json: permissions.accessibility: expected true or false"}));
+                  "sessions/x.json: permissions.accessibility: expected true or false"},
+        // Sizes no screen or window has, which the synthetic capture could not hold.
+        Malformed{R"({"applications": [{"bundleId": "a", "windows": [{"frame": [0, 0, 50000,
+                  50000]}]}]})",
+                  "sessions/x.json: applications[0].windows[0].frame: width and height must be "
+                  "from 0 to 10000 points"},
+        Malformed{R"({"applications": [{"bundleId": "a", "reopenWindow": {"frame": [1e300, 0,
+                  100, 100]}}]})",
+                  "sessions/x.json: applications[0].reopenWindow.frame: x and y must be from "
+                  "-100000 to 100000 points"},
+        Malformed{R"({"screens": [{"size": [20000, 900]}]})",
+                  "sessions/x.json: screens[0].size: width and height must be from 1 to 16384 "
+                  "points"}));
 
 TEST(SessionFile, BrokenJsonIsReportedNotThrown) {
-  for (const char* text : {"", "{", "{\"screens\": [", "\xff\xfe", "{\"a\": 1} trailing"}) {
+  for (const char* text : {"", "{", "{\"screens\": [", "\xff\xfe", "{\"a\": 1} trailing",
+                           // well-formed, but no double holds it
+                           "{\"screens\": [{\"size\": [1e999, 900]}]}"}) {
     auto loaded = parseSessionJson(text, "b.json");
     EXPECT_FALSE(loaded.config);
     EXPECT_EQ(loaded.error.rfind("b.json: not valid JSON (", 0), 0u) << loaded.error;

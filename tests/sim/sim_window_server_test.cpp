@@ -124,6 +124,38 @@ INSTANTIATE_TEST_SUITE_P(Scales, CaptureSizeTest,
                                   std::to_string(info.param.pixelWidth);
                          });
 
+// A window too large to hold as a picture fails to capture, as a capture can, instead of taking
+// the process down. The bounds: 16,384 pixels a side, 256 MiB.
+TEST(WindowServerCapture, APictureTooLargeToHoldIsAFailedCapture) {
+  SimSessionConfig config;
+  config.screens = {{{1440, 900}, 2}};
+  config.screenRecordingGranted = true;
+  SimApplicationSpec app;
+  app.bundleId = "com.example.a";
+  app.windows = {SimWindowSpec{"huge", {0, 25, 50'000, 50'000}},
+                 SimWindowSpec{"wide", {0, 25, 8192, 10}}};
+  config.applications = {app};
+  SimSession session(config);
+  SimWindowServer server(session);
+  const auto huge = session.findWindow("com.example.a", "huge")->number;
+  const auto wide = session.findWindow("com.example.a", "wide")->number;
+  const auto connection = server.mainConnectionID();
+
+  auto images = server.hwCaptureWindowList(connection, huge, 0x900);
+  ASSERT_TRUE(images);
+  EXPECT_TRUE(images->empty());
+  EXPECT_FALSE(server.createWindowListImage({0, 25, 50'000, 50'000}, 8, huge, 9));
+  EXPECT_FALSE(server.createWindowListImage({0, 25, 8192.5, 10}, 8, wide, 9));  // 16,385 pixels
+  EXPECT_FALSE(server.createWindowListImage({0, 25, 8192, 8192}, 8, wide, 9));  // 1 GiB
+  EXPECT_FALSE(server.createWindowListImage({0, 25, 1e300, 10}, 8, wide, 9));
+  EXPECT_EQ(session.captureCount(), 0);
+
+  images = server.hwCaptureWindowList(connection, wide, 0x900);
+  ASSERT_TRUE(images && images->size() == 1);
+  EXPECT_EQ(images->front()->width, 16'384);
+  EXPECT_EQ(session.captureCount(), 1);
+}
+
 TEST_F(WindowServerTest, CaptureFaultsAndPermission) {
   const auto apple = number("com.apple.Safari", "Apple");
   const auto connection = server.mainConnectionID();

@@ -25,6 +25,7 @@
 #include "platform/in_memory_user_defaults.h"
 #include "platform/standard_output.h"
 #include "support/temp_home.h"
+#include "windows/png_codec.h"
 
 namespace brellow {
 namespace {
@@ -139,6 +140,37 @@ TEST_F(CacheManagerTest, SavesPrivatelyAndLoadsTheLatestThumbnail) {
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->pixels, noiseImage(32, 20, 2).pixels);
   EXPECT_FALSE(cache->loadThumbnail(4712));
+}
+
+// The cache holds thumbnails of at most 320 × 200 points at a backing scale of up to 4. A file
+// claiming a larger picture is not the cache's: refused before it is decoded, so that a small
+// file cannot cost a large picture's memory. Nothing larger is written either.
+TEST_F(CacheManagerTest, PicturesLargerThanAThumbnailAreNeitherReadNorWritten) {
+  auto cache = makeCache();
+  fs::create_directories(defaultFolder);
+  struct Case {
+    int width, height;
+    bool stored;
+  };
+  std::uint32_t windowId = 1;
+  for (const Case c : {Case{1280, 800, true}, Case{1281, 1, false}, Case{1, 801, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const Image image = noiseImage(c.width, c.height, 3);
+    const std::vector<std::uint8_t> png = encodePng(image);
+    std::ofstream(defaultFolder / (std::to_string(windowId) + ".png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const auto loaded = cache->loadThumbnail(windowId);
+    EXPECT_EQ(loaded.has_value(), c.stored);
+    if (loaded) {
+      EXPECT_EQ(loaded->pixels, image.pixels);
+    }
+
+    fs::remove(defaultFolder / (std::to_string(windowId) + ".png"));
+    cache->saveThumbnail(image, windowId);
+    dispatch.runUntilIdle();
+    EXPECT_EQ(fs::exists(defaultFolder / (std::to_string(windowId) + ".png")), c.stored);
+    ++windowId;
+  }
 }
 
 TEST_F(CacheManagerTest, LoadingRenewsTheFilesDate) {

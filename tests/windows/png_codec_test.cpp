@@ -59,6 +59,32 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{PngFilter::paeth, false}, RoundTripCase{PngFilter::paeth, true},
                       RoundTripCase{PngFilter::adaptive, true}));
 
+// Both deflaters at the levels in use, on a window-like picture and on noise that does not
+// compress (more than 64 KiB, so the deflater has to fall back to stored blocks).
+TEST(PngCodec, EveryDeflaterAndLevelGivesBackTheSamePixels) {
+  std::mt19937 random(5);
+  Image noise(200, 150);
+  for (auto& b : noise.pixels) b = std::uint8_t(random());
+  const Image window = sampleImage(97, 61, true);
+  struct Case {
+    PngDeflater deflater;
+    int level;
+  };
+  for (const Case c :
+       {Case{PngDeflater::isal, 0}, Case{PngDeflater::isal, 1}, Case{PngDeflater::isal, 2},
+        Case{PngDeflater::libdeflate, 1}, Case{PngDeflater::libdeflate, 6}}) {
+    for (const Image* image : {&window, static_cast<const Image*>(&noise)}) {
+      SCOPED_TRACE(::testing::Message()
+                   << (c.deflater == PngDeflater::isal ? "ISA-L " : "libdeflate ") << c.level
+                   << ", " << image->width << " wide");
+      const Bytes png = encodePng(*image, {.compressionLevel = c.level, .deflater = c.deflater});
+      const auto decoded = decodePng(png);
+      ASSERT_TRUE(decoded);
+      EXPECT_EQ(decoded->pixels, image->pixels);
+    }
+  }
+}
+
 TEST(PngCodec, WritesOpaqueImagesAsRgbAndOthersAsRgba) {
   const Bytes opaque = encodePng(sampleImage(8, 8, false));
   const Bytes translucent = encodePng(sampleImage(8, 8, true));

@@ -98,6 +98,30 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{200, 100, 1, 200, 100, 200, 100},
                       SizeCase{200, 100, 2, 200, 100, 200, 100}));
 
+// Pixel sizes are point sizes truncated. Only the rounding error of the scaling arithmetic is
+// forgiven (the 1077 and 535 cases above); a side that is really a hair short of a whole
+// number of points stays short.
+TEST(ThumbnailScaler, PixelSizesTruncateSidesAHairOffAWholeNumber) {
+  struct Case {
+    Size points;
+    int pixelWidth, pixelHeight;
+  };
+  const Case cases[] = {
+      {{320.0000001, 200}, 320, 199},  // a hair wider than the box: the height falls short of 200
+      {{640.0000002, 400}, 320, 199},
+      {{199.9999999, 100}, 199, 100},  // inside the box
+      {{100.0000001, 50.0000001}, 100, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.points.width << "x" << c.points.height);
+    Image source = makeImage(int(c.points.width), int(c.points.height), checkerboard);
+    source.pointSize = c.points;
+    const Image thumb = createThumbnail(source, 320, 200);
+    EXPECT_EQ(thumb.width, c.pixelWidth);
+    EXPECT_EQ(thumb.height, c.pixelHeight);
+  }
+}
+
 TEST(ThumbnailScaler, ImageInsideTheBoxKeepsItsPixels) {
   std::mt19937 random(7);
   const Image source = makeImage(120, 80, [&](int, int, std::uint8_t* p) {

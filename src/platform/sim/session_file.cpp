@@ -1,11 +1,14 @@
 #include "platform/sim/session_file.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <stdexcept>
+
+#include "base/file_io.h"
+#include "base/json_file.h"
 
 namespace brellow {
 
@@ -13,7 +16,12 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::uintmax_t kMaxSessionFileBytes = 4 * 1024 * 1024;
+// Sides in points. A window on macOS is at most 10,000 points a side; a screen, even an 8K one
+// at scale 1, fits 16,384. Coordinates stay within a wide band around the screens, so that no
+// sum of them leaves the range where points are exact.
+constexpr double kMaxWindowSide = 10'000;
+constexpr double kMaxScreenSide = 16'384;
+constexpr double kMaxCoordinate = 100'000;
 
 // A problem at a place in the document; caught at the top and turned into the error line.
 struct FieldError : std::runtime_error {
@@ -98,7 +106,8 @@ SimScreenSpec readScreen(const Field& f) {
   SimScreenSpec screen;
   if (f.has("size")) {
     auto size = f.member("size").numbers(2, "an array of 2 numbers");
-    if (size[0] <= 0 || size[1] <= 0) f.member("size").fail("width and height must be positive");
+    if (!(size[0] > 0 && size[1] > 0 && size[0] <= kMaxScreenSide && size[1] <= kMaxScreenSide))
+      f.member("size").fail("width and height must be from 1 to 16384 points");
     screen.size = {size[0], size[1]};
   }
   if (f.has("scale")) {
@@ -116,7 +125,10 @@ SimWindowSpec readWindow(const Field& f) {
   w.title = f.text("title", "");
   if (f.has("frame")) {
     auto r = f.member("frame").numbers(4, "an array of 4 numbers");
-    if (r[2] < 0 || r[3] < 0) f.member("frame").fail("width and height must not be negative");
+    if (!(r[2] >= 0 && r[3] >= 0 && r[2] <= kMaxWindowSide && r[3] <= kMaxWindowSide))
+      f.member("frame").fail("width and height must be from 0 to 10000 points");
+    if (!(std::abs(r[0]) <= kMaxCoordinate && std::abs(r[1]) <= kMaxCoordinate))
+      f.member("frame").fail("x and y must be from -100000 to 100000 points");
     w.frame = GlobalRect(r[0], r[1], r[2], r[3]);
   }
   w.minimized = f.boolean("minimized", false);
@@ -357,32 +369,30 @@ SimSessionConfig readSession(const Json& document) {
 
 SessionFileResult parseSessionJson(std::string_view text, std::string_view name) {
   const std::string prefix = std::string(name) + ": ";
-  Json document;
+  const JsonFileContents parsed = parseJsonText(text);
+  if (parsed.status != JsonFileContents::Status::loaded)
+    return {std::nullopt, prefix + "not valid JSON (" + parsed.failure + ")"};
   try {
-    document = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    return {std::nullopt, prefix + "not valid JSON (" + e.what() + ")"};
-  }
-  try {
-    return {readSession(document), {}};
+    return {readSession(parsed.value), {}};
   } catch (const FieldError& e) {
     return {std::nullopt, prefix + e.what()};
-  } catch (const Json::exception& e) {
+  } catch (const std::exception& e) {  // the JSON library's, or memory
     return {std::nullopt, prefix + e.what()};
   }
 }
 
 SessionFileResult loadSessionFile(const std::filesystem::path& file) {
   const std::string name = file.string();
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec) return {std::nullopt, name + ": cannot read the file (" + ec.message() + ")"};
-  if (size > kMaxSessionFileBytes) return {std::nullopt, name + ": the file is too large"};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {std::nullopt, name + ": cannot read the file"};
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return parseSessionJson(contents.str(), name);
+  const FileContents contents = readRegularFile(file, kMaxJsonFileBytes);
+  switch (contents.status) {
+    case FileContents::Status::missing:
+      return {std::nullopt, name + ": cannot read the file (" + errnoText(ENOENT) + ")"};
+    case FileContents::Status::failed:
+      return {std::nullopt, name + ": cannot read the file (" + contents.failure + ")"};
+    case FileContents::Status::read:
+      break;
+  }
+  return parseSessionJson(contents.bytes, name);
 }
 
 }  // namespace brellow

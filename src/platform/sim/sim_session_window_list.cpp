@@ -281,6 +281,7 @@ std::optional<std::vector<ImageRef>> SimSession::capturePrivate(std::int32_t con
     title = w->details.title;
     points = w->details.frame.size;
     scale = screens_.front().scale;
+    if (!syntheticWindowImageFits(points, scale)) return std::vector<ImageRef>{};
     ++captures_;
   }
   return std::vector<ImageRef>{makeSyntheticWindowImage(windowId, title, points, scale)};
@@ -299,6 +300,7 @@ ImageRef SimSession::capturePublic(const GlobalRect& frame, std::uint32_t listOp
     if (!w) return nullptr;
     title = w->details.title;
     scale = screens_.front().scale;
+    if (!syntheticWindowImageFits(frame.size, scale)) return nullptr;
     ++captures_;
   }
   return makeSyntheticWindowImage(windowId, title, frame.size, scale);

@@ -32,8 +32,17 @@ void fill(std::uint8_t* row, int from, int to, std::uint32_t rgb) {
 
 }  // namespace
 
+bool syntheticWindowImageFits(Size points, double scale) {
+  const double width = std::max(1.0, std::round(points.width * scale));
+  const double height = std::max(1.0, std::round(points.height * scale));
+  // Written so that NaN fails too.
+  return width <= kMaxSyntheticImageSide && height <= kMaxSyntheticImageSide &&
+         width * height * 4 <= kMaxSyntheticImageBytes;
+}
+
 ImageRef makeSyntheticWindowImage(std::uint32_t windowNumber, std::string_view title, Size points,
                                   double scale) {
+  if (!syntheticWindowImageFits(points, scale)) return nullptr;
   const int width = std::max(1, static_cast<int>(std::lround(points.width * scale)));
   const int height = std::max(1, static_cast<int>(std::lround(points.height * scale)));
   auto image = std::make_shared<Image>(width, height);

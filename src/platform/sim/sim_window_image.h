@@ -12,7 +12,16 @@
 
 namespace brellow {
 
-// `points` × `scale` pixels (rounded, at least 1×1); pointSize = `points`.
+// The largest capture the session makes: 16,384 pixels a side and 256 MiB of pixels (a
+// 10,000-point window at scale 2 would take 1.6 GB). A larger one fails, as a capture can.
+inline constexpr int kMaxSyntheticImageSide = 16'384;
+inline constexpr double kMaxSyntheticImageBytes = 256.0 * 1024 * 1024;
+
+// Whether a capture of `points` at `scale` is within those bounds.
+bool syntheticWindowImageFits(Size points, double scale);
+
+// `points` × `scale` pixels (rounded, at least 1×1); pointSize = `points`. Nothing when the
+// picture would not fit the bounds above.
 ImageRef makeSyntheticWindowImage(std::uint32_t windowNumber, std::string_view title, Size points,
                                   double scale);
 
