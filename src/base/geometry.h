@@ -6,6 +6,8 @@
 //    Event locations, accessibility positions, Dock icon frames and window-server bounds.
 //  - ScreenSpace: origin at the bottom-left corner of the main display, y grows upward.
 //    Window frames and screen frames.
+//  - ViewSpace: origin at the top-left corner of one window's content, y grows downward.
+//    Pointer input to this application's own windows, and every layout inside them.
 //
 // The space is part of the type, so passing a global point where a screen point is expected
 // does not compile; the only way across is toScreenSpace / toGlobalSpace with the main
@@ -18,6 +20,7 @@ namespace brellow {
 
 struct GlobalSpace {};
 struct ScreenSpace {};
+struct ViewSpace {};
 
 struct Size {
   double width = 0;
@@ -69,6 +72,13 @@ using GlobalPoint = Point<GlobalSpace>;
 using ScreenPoint = Point<ScreenSpace>;
 using GlobalRect = Rect<GlobalSpace>;
 using ScreenRect = Rect<ScreenSpace>;
+using ViewPoint = Point<ViewSpace>;
+using ViewRect = Rect<ViewSpace>;
+
+// A screen point in the content of a window whose frame is `windowFrame`.
+inline ViewPoint toViewSpace(ScreenPoint p, const ScreenRect& windowFrame) {
+  return {p.x - windowFrame.minX(), windowFrame.maxY() - p.y};
+}
 
 // The two spaces mirror each other about the main screen's horizontal midline.
 inline ScreenPoint toScreenSpace(GlobalPoint p, double mainScreenHeight) {

@@ -1,8 +1,13 @@
 #pragma once
 
-// Borderless floating windows (the preview bar and the large preview): frame, level,
-// opacity, animated opacity and frame with a completion, ordering and mouse transparency.
-// What a window shows is drawn by the view layer; the seam only places it.
+// Borderless floating windows of this application (the preview bar, the large preview, the
+// settings window): where a window is (frame, level, opacity, animated opacity and frame with
+// a completion, ordering, mouse transparency), what it shows, and the pointer input it takes.
+//
+// What a window shows is its content: an object of the view layer's Qt-free half that holds
+// every decision and number, and that a painter of the toolkit draws. Pointer input reaches
+// the content through one entry, handlePointer, whoever produced it: the toolkit's widget for
+// a person at the screen, the simulated session for scripts and tests.
 
 #include <functional>
 #include <memory>
@@ -10,6 +15,44 @@
 #include "base/geometry.h"
 
 namespace brellow {
+
+class FloatingWindow;
+
+// One piece of pointer input over a window, in the content's coordinates (points from the
+// content's top-left corner, y down).
+struct PointerEvent {
+  enum class Kind { entered, exited, moved, pressed, released, scrolled };
+  enum class Button { left, right, other };
+
+  Kind kind = Kind::moved;
+  ViewPoint location;
+  Button button = Button::left;  // pressed, released
+  double scrollDeltaX = 0;       // scrolled: lines; negative moves towards later content
+  double scrollDeltaY = 0;       // scrolled: lines; positive scrolls up
+};
+
+// What a floating window shows. Main thread only.
+class FloatingWindowContent {
+ public:
+  virtual ~FloatingWindowContent() = default;
+
+  // Pointer input: entered when the pointer comes over the window, moved while it moves
+  // there, exited when it leaves (or the window goes away under it), pressed and released for
+  // buttons, scrolled for the wheel (after the application's local monitors let it through).
+  virtual void handlePointer(const PointerEvent& event) = 0;
+  // The content has been placed in `window`, or taken out of it (nullptr).
+  virtual void windowDidChange(FloatingWindow* window) { (void)window; }
+
+  // Asks the window to draw the content again; a content calls it when what it shows changed.
+  void setNeedsDisplay() const {
+    if (needsDisplay_) needsDisplay_();
+  }
+  // Installed by the window that shows the content (nothing when none does).
+  void setNeedsDisplayHandler(std::function<void()> handler) { needsDisplay_ = std::move(handler); }
+
+ private:
+  std::function<void()> needsDisplay_;
+};
 
 class FloatingWindow {
  public:
@@ -31,6 +74,10 @@ class FloatingWindow {
   virtual bool isVisible() const = 0;
   virtual void setIgnoresMouseEvents(bool ignores) = 0;
   virtual bool ignoresMouseEvents() const = 0;
+  // Replaces what the window shows (nullptr: nothing). The window keeps the content alive
+  // while it shows it and tells it when it is placed and removed.
+  virtual void setContent(std::shared_ptr<FloatingWindowContent> content) = 0;
+  virtual std::shared_ptr<FloatingWindowContent> content() const = 0;
 };
 
 class FloatingWindows {

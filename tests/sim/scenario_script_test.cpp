@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"click x 2", "tour.txt:1: click: expected X Y [left|right]"},
         BadLine{"click-dock", "tour.txt:1: click-dock: expected BUNDLE_ID [left|right]"},
         BadLine{"wait -1", "tour.txt:1: wait: expected SECONDS"},
-        BadLine{"scroll", "tour.txt:1: scroll: expected DY"},
+        BadLine{"scroll", "tour.txt:1: scroll: expected DY [DX]"},
         BadLine{"expect minimized com.a \"Untitled", "tour.txt:1: unterminated quoted text"},
         BadLine{"expect minimized com.a",
                 "tour.txt:1: expect minimized: expected BUNDLE_ID \"TITLE\""},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/virtual_dispatch.h"
+#include "default_session.h"
+#include "platform/sim/scenario_driver.h"
 
 namespace brellow {
 namespace {
@@ -53,6 +55,115 @@ TEST_F(FloatingWindowsTest, TheMouseGoesToTheHighestVisibleWindowThatTakesIt) {
   low.reset();
   EXPECT_FALSE(windows.windowAt({10, 10}));
   EXPECT_EQ(windows.windows().size(), 1u);
+}
+
+}  // namespace
+}  // namespace brellow
+
+namespace brellow {
+namespace {
+
+// ---- Content and pointer input, through the scenario driver as a script or the desktop
+// delivers them.
+
+class RecordingContent final : public FloatingWindowContent {
+ public:
+  void handlePointer(const PointerEvent& e) override {
+    static const char* const names[] = {"entered", "exited",   "moved",
+                                        "pressed", "released", "scrolled"};
+    std::string line = names[static_cast<int>(e.kind)];
+    line += " " + std::to_string(static_cast<int>(e.location.x)) + "," +
+            std::to_string(static_cast<int>(e.location.y));
+    if (e.kind == PointerEvent::Kind::pressed || e.kind == PointerEvent::Kind::released)
+      line += e.button == PointerEvent::Button::right ? " right" : " left";
+    if (e.kind == PointerEvent::Kind::scrolled)
+      line += " " + std::to_string(static_cast<int>(e.scrollDeltaY)) + "/" +
+              std::to_string(static_cast<int>(e.scrollDeltaX));
+    events.push_back(line);
+  }
+  void windowDidChange(FloatingWindow* w) override { placements.push_back(w); }
+  std::vector<std::string> events;
+  std::vector<FloatingWindow*> placements;
+};
+
+struct ContentInputTest : ::testing::Test {
+  VirtualDispatch dispatch;
+  SimDesktop desktop{dispatch, testing::defaultSessionConfig()};
+  ScenarioDriver driver{desktop, dispatch};
+  // 1440 × 900 points: global y = 900 − screen y. The bar spans global (100..500, 600..780).
+  std::unique_ptr<FloatingWindow> bar = desktop.floatingWindows.createWindow({100, 120, 400, 180});
+  std::shared_ptr<RecordingContent> content = std::make_shared<RecordingContent>();
+
+  void SetUp() override {
+    bar->setLevel(kPopUpMenuWindowLevel);
+    bar->setContent(content);
+    bar->orderFront();
+  }
+};
+
+TEST_F(ContentInputTest, ThePointerEntersMovesClicksScrollsAndLeavesInContentCoordinates) {
+  driver.movePointer({50, 650});   // beside the window
+  driver.movePointer({110, 610});  // 10 in, 10 down
+  driver.movePointer({300, 700});
+  driver.press();
+  driver.release();
+  driver.click({300, 700}, MouseButton::right);
+  driver.scroll(-3, 2);
+  driver.movePointer({600, 700});  // out again
+  EXPECT_EQ(content->events,
+            (std::vector<std::string>{
+                "entered 10,10", "moved 10,10", "moved 200,100", "pressed 200,100 left",
+                "released 200,100 left", "moved 200,100", "pressed 200,100 right",
+                "released 200,100 right", "scrolled 200,100 -3/2", "exited 500,100"}));
+  // Presses on this application's window never reach the system.
+  for (const PressRecord& press : driver.presses())
+    EXPECT_EQ(press.fate, PressRecord::Fate::ownWindow);
+}
+
+TEST_F(ContentInputTest, LocalMonitorsComeFirstAndMayKeepAnEvent) {
+  auto keepScrolls = desktop.eventMonitors.addLocalMonitor(
+      eventMaskBit(CGEventType::scrollWheel),
+      [](const CGEvent&) -> std::optional<CGEvent> { return std::nullopt; });
+  driver.movePointer({300, 700});
+  driver.scroll(-1);
+  driver.click({300, 700});
+  EXPECT_EQ(content->events,
+            (std::vector<std::string>{"entered 200,100", "moved 200,100", "moved 200,100",
+                                      "pressed 200,100 left", "released 200,100 left"}));
+}
+
+TEST_F(ContentInputTest, AClickThroughOrHiddenWindowTakesNothingAndTheSystemGetsThePress) {
+  bar->setIgnoresMouseEvents(true);
+  driver.click({300, 700});
+  bar->setIgnoresMouseEvents(false);
+  bar->orderOut();
+  driver.click({300, 700});
+  EXPECT_TRUE(content->events.empty());
+  for (const PressRecord& press : driver.presses())
+    EXPECT_EQ(press.fate, PressRecord::Fate::reachedSystem);
+}
+
+TEST_F(ContentInputTest, ContentIsToldWhereItIsAndAsksToBeDrawnAgain) {
+  EXPECT_EQ(content->placements, (std::vector<FloatingWindow*>{bar.get()}));
+  content->setNeedsDisplay();
+  content->setNeedsDisplay();
+  EXPECT_EQ(desktop.floatingWindows.windows().front().displayRequests, 2);
+  FloatingWindow* window = bar.get();
+  auto next = std::make_shared<RecordingContent>();
+  bar->setContent(next);
+  bar.reset();
+  EXPECT_EQ(content->placements, (std::vector<FloatingWindow*>{window, nullptr}));
+  EXPECT_EQ(next->placements.back(), nullptr);  // its window went
+  content->setNeedsDisplay();                   // no window any more: nothing to draw
+}
+
+TEST_F(ContentInputTest, AScriptReachesTheWindowByScreenPoint) {
+  const auto script = parseScenarioScript("move 110 610\nclick 300 700\nscroll -2\n", "t");
+  ASSERT_TRUE(script.commands) << script.error;
+  CapturedOutput out;
+  driver.run(*script.commands, out);
+  EXPECT_EQ(content->events.front(), "entered 10,10");
+  EXPECT_EQ(content->events.back(), "scrolled 200,100 -2/0");
 }
 
 }  // namespace

@@ -58,11 +58,15 @@ void ScenarioDriver::deliver(const CGEvent& event) {
   const CGEvent& e = *passed.event;
   const auto screens = desktop_.session.screens();
   const double height = screens.empty() ? 0 : screens.front().frame.height();
-  if (desktop_.floatingWindows.windowAt(toScreenSpace(e.location, height))) {
-    const bool kept = desktop_.eventMonitors.deliverLocal(e).has_value();
+  const ScreenPoint location = toScreenSpace(e.location, height);
+  // This application's own window under the pointer gets the event, after its local
+  // monitors; the pointer's coming and going is tracked on every event.
+  if (const auto own = desktop_.floatingWindows.trackPointer(location)) {
+    const auto local = desktop_.eventMonitors.deliverLocal(e);
+    if (local) desktop_.floatingWindows.deliver(own, *local, location);
     if (press) {
       record.fate =
-          kept ? PressRecord::Fate::ownWindow : PressRecord::Fate::swallowedByLocalMonitor;
+          local ? PressRecord::Fate::ownWindow : PressRecord::Fate::swallowedByLocalMonitor;
       presses_.push_back(record);
     }
     return;
@@ -111,9 +115,10 @@ bool ScenarioDriver::clickDockItem(std::string_view bundleId, MouseButton button
   return true;
 }
 
-void ScenarioDriver::scroll(double deltaY) {
+void ScenarioDriver::scroll(double deltaY, double deltaX) {
   CGEvent event{CGEventType::scrollWheel, desktop_.session.pointer()};
   event.scrollDeltaY = deltaY;
+  event.scrollDeltaX = deltaX;
   post(event);
 }
 
@@ -278,7 +283,7 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
         release(c.button);
         break;
       case ScriptOp::scroll:
-        scroll(c.number);
+        scroll(c.number, c.point.x);
         break;
       case ScriptOp::wait:
         advance(c.number);

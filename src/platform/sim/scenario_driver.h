@@ -6,9 +6,10 @@
 //
 // Every mouse event is posted to the main queue and runs there through the event taps in
 // order (SimEventTaps::deliver); what passes goes to this application's own floating window
-// under the pointer (through the local monitors), or else to the global monitors and then to
-// the system (SimSession::systemPress: a Dock item, a window, the desktop). Each action lets
-// the main queue run what it queued before returning.
+// under the pointer (through the local monitors, then to the window's content, which also
+// hears the pointer enter and leave), or else to the global monitors and then to the system
+// (SimSession::systemPress: a Dock item, a window, the desktop). Each action lets the main
+// queue run what it queued before returning.
 //
 // Time passes through the main loop: on a VirtualDispatch's loop it is virtual (advance()
 // moves the clock and runs what comes due); on a real loop (the built-in one or a toolkit's),
@@ -58,7 +59,8 @@ class ScenarioDriver {
   void click(GlobalPoint location, MouseButton button = MouseButton::left);
   // Clicks the middle of the application's Dock item; false when the Dock has none.
   bool clickDockItem(std::string_view bundleId, MouseButton button = MouseButton::left);
-  void scroll(double deltaY);
+  // Lines; positive deltaY scrolls up, negative deltaX towards later content.
+  void scroll(double deltaY, double deltaX = 0);
   void advance(double seconds);
   // Runs what is due now.
   void settle();

@@ -111,9 +111,11 @@ ScriptCommand parseLine(const std::vector<std::string>& w) {
     c.button = button(
         w, 1, verb == "press" ? "press: expected [left|right]" : "release: expected [left|right]");
   } else if (verb == "scroll") {
-    expectCount(w, 2, "scroll: expected DY");
+    const char* usage = "scroll: expected DY [DX]";
+    if (w.size() != 2 && w.size() != 3) throw LineError(usage);
     c.op = ScriptOp::scroll;
-    c.number = number(w[1], "scroll: expected DY");
+    c.number = number(w[1], usage);
+    if (w.size() == 3) c.point.x = number(w[2], usage);
   } else if (verb == "wait" || verb == "restart-dock") {
     const char* usage =
         verb == "wait" ? "wait: expected SECONDS" : "restart-dock: expected SECONDS";

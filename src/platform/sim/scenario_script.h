@@ -7,7 +7,7 @@
 //   click-dock BUNDLE_ID [left|right]   click the middle of that application's Dock item
 //   press [left|right]           press at the pointer
 //   release [left|right]
-//   scroll DY                    lines, positive scrolls up
+//   scroll DY [DX]               lines, positive DY scrolls up, negative DX towards later content
 //   wait SECONDS                 let time pass
 //   expect frontmost BUNDLE_ID
 //   expect hidden BUNDLE_ID
@@ -62,7 +62,7 @@ struct ScriptCommand {
   ScriptOp op = ScriptOp::printState;
   int line = 0;
   std::string source;  // the line as written, trimmed
-  GlobalPoint point;
+  GlobalPoint point;   // move, click; scroll: x is DX
   MouseButton button = MouseButton::left;
   std::string name;   // bundle identifier (empty: none given), permission or disabling reason
   std::string title;  // window title

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace brellow {
 
@@ -37,6 +38,7 @@ T valueAt(const std::optional<Animation<T>>& animation, const T& settled, double
 
 struct SimFloatingWindow::State {
   mutable std::mutex mutex;
+  std::uint64_t id = 0;
   ScreenRect frame;
   int level = kNormalWindowLevel;
   double alpha = 1;
@@ -44,28 +46,63 @@ struct SimFloatingWindow::State {
   bool ignoresMouse = false;
   std::optional<Animation<double>> alphaAnimation;
   std::optional<Animation<ScreenRect>> frameAnimation;
+  std::shared_ptr<FloatingWindowContent> content;
+  int displayRequests = 0;
 };
 
-std::shared_ptr<SimFloatingWindow::State> SimFloatingWindow::makeState(const ScreenRect& frame) {
+std::shared_ptr<SimFloatingWindow::State> SimFloatingWindow::makeState(std::uint64_t id,
+                                                                       const ScreenRect& frame) {
   auto state = std::make_shared<State>();
+  state->id = id;
   state->frame = frame;
   return state;
 }
 
 SimFloatingWindowSnapshot SimFloatingWindow::snapshot(const State& s, double now) {
   std::lock_guard lock(s.mutex);
-  return {valueAt(s.frameAnimation, s.frame, now), s.level, valueAt(s.alphaAnimation, s.alpha, now),
-          s.visible, s.ignoresMouse};
+  return {s.id,      valueAt(s.frameAnimation, s.frame, now),
+          s.level,   valueAt(s.alphaAnimation, s.alpha, now),
+          s.visible, s.ignoresMouse,
+          s.content, s.displayRequests};
 }
 
 SimFloatingWindow::SimFloatingWindow(Dispatch& dispatch, std::shared_ptr<State> state)
     : dispatch_(dispatch), state_(std::move(state)) {}
 
 SimFloatingWindow::~SimFloatingWindow() {
+  setContent(nullptr);
   std::lock_guard lock(state_->mutex);
   if (state_->alphaAnimation) state_->alphaAnimation->item->cancel();
   if (state_->frameAnimation) state_->frameAnimation->item->cancel();
   state_->visible = false;
+}
+
+void SimFloatingWindow::setContent(std::shared_ptr<FloatingWindowContent> content) {
+  std::shared_ptr<FloatingWindowContent> previous;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->content == content) return;
+    previous = std::exchange(state_->content, content);
+  }
+  // The contents are told outside the lock: they may ask the window about itself.
+  if (previous) {
+    previous->setNeedsDisplayHandler(nullptr);
+    previous->windowDidChange(nullptr);
+  }
+  if (content) {
+    content->setNeedsDisplayHandler([weak = std::weak_ptr<State>(state_)] {
+      if (auto s = weak.lock()) {
+        std::lock_guard lock(s->mutex);
+        ++s->displayRequests;
+      }
+    });
+    content->windowDidChange(this);
+  }
+}
+
+std::shared_ptr<FloatingWindowContent> SimFloatingWindow::content() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->content;
 }
 
 SimFloatingWindowSnapshot SimFloatingWindow::now() const {

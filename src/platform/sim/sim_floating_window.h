@@ -1,12 +1,13 @@
 #pragma once
 
-// One borderless floating window of the simulated session. Frame, level, opacity, ordering
-// and mouse transparency are plain state; animations run on the main queue of the dispatch:
+// One borderless floating window of the simulated session. Frame, level, opacity, ordering,
+// mouse transparency and content are plain state; animations run on the main queue of the dispatch:
 // the value moves linearly on the dispatch's clock and lands on the target after the
 // duration, then the completion runs. A later animation of the same property (or setting it
 // directly) ends the earlier one: its completion still runs, once. Destroying the window
 // drops its pending animations with their completions.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -16,11 +17,14 @@
 namespace brellow {
 
 struct SimFloatingWindowSnapshot {
+  std::uint64_t id = 0;  // this window's number among the session's floating windows, from 1
   ScreenRect frame;
   int level = kNormalWindowLevel;
   double alpha = 1;
   bool visible = false;
   bool ignoresMouseEvents = false;
+  std::shared_ptr<FloatingWindowContent> content;
+  int displayRequests = 0;  // how often its contents asked to be drawn again
 };
 
 class SimFloatingWindow final : public FloatingWindow {
@@ -29,7 +33,7 @@ class SimFloatingWindow final : public FloatingWindow {
 
   SimFloatingWindow(Dispatch& dispatch, std::shared_ptr<State> state);
   ~SimFloatingWindow() override;
-  static std::shared_ptr<State> makeState(const ScreenRect& frame);
+  static std::shared_ptr<State> makeState(std::uint64_t id, const ScreenRect& frame);
   static SimFloatingWindowSnapshot snapshot(const State& state, double now);
 
   ScreenRect frame() const override;
@@ -46,6 +50,8 @@ class SimFloatingWindow final : public FloatingWindow {
   bool isVisible() const override;
   void setIgnoresMouseEvents(bool ignores) override;
   bool ignoresMouseEvents() const override;
+  void setContent(std::shared_ptr<FloatingWindowContent> content) override;
+  std::shared_ptr<FloatingWindowContent> content() const override;
 
  private:
   SimFloatingWindowSnapshot now() const;

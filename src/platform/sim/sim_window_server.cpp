@@ -2,8 +2,8 @@
 
 namespace brellow {
 
-CFDictionaryList SimWindowServer::copyWindowInfo(
-    std::uint32_t option, std::uint32_t relativeToWindow) {
+CFDictionaryList SimWindowServer::copyWindowInfo(std::uint32_t option,
+                                                 std::uint32_t relativeToWindow) {
   return session_.windowList(option, relativeToWindow);
 }
 

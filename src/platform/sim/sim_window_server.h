@@ -14,8 +14,7 @@ class SimWindowServer final : public WindowServer {
  public:
   explicit SimWindowServer(SimSession& session) : session_(session) {}
 
-  CFDictionaryList copyWindowInfo(std::uint32_t option,
-                                                          std::uint32_t relativeToWindow) override;
+  CFDictionaryList copyWindowInfo(std::uint32_t option, std::uint32_t relativeToWindow) override;
   std::int32_t mainConnectionID() override;
   std::optional<std::vector<ImageRef>> hwCaptureWindowList(std::int32_t connection,
                                                            std::uint32_t windowId,
