@@ -23,37 +23,67 @@ namespace {
 using namespace brellow;
 using namespace brellow::sim;
 
-// The scenario on a virtual clock: launch, run the script, shut down. 0 when every
-// expectation held, 1 otherwise, 2 for a script that does not parse.
-int runScript(const SimOptions& options, const SimSessionConfig& config) {
-  std::ifstream in(*options.scriptFile, std::ios::binary);
+// The script, or nothing after printing why (2 for the exit status).
+std::optional<std::vector<ScriptCommand>> readScript(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   if (!in) {
-    std::cerr << "brellow-sim: cannot read " << options.scriptFile->string() << "\n";
-    return 2;
+    std::cerr << "brellow-sim: cannot read " << file.string() << "\n";
+    return std::nullopt;
   }
-  const auto script = parseScenarioScript(text.str(), options.scriptFile->string());
-  if (!script.commands) {
-    std::cerr << "brellow-sim: " << script.error << "\n";
-    return 2;
-  }
+  auto script = parseScenarioScript(text.str(), file.string());
+  if (!script.commands) std::cerr << "brellow-sim: " << script.error << "\n";
+  return script.commands;
+}
 
+int reportScript(SimApplication& app, int failures) {
+  app.output().writeLine(failures == 0
+                             ? "[sim] every expectation held"
+                             : "[sim] " + std::to_string(failures) + " expectation(s) failed");
+  app.services.debugLogger().flush();
+  return failures == 0 ? 0 : 1;
+}
+
+// The scenario on a virtual clock: launch, run the script, shut down. 0 when every
+// expectation held, 1 otherwise, 2 for a script that does not parse.
+int runScript(const SimOptions& options, const SimSessionConfig& config) {
+  const auto script = readScript(*options.scriptFile);
+  if (!script) return 2;
   VirtualDispatch dispatch;
   SimApplication app(dispatch, config, options);
-  StandardOutput& out = app.output();
   dispatch.main().async([&] { app.delegate.applicationDidFinishLaunching(); });
   dispatch.runUntilIdle();
   ScenarioDriver driver(app.desktop, dispatch);
-  driver.setThumbnailsCommand([&](const std::string& bundleId, StandardOutput& commandOutput) {
-    return writeThumbnails(app.services, dispatch, bundleId, commandOutput);
+  driver.setThumbnailsCommand([&](const std::string& bundleId, StandardOutput& out) {
+    return writeThumbnails(app.services, dispatch, bundleId, out);
   });
-  const int failures = driver.run(*script.commands, out);
+  const int failures = driver.run(*script, app.output());
   app.delegate.applicationWillTerminate();
   dispatch.runUntilIdle();
-  out.writeLine(failures == 0 ? "[sim] every expectation held"
-                              : "[sim] " + std::to_string(failures) + " expectation(s) failed");
-  app.services.debugLogger().flush();
+  return reportScript(app, failures);
+}
+
+// The scenario on real threads and the real clock, with the main loop the desktop runs.
+int runScriptInRealTime(const SimOptions& options, const SimSessionConfig& config) {
+  // Each action gives the main loop this long to handle what it posted and what the
+  // background queues send back.
+  constexpr double kSettleSeconds = 0.02;
+  const auto script = readScript(*options.scriptFile);
+  if (!script) return 2;
+  RealDispatch dispatch;
+  int failures = 0;
+  {
+    SimApplication app(dispatch, config, options);
+    dispatch.main().async([&] { app.delegate.applicationDidFinishLaunching(); });
+    dispatch.mainLoop().runFor(kSettleSeconds);
+    ScenarioDriver driver(app.desktop, dispatch, dispatch.mainLoop(), kSettleSeconds);
+    failures = driver.run(*script, app.output());
+    app.delegate.applicationWillTerminate();
+    dispatch.mainLoop().runFor(kSettleSeconds);
+    reportScript(app, failures);
+    dispatch.shutDown();
+  }
   return failures == 0 ? 0 : 1;
 }
 
@@ -114,6 +144,7 @@ int main(int argc, char** argv) {
   }
   SimSessionConfig config = *session.config;
   config.accessibilityGranted = options.accessibilityGranted.value_or(config.accessibilityGranted);
-  if (options.scriptFile) return runScript(options, config);
+  if (options.scriptFile)
+    return options.realTime ? runScriptInRealTime(options, config) : runScript(options, config);
   return runRealTime(options, config, quitSignals);
 }

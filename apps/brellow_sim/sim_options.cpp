@@ -31,6 +31,8 @@ Usage: brellow-sim [options]
   --script FILE          run a scenario script against the session on a virtual clock,
                          print what happened and quit; exit status 1 when an expectation
                          fails (--run-for does not apply)
+  --real-time            run the --script on real threads and the real clock (waits take
+                         that long), as the desktop runs; without it, a virtual clock
   --accessibility STATE  "granted" or "denied": the Accessibility permission at start
                          (default: as the session says; the default session grants it)
   --toggle-accessibility-after SECONDS
@@ -79,6 +81,8 @@ ParseResult parseSimOptions(const std::vector<std::string>& args,
       } else {
         options.scriptFile = v;
       }
+    } else if (arg == "--real-time") {
+      options.realTime = true;
     } else if (arg == "--update-url") {
       if (!value(v) || !(v.starts_with("http://") || v.starts_with("https://")))
         return {std::nullopt, "--update-url needs an http:// or https:// address"};
@@ -90,6 +94,8 @@ ParseResult parseSimOptions(const std::vector<std::string>& args,
       return {std::nullopt, "unknown option: " + arg};
     }
   }
+  if (options.realTime && !options.scriptFile)
+    return {std::nullopt, "--real-time applies to a --script"};
   return {options, {}};
 }
 

@@ -1,5 +1,7 @@
 #include "base/real_dispatch.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -14,6 +16,14 @@ namespace brellow {
 namespace {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
+
+// Names the calling thread after its queue, so tools that list threads (top, gdb, /proc) tell
+// them apart. The system keeps 15 characters: the application's own prefix goes first.
+void nameThisThread(std::string_view name) {
+  constexpr std::string_view kOwnPrefix = "com.brellow.";
+  if (name.starts_with(kOwnPrefix)) name.remove_prefix(kOwnPrefix.size());
+  ::pthread_setname_np(::pthread_self(), std::string(name.substr(0, 15)).c_str());
+}
 
 SteadyTime deadlineAfter(double seconds) {
   return std::chrono::steady_clock::now() +
@@ -47,88 +57,28 @@ void runAndWait(DispatchQueue& queue, Task task) {
   cv.wait(lock, [&] { return done; });
 }
 
-// One thread that moves delayed work to its target queue when it comes due. It holds the
-// target weakly: a serial queue released meanwhile simply drops its delayed work.
-class DelayedScheduler {
+// A FIFO of tasks and a set of timers, served by up to `threadLimit` worker threads started
+// on demand. Delayed work waits in the queue itself: an idle worker sleeps until the earliest
+// timer is due, so a queue at rest costs no wake-up at all, and a delayed task costs one.
+// The threads share the queue's core, so a queue whose last owner lets go of it from one of
+// its own tasks ends cleanly: that thread is detached and finishes on its own.
+class WorkerQueue final : public DispatchQueue {
  public:
-  ~DelayedScheduler() { shutDown(); }
-  // Stops the thread; delayed work not yet due is dropped, and so is any scheduled later.
-  void shutDown() {
-    std::multimap<SteadyTime, Entry> dropped;
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-      dropped.swap(timers_);
-    }
-    cv_.notify_all();
-    if (thread_.joinable()) thread_.join();
-  }
-  void schedule(SteadyTime due, std::weak_ptr<DispatchQueue> target, WorkItemRef item) {
-    std::lock_guard lock(mutex_);
-    if (stopping_) return;
-    if (!thread_.joinable())
-      thread_ = std::thread([this] {
-        const ThreadSignalStack signalStack;
-        loop();
-      });
-    const bool earliest = timers_.empty() || due < timers_.begin()->first;
-    timers_.emplace(due, Entry{std::move(target), std::move(item)});
-    if (earliest) cv_.notify_one();
-  }
-
- private:
-  struct Entry {
-    std::weak_ptr<DispatchQueue> target;
-    WorkItemRef item;
-  };
-  void loop() {
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-      if (timers_.empty()) {
-        cv_.wait(lock);
-        continue;
-      }
-      auto first = timers_.begin();
-      if (first->first > std::chrono::steady_clock::now()) {
-        cv_.wait_until(lock, first->first);
-        continue;
-      }
-      Entry e = std::move(first->second);
-      timers_.erase(first);
-      if (e.item->isCancelled()) continue;
-      lock.unlock();
-      if (auto target = e.target.lock()) target->async([item = e.item] { item->perform(); });
-      e = Entry{};
-      lock.lock();
-    }
-  }
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::multimap<SteadyTime, Entry> timers_;
-  bool stopping_ = false;
-  std::thread thread_;
-};
-
-// A FIFO of tasks served by up to `threadLimit` worker threads, started on demand. The
-// threads share the queue's core, so a queue whose last owner lets go of it from one of its
-// own tasks ends cleanly: that thread is detached and finishes on its own.
-class WorkerQueue final : public DispatchQueue, public std::enable_shared_from_this<WorkerQueue> {
- public:
-  WorkerQueue(std::string label, int threadLimit, DelayedScheduler& scheduler)
-      : label_(std::move(label)),
-        core_(std::make_shared<Core>(threadLimit)),
-        scheduler_(scheduler) {}
+  WorkerQueue(std::string label, int threadLimit)
+      : label_(std::move(label)), core_(std::make_shared<Core>(threadLimit)) {}
   ~WorkerQueue() override { shutDown(); }
-  // Lets the tasks running now finish, drops the queued ones and stops the threads; later
-  // tasks are dropped at once.
+  // Lets the tasks running now finish, drops the queued ones and the timers and stops the
+  // threads; later tasks are dropped at once.
   void shutDown() {
     std::vector<std::thread> threads;
     std::deque<Task> dropped;
+    std::multimap<SteadyTime, WorkItemRef> droppedTimers;
     {
       std::lock_guard lock(core_->mutex);
       core_->stopping = true;
       threads.swap(core_->threads);
       dropped.swap(core_->tasks);
+      droppedTimers.swap(core_->timers);
     }
     core_->cv.notify_all();
     for (auto& t : threads) {
@@ -147,15 +97,7 @@ class WorkerQueue final : public DispatchQueue, public std::enable_shared_from_t
       return;  // the task (and what it holds) goes here, outside the lock
     }
     c.tasks.push_back(std::move(task));
-    if (c.idle == 0 && static_cast<int>(c.threads.size()) < c.threadLimit) {
-      c.threads.emplace_back([core = core_] {
-        const ThreadSignalStack signalStack;
-        loop(*core);
-      });
-    } else if (c.idle > 0) {
-      lock.unlock();
-      c.cv.notify_one();
-    }
+    wakeOrStartWorker(lock);
   }
   void sync(Task task) override {
     if (core_->threadLimit == 1 && isWorkerThread()) {
@@ -166,7 +108,14 @@ class WorkerQueue final : public DispatchQueue, public std::enable_shared_from_t
   }
   WorkItemRef asyncAfter(double delaySeconds, Task task) override {
     auto item = std::make_shared<DispatchWorkItem>(std::move(task));
-    scheduler_.schedule(deadlineAfter(delaySeconds), weak_from_this(), item);
+    Core& c = *core_;
+    std::unique_lock lock(c.mutex);
+    if (c.stopping) return item;  // never runs
+    const SteadyTime due = deadlineAfter(delaySeconds);
+    const bool earliest = c.timers.empty() || due < c.timers.begin()->first;
+    c.timers.emplace(due, item);
+    // An idle worker sleeps until the earliest timer: only a new earliest one changes that.
+    if (earliest) wakeOrStartWorker(lock);
     return item;
   }
 
@@ -177,10 +126,25 @@ class WorkerQueue final : public DispatchQueue, public std::enable_shared_from_t
     std::mutex mutex;
     std::condition_variable cv;
     std::deque<Task> tasks;
+    std::multimap<SteadyTime, WorkItemRef> timers;
     std::vector<std::thread> threads;
     int idle = 0;
     bool stopping = false;
   };
+  // With the lock held: an idle worker is woken, or else one more is started if allowed.
+  void wakeOrStartWorker(std::unique_lock<std::mutex>& lock) {
+    Core& c = *core_;
+    if (c.idle > 0) {
+      lock.unlock();
+      c.cv.notify_one();
+    } else if (static_cast<int>(c.threads.size()) < c.threadLimit) {
+      c.threads.emplace_back([core = core_, label = label_] {
+        const ThreadSignalStack signalStack;
+        nameThisThread(label);
+        loop(*core);
+      });
+    }
+  }
   bool isWorkerThread() {
     std::lock_guard lock(core_->mutex);
     const auto self = std::this_thread::get_id();
@@ -190,12 +154,24 @@ class WorkerQueue final : public DispatchQueue, public std::enable_shared_from_t
   static void loop(Core& c) {
     std::unique_lock lock(c.mutex);
     for (;;) {
-      while (c.tasks.empty() && !c.stopping) {
-        ++c.idle;
-        c.cv.wait(lock);
-        --c.idle;
-      }
       if (c.stopping) return;
+      // Due timers join the tasks in the order they came due.
+      const auto now = std::chrono::steady_clock::now();
+      while (!c.timers.empty() && c.timers.begin()->first <= now) {
+        WorkItemRef item = std::move(c.timers.begin()->second);
+        c.timers.erase(c.timers.begin());
+        if (!item->isCancelled()) c.tasks.push_back([item] { item->perform(); });
+      }
+      if (c.tasks.empty()) {
+        ++c.idle;
+        if (c.timers.empty()) {
+          c.cv.wait(lock);
+        } else {
+          c.cv.wait_until(lock, c.timers.begin()->first);
+        }
+        --c.idle;
+        continue;
+      }
       Task task = std::move(c.tasks.front());
       c.tasks.pop_front();
       lock.unlock();
@@ -206,7 +182,6 @@ class WorkerQueue final : public DispatchQueue, public std::enable_shared_from_t
   }
   std::string label_;
   std::shared_ptr<Core> core_;
-  DelayedScheduler& scheduler_;
 };
 
 // The built-in main queue and its loop: tasks and timers served by whichever thread runs it.
@@ -336,8 +311,6 @@ class RealSemaphore final : public DispatchSemaphore {
 struct RealDispatch::Impl {
   SteadyClock clock;
   std::thread::id mainThread = std::this_thread::get_id();
-  // Declared before the queues so it outlives them.
-  DelayedScheduler scheduler;
   std::shared_ptr<MainRunLoop> main;
   RunLoopQueue* builtInLoop = nullptr;  // when the main queue is the built-in one
   std::mutex globalsMutex;
@@ -368,10 +341,8 @@ void RealDispatch::shutDown() {
     for (int i = 0; i < kQualityOfServiceCount; ++i) globals[i] = impl_->globals[i];
   }
   impl_->main->stop();
-  // The workers before the scheduler that may still feed them.
   for (auto& g : globals)
     if (g) g->shutDown();
-  impl_->scheduler.shutDown();
   if (impl_->builtInLoop) impl_->builtInLoop->discardPending();
 }
 
@@ -390,14 +361,14 @@ DispatchQueue& RealDispatch::global(QualityOfService qos) {
   const int i = static_cast<int>(qos);
   std::lock_guard lock(impl_->globalsMutex);
   if (!impl_->globals[i]) {
-    impl_->globals[i] = std::make_shared<WorkerQueue>(names[i], 4, impl_->scheduler);
+    impl_->globals[i] = std::make_shared<WorkerQueue>(names[i], 4);
     if (impl_->shutDown) impl_->globals[i]->shutDown();
   }
   return *impl_->globals[i];
 }
 
 std::shared_ptr<DispatchQueue> RealDispatch::makeSerialQueue(std::string label, QualityOfService) {
-  return std::make_shared<WorkerQueue>(std::move(label), 1, impl_->scheduler);
+  return std::make_shared<WorkerQueue>(std::move(label), 1);
 }
 
 std::shared_ptr<DispatchSemaphore> RealDispatch::makeSemaphore(int initialValue) {

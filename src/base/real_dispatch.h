@@ -6,7 +6,8 @@
 //    event loop behind the seam) instead.
 //  - global(qos): a small pool of worker threads per quality of service, started on first use.
 //  - makeSerialQueue: one worker thread per queue, started on first use.
-//  - asyncAfter on background queues goes through one timer thread.
+//  - asyncAfter on a background queue waits in that queue: its idle worker sleeps until the
+//    work is due. Nothing wakes while nothing is due.
 // Every thread it starts runs on an alternate signal stack, so a crash record can be written
 // even when the thread's own stack overflowed.
 
@@ -38,7 +39,7 @@ class RealDispatch final : public Dispatch {
   // The end of a run, before the objects that queued work are destroyed: stops the main loop,
   // lets the work running on the global queues finish, and drops every task and timer not yet
   // started (their captures are released now, while what they refer to still exists). Work
-  // queued afterwards on a global queue or for later is dropped at once. Serial queues belong
+  // queued afterwards on a global queue is dropped at once. Serial queues belong
   // to their owners and keep working until those release them. Main thread.
   void shutDown();
 

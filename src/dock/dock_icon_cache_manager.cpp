@@ -97,7 +97,8 @@ void DockIconCacheManager::scheduleNextRefresh() {
 void DockIconCacheManager::updateCache() {
   if (isUpdating_.exchange(true)) return;
   std::optional<DockIconList> icons = readDockItems();
-  if (icons) {
+  // An unchanged Dock (nearly always) costs the main thread nothing.
+  if (icons && *icons != map_.load()->icons) {
     deps_.dispatch.main().async(lifetime_.guard(
         [this, icons = std::move(*icons)]() mutable { publish(std::move(icons)); }));
   }

@@ -32,6 +32,7 @@ class SettingsManager;
 struct DockIconInfo {
   GlobalRect frame;
   std::string bundleId;
+  bool operator==(const DockIconInfo&) const = default;
 };
 
 using DockIconList = std::vector<DockIconInfo>;

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include "base/file_io.h"
 
 namespace brellow {
 
@@ -15,12 +15,8 @@ void StandardOutput::writeLine(std::string_view line) {
 }
 
 void ProcessStandardOutput::write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a closed or full standard output loses the echo, nothing else
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  // A closed or full standard output loses the echo, nothing else.
+  (void)writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
 void CapturedOutput::write(std::string_view bytes) {
