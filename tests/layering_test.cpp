@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -43,18 +43,30 @@ std::string layerOf(const std::string& relative) {
   return relative.substr(0, first);
 }
 
+// What `#include "..."` names on this line, if it is one.
+std::optional<std::string> quotedInclude(const std::string& line) {
+  std::size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return std::nullopt;
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return std::nullopt;
+  const std::size_t open = line.find_first_not_of(" \t", i + 7);
+  if (open == std::string::npos || line[open] != '"') return std::nullopt;
+  const std::size_t close = line.find('"', open + 1);
+  if (close == std::string::npos) return std::nullopt;
+  return line.substr(open + 1, close - open - 1);
+}
+
 // The includes of `text` that `layer` may not make, as "line N: #include ...".
 std::vector<std::string> violations(const LayerTable& table, const std::string& layer,
                                     const std::string& text) {
-  static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<std::string> found;
   const auto own = table.find(layer);
   std::istringstream lines(text);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
-    std::smatch m;
-    if (!std::regex_search(line, m, include)) continue;
-    const std::string target = layerOf(m[1]);
+    const auto included = quotedInclude(line);
+    if (!included) continue;
+    const std::string target = layerOf(*included);
     if (!table.count(target)) continue;  // not a layer of src/ (a file of the program's own)
     const bool allowed = target == layer || (own != table.end() && own->second.count(target) > 0);
     if (!allowed) found.push_back("line " + std::to_string(number) + ": " + line);
