@@ -1,0 +1,105 @@
+#pragma once
+
+// The observable model behind the preview bar: one application's windows with their
+// thumbnails, the thumbnail under the pointer, the windows drawn as active, the thumbnail the
+// bar scrolls to and whether it can scroll further. The views draw from it and send it the
+// user's gestures, which it turns into calls on the preview state manager and into immediate,
+// optimistic changes of its own data. It follows clicks on its application's Dock icon and
+// window closes announced elsewhere.
+//
+// One model per shown application, made by the controller and held through a shared pointer:
+// deferred steps (0.15 s, 0.3 s) and the notification handlers hold it weakly. Main thread
+// only, but for the "DockIconClicked" handler, which may be called on a background thread and
+// only reads the user info there.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/dispatch.h"
+#include "base/image.h"
+#include "base/notification_center.h"
+#include "base/observable.h"
+#include "platform/screens.h"
+#include "windows/window_info.h"
+
+namespace brellow {
+
+class DebugLogger;
+class PreviewStateManager;
+class SettingsManager;
+class WindowManager;
+class WindowThumbnailService;
+
+class PreviewBarViewModel : public std::enable_shared_from_this<PreviewBarViewModel> {
+ public:
+  struct Dependencies {
+    Dispatch& dispatch;
+    NotificationCenter& notifications;
+    WindowThumbnailService& windows;  // enumeration and thumbnails
+    WindowManager& windowManager;     // closing a window
+    const SettingsManager& settings;  // enableIndependentWindowControl
+    Screens& screens;                 // maxWidth
+    DebugLogger& log;
+    PreviewStateManager& stateManager;
+  };
+
+  // Each window adds this much to the content width the scroll indicators compare.
+  static constexpr double cardStride = 180;
+  // Scroll deltas accumulate until they pass ±scrollThreshold within scrollPause seconds.
+  static constexpr double scrollThreshold = 2.0;
+  static constexpr double scrollPause = 0.3;
+  // After an action that changes windows, the thumbnails are captured again this much later.
+  static constexpr double refreshDelay = 0.3;
+  // After a Dock click that shows the windows, the focus is synchronised this much later.
+  static constexpr double focusSyncDelay = 0.15;
+
+  // Use make(): the model registers for the notifications with a weak reference to itself.
+  static std::shared_ptr<PreviewBarViewModel> make(Dependencies deps);
+  ~PreviewBarViewModel();
+  PreviewBarViewModel(const PreviewBarViewModel&) = delete;
+  PreviewBarViewModel& operator=(const PreviewBarViewModel&) = delete;
+
+  // ---- Observable properties.
+  Observable<std::vector<WindowInfo>> windows;
+  Observable<std::map<std::uint32_t, ImageRef>> thumbnails;
+  Observable<std::optional<std::uint32_t>> hoveredWindowId;
+  Observable<bool> canScrollLeft{false};
+  Observable<bool> canScrollRight{false};
+  Observable<std::optional<std::uint32_t>> scrollTargetId;
+  Observable<std::set<std::uint32_t>> activeWindowIds;
+  // When each window's card last got the lift-up animation (dispatch clock seconds).
+  Observable<std::map<std::uint32_t, double>> bumpTriggers;
+  Observable<int> lastWindowCount{0};
+
+  const std::optional<std::string>& currentBundleId() const;
+  // Window count × cardStride, as of the last updateScrollIndicators.
+  double contentWidth() const;
+  // 0.95 × the main screen's width, or 1140 without a main screen.
+  double maxWidth() const;
+
+  // ---- What the controller and the views call.
+  void loadWindows(const std::string& bundleId);
+  void clickWindow(const WindowInfo& window);
+  void closeWindow(const WindowInfo& window);
+  void hoverWindow(const WindowInfo& window, bool isHovered);
+  void handleManualScroll(double delta);
+  void onAppear();
+  void updateScrollIndicators();
+
+  // The notification handlers (registered by make()).
+  void handleDockClick(const Notification& notification);
+  void handleWindowClose(const Notification& notification);
+
+ private:
+  explicit PreviewBarViewModel(Dependencies deps);
+
+  struct Private;
+  std::unique_ptr<Private> p_;
+};
+
+}  // namespace brellow
