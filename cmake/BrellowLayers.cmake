@@ -18,6 +18,9 @@ set_property(GLOBAL PROPERTY BRELLOW_LAYER_TABLE "")
 
 function(_brellow_link_layer root layer)
   set(source ${PROJECT_SOURCE_DIR}/src/${layer})
+  if(NOT EXISTS ${source})
+    set(source ${PROJECT_SOURCE_DIR}/${layer})  # ui/, beside src/
+  endif()
   if(layer STREQUAL "platform")
     # The seams without the simulated session beneath them.
     file(MAKE_DIRECTORY ${root}/platform)

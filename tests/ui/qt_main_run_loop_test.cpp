@@ -1,0 +1,62 @@
+// Qt's event loop as the application's main loop: RealDispatch serves its main queue through
+// it, background work comes back to it, and the scenario driver runs a Dock click through it.
+#include "ui/qt_main_run_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+
+#include "base/real_dispatch.h"
+#include "sim/default_session.h"
+#include "platform/sim/scenario_driver.h"
+
+namespace brellow::ui {
+namespace {
+
+TEST(QtMainRunLoop, MainQueueWorkAndTimersRunOnTheGuiThreadUntilStopped) {
+  auto loop = std::make_shared<QtMainRunLoop>();
+  RealDispatch dispatch(loop);
+  std::atomic<int> steps{0};
+  bool onGuiThread = false;
+  auto cancelled = dispatch.main().asyncAfter(0.01, [&] { steps += 100; });
+  cancelled->cancel();
+  dispatch.global(QualityOfService::userInteractive).async([&] {
+    dispatch.main().async([&] {
+      onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+      ++steps;
+      dispatch.main().asyncAfter(0.02, [&] {
+        ++steps;
+        dispatch.mainLoop().stop();
+      });
+    });
+  });
+  dispatch.mainLoop().runFor(30);
+  EXPECT_EQ(steps.load(), 2);
+  EXPECT_TRUE(onGuiThread);
+}
+
+TEST(QtMainRunLoop, AStopBeforeTheRunEndsItAtOnceAndSyncFromTheGuiThreadRunsInline) {
+  auto loop = std::make_shared<QtMainRunLoop>();
+  RealDispatch dispatch(loop);
+  bool ran = false;
+  dispatch.main().sync([&] { ran = true; });
+  EXPECT_TRUE(ran);
+  dispatch.mainLoop().stop();
+  dispatch.mainLoop().runFor(30);  // returns at once
+  SUCCEED();
+}
+
+TEST(QtMainRunLoop, TheScenarioDriverRunsADockClickThroughQtsLoop) {
+  auto loop = std::make_shared<QtMainRunLoop>();
+  RealDispatch dispatch(loop);
+  SimDesktop desktop(dispatch, testing::defaultSessionConfig());
+  ScenarioDriver driver(desktop, dispatch, dispatch.mainLoop(), 0.02);
+  driver.clickDockItem("com.apple.TextEdit");
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.TextEdit");
+  EXPECT_EQ(driver.presses().back().outcome.target, SimClickTarget::dockItem);
+}
+
+}  // namespace
+}  // namespace brellow::ui
