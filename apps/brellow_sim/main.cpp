@@ -10,10 +10,10 @@
 #include "app/app_delegate.h"
 #include "base/real_dispatch.h"
 #include "base/virtual_dispatch.h"
+#include "brellow_sim/host_commands.h"
 #include "brellow_sim/quit_signal_waiter.h"
 #include "brellow_sim/sim_application.h"
 #include "brellow_sim/sim_options.h"
-#include "brellow_sim/thumbnails_command.h"
 #include "diagnostics/debug_logger.h"
 #include "platform/sim/scenario_driver.h"
 #include "platform/sim/session_file.h"
@@ -32,7 +32,7 @@ std::optional<std::vector<ScriptCommand>> readScript(const std::filesystem::path
     std::cerr << "brellow-sim: cannot read " << file.string() << "\n";
     return std::nullopt;
   }
-  auto script = parseScenarioScript(text.str(), file.string());
+  auto script = parseScenarioScript(text.str(), file.string(), hostVerbs());
   if (!script.commands) std::cerr << "brellow-sim: " << script.error << "\n";
   return script.commands;
 }
@@ -55,9 +55,7 @@ int runScript(const SimOptions& options, const SimSessionConfig& config) {
   dispatch.main().async([&] { app.delegate.applicationDidFinishLaunching(); });
   dispatch.runUntilIdle();
   ScenarioDriver driver(app.desktop, dispatch);
-  driver.setThumbnailsCommand([&](const std::string& bundleId, StandardOutput& out) {
-    return writeThumbnails(app.services, dispatch, bundleId, out);
-  });
+  addHostCommands(driver, app, &dispatch);
   const int failures = driver.run(*script, app.output());
   app.delegate.applicationWillTerminate();
   dispatch.runUntilIdle();
@@ -78,6 +76,7 @@ int runScriptInRealTime(const SimOptions& options, const SimSessionConfig& confi
     dispatch.main().async([&] { app.delegate.applicationDidFinishLaunching(); });
     dispatch.mainLoop().runFor(kSettleSeconds);
     ScenarioDriver driver(app.desktop, dispatch, dispatch.mainLoop(), kSettleSeconds);
+    addHostCommands(driver, app, nullptr);
     failures = driver.run(*script, app.output());
     app.delegate.applicationWillTerminate();
     dispatch.mainLoop().runFor(kSettleSeconds);

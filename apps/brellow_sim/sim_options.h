@@ -14,7 +14,7 @@ struct SimOptions {
   std::filesystem::path sessionFile;         // the simulated session
   std::optional<std::filesystem::path> scriptFile;  // run this scenario on a virtual clock
   bool realTime = false;  // run the scenario on real threads and the real clock instead
-  std::optional<double> toggleAccessibilityAfter;   // flip the permission once, after this long
+  std::optional<double> toggleAccessibilityAfter;  // flip the permission once, after this long
   std::string locale = "en_US";
   // The update manifest's address instead of the build's (a local server, say).
   std::optional<std::string> updateInfoURL;

@@ -158,21 +158,6 @@ expect swallowed 0
   EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
 }
 
-// The shipped scripts run end to end through brellow-sim (tests/app); here they must parse.
-TEST(ShippedScripts, EveryScriptParses) {
-  int count = 0;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(BRELLOW_SOURCE_DIR "/sessions/scripts")) {
-    std::ifstream in(entry.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    auto script = parseScenarioScript(text.str(), entry.path().string());
-    EXPECT_TRUE(script.commands) << script.error;
-    ++count;
-  }
-  EXPECT_GE(count, 2);
-}
-
 }  // namespace
 }  // namespace brellow
 
@@ -199,6 +184,46 @@ CGEvent* lookInTheBackground(CGEventTapProxy, CGEventType, CGEvent* event, void*
   });
   done->wait();
   return event;
+}
+
+// Verbs the host adds: known to the parser by name and argument count, carried out by the
+// host's handler, failures counted and named by line.
+TEST(HostCommands, AreParsedCheckedAndHandedToTheHost) {
+  const HostVerbs verbs = {{"thumbnails", "[BUNDLE_ID]", 0, 1},
+                           {"expect bar", "shown|hidden", 1, 1}};
+  EXPECT_EQ(parseScenarioScript("thumbnails a b\n", "s", verbs).error,
+            "s:1: thumbnails: expected [BUNDLE_ID]");
+  EXPECT_EQ(parseScenarioScript("thumbnail\n", "s", verbs).error,
+            "s:1: unknown command \"thumbnail\"");
+  EXPECT_EQ(parseScenarioScript("expect bar\n", "s", verbs).error,
+            "s:1: expect bar: expected shown|hidden");
+  auto script = parseScenarioScript("thumbnails\nthumbnails com.test.Gallery\nexpect bar shown\n",
+                                    "s", verbs);
+  ASSERT_TRUE(script.commands) << script.error;
+
+  VirtualDispatch dispatch;
+  SimDesktop desktop(dispatch, defaultSessionConfig());
+  ScenarioDriver driver(desktop, dispatch);
+  CapturedOutput out;
+  EXPECT_EQ(driver.run(*script.commands, out), 3);  // nothing added: every line fails
+  EXPECT_NE(out.text().find("FAILED (line 2): this host does not carry out \"thumbnails\""),
+            std::string::npos);
+
+  std::vector<std::vector<std::string>> asked;
+  auto record = [&](const std::vector<std::string>& args, StandardOutput&) {
+    asked.push_back(args);
+    return args.size() == 1 && args[0] == "com.test.Gallery"
+               ? std::optional<std::string>("nothing written")
+               : std::nullopt;
+  };
+  driver.addHostCommand(verbs[0], record);
+  driver.addHostCommand(verbs[1], record);
+  EXPECT_EQ(driver.hostVerbs().size(), 2u);
+  CapturedOutput second;
+  EXPECT_EQ(driver.run(*script.commands, second), 1);
+  EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{}, {"com.test.Gallery"}, {"shown"}}));
+  EXPECT_NE(second.text().find("FAILED (line 2): nothing written"), std::string::npos);
+  EXPECT_NE(second.text().find("expect bar shown\n  ok"), std::string::npos);
 }
 
 // A main loop that is not RealDispatch's own, as a toolkit's event loop would be: tasks and

@@ -268,28 +268,5 @@ TEST(ThumbnailCache, ThumbnailsFitTheBoxInPointsWhateverTheScale) {
   }
 }
 
-// The script command reaches what the host registered, with the bundle identifier or none.
-TEST(ThumbnailsScriptCommand, RunsTheHostsCommandAndCountsItsFailures) {
-  EXPECT_EQ(parseScenarioScript("thumbnails a b\n", "s").error,
-            "s:1: thumbnails: expected [BUNDLE_ID]");
-  auto script = parseScenarioScript("thumbnails\nthumbnails com.test.Gallery\n", "s");
-  ASSERT_TRUE(script.commands);
-
-  testing::TestPlatform p(gallerySession(1));
-  ScenarioDriver driver(p.desktop, p.dispatch);
-  EXPECT_EQ(driver.run(*script.commands, p.output), 2);  // no host command registered
-  EXPECT_NE(p.output.text().find("FAILED (line 2): this host writes no thumbnails"),
-            std::string::npos);
-
-  std::vector<std::string> asked;
-  driver.setThumbnailsCommand([&](const std::string& bundleId, StandardOutput&) {
-    asked.push_back(bundleId);
-    return bundleId.empty() ? std::nullopt : std::optional<std::string>("nothing written");
-  });
-  EXPECT_EQ(driver.run(*script.commands, p.output), 1);
-  EXPECT_EQ(asked, (std::vector<std::string>{"", "com.test.Gallery"}));
-  EXPECT_NE(p.output.text().find("FAILED (line 2): nothing written"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace brellow

@@ -1,5 +1,6 @@
 #include "platform/sim/scenario_driver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -226,6 +227,18 @@ std::string ScenarioDriver::stateReport() const {
   return out.str();
 }
 
+// ---- Host commands.
+
+void ScenarioDriver::addHostCommand(HostVerb verb, HostCommandHandler handler) {
+  hostCommands_.emplace_back(std::move(verb), std::move(handler));
+}
+
+HostVerbs ScenarioDriver::hostVerbs() const {
+  HostVerbs verbs;
+  for (const auto& [verb, handler] : hostCommands_) verbs.push_back(verb);
+  return verbs;
+}
+
 // ---- Scripts.
 
 std::optional<std::string> ScenarioDriver::check(const ScriptCommand& c) const {
@@ -318,13 +331,18 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
         dispatch_.main().asyncAfter(c.number, [&session] { session.setDockRunning(true); });
         break;
       }
-      case ScriptOp::thumbnails: {
+      case ScriptOp::host: {
+        const auto it = std::find_if(hostCommands_.begin(), hostCommands_.end(),
+                                     [&](const auto& h) { return h.first.name == c.name; });
         std::optional<std::string> problem =
-            thumbnailsCommand_ ? thumbnailsCommand_(c.name, out)
-                               : std::optional<std::string>("this host writes no thumbnails");
+            it == hostCommands_.end()
+                ? std::optional<std::string>("this host does not carry out \"" + c.name + "\"")
+                : it->second(c.arguments, out);
         if (problem) {
           out.writeLine("  FAILED (line " + std::to_string(c.line) + "): " + *problem);
           ++failures;
+        } else if (c.name.starts_with("expect")) {
+          out.writeLine("  ok");
         }
         break;
       }

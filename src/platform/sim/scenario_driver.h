@@ -78,14 +78,15 @@ class ScenarioDriver {
   std::string stateReport() const;
 
   // ---- Commands the host carries out. The session knows nothing of the application, so the
-  // host that runs it registers what such a command does.
-  //
-  // "thumbnails [BUNDLE_ID]": capture the windows of every running application (bundleId
-  // empty) or of one afresh, write their thumbnails to the cache folder, wait for the writes
-  // and print each file. Gives what went wrong, or nothing. Without it the command fails.
-  using ThumbnailsCommand =
-      std::function<std::optional<std::string>(const std::string& bundleId, StandardOutput& out)>;
-  void setThumbnailsCommand(ThumbnailsCommand command) { thumbnailsCommand_ = std::move(command); }
+  // host that runs it adds the verbs that concern the application (showing and checking the
+  // preview, the settings window, writing thumbnails, ...). A handler gets the line's
+  // arguments and returns what went wrong, or nothing; a verb beginning with "expect" prints
+  // "ok" when it held.
+  using HostCommandHandler = std::function<std::optional<std::string>(
+      const std::vector<std::string>& arguments, StandardOutput& out)>;
+  void addHostCommand(HostVerb verb, HostCommandHandler handler);
+  // The verbs added so far, for parseScenarioScript.
+  HostVerbs hostVerbs() const;
 
   // ---- Scripts. Prints each command and what it did; returns the failed expectations.
   int run(const std::vector<ScriptCommand>& script, StandardOutput& out);
@@ -102,7 +103,7 @@ class ScenarioDriver {
   const double settleSeconds_;
   std::set<MouseButton> buttonsDown_;
   std::vector<PressRecord> presses_;
-  ThumbnailsCommand thumbnailsCommand_;
+  std::vector<std::pair<HostVerb, HostCommandHandler>> hostCommands_;
 };
 
 }  // namespace brellow

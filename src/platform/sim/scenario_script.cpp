@@ -86,9 +86,28 @@ ScriptCommand parseExpect(const std::vector<std::string>& w) {
   return c;
 }
 
-ScriptCommand parseLine(const std::vector<std::string>& w) {
+// The host verb this line starts with ("expect bar", then "thumbnails"), if any.
+const HostVerb* hostVerbOf(const std::vector<std::string>& w, const HostVerbs& hostVerbs) {
+  for (const HostVerb& v : hostVerbs) {
+    const bool twoWords = v.name.find(' ') != std::string::npos;
+    if (twoWords ? (w.size() >= 2 && w[0] + " " + w[1] == v.name) : w[0] == v.name) return &v;
+  }
+  return nullptr;
+}
+
+ScriptCommand parseLine(const std::vector<std::string>& w, const HostVerbs& hostVerbs) {
   ScriptCommand c;
   const std::string& verb = w[0];
+  if (const HostVerb* host = hostVerbOf(w, hostVerbs)) {
+    const std::size_t skip = host->name.find(' ') != std::string::npos ? 2 : 1;
+    const std::size_t args = w.size() - skip;
+    if (args < host->minimumArguments || args > host->maximumArguments)
+      throw LineError(host->name + ": expected " + host->usage);
+    c.op = ScriptOp::host;
+    c.name = host->name;
+    c.arguments.assign(w.begin() + static_cast<std::ptrdiff_t>(skip), w.end());
+    return c;
+  }
   if (verb == "move") {
     const char* usage = "move: expected X Y";
     expectCount(w, 3, usage);
@@ -148,10 +167,6 @@ ScriptCommand parseLine(const std::vector<std::string>& w) {
     expectCount(w, 2, "quit: expected BUNDLE_ID");
     c.op = ScriptOp::quit;
     c.name = w[1];
-  } else if (verb == "thumbnails") {
-    if (w.size() > 2) throw LineError("thumbnails: expected [BUNDLE_ID]");
-    c.op = ScriptOp::thumbnails;
-    if (w.size() == 2) c.name = w[1];
   } else {
     throw LineError("unknown command \"" + verb + "\"");
   }
@@ -167,7 +182,8 @@ std::string trimmed(std::string_view line) {
 
 }  // namespace
 
-ScriptParseResult parseScenarioScript(std::string_view text, std::string_view name) {
+ScriptParseResult parseScenarioScript(std::string_view text, std::string_view name,
+                                      const HostVerbs& hostVerbs) {
   std::vector<ScriptCommand> commands;
   int lineNumber = 0;
   while (!text.empty()) {
@@ -178,7 +194,7 @@ ScriptParseResult parseScenarioScript(std::string_view text, std::string_view na
     try {
       const auto words = split(line);
       if (words.empty()) continue;
-      ScriptCommand command = parseLine(words);
+      ScriptCommand command = parseLine(words, hostVerbs);
       command.line = lineNumber;
       command.source = line;
       commands.push_back(std::move(command));

@@ -19,10 +19,10 @@
 //   disable-taps timeout|user-input     the system disables every enabled tap
 //   quit BUNDLE_ID               the application quits
 //   restart-dock SECONDS         the Dock quits and comes back (new pid) after SECONDS
-//   thumbnails [BUNDLE_ID]       capture the windows of every running application (or of one)
-//                                afresh and write their thumbnails to the home's cache folder,
-//                                printing each file; the host provides it
-//                                (ScenarioDriver::setThumbnailsCommand)
+//
+// The host that runs the session adds verbs of its own (HostVerb: one word, or two such as
+// "expect bar"), which the parser knows by name and argument count and the driver hands to
+// the host's handler (ScenarioDriver::addHostCommand). brellow-sim's are listed by --help.
 //
 // Parsing stops at the first bad line with "NAME:LINE: what is wrong".
 
@@ -55,8 +55,16 @@ enum class ScriptOp {
   disableTaps,
   quit,
   restartDock,
-  thumbnails,
+  host,  // a verb the host added; `name` is the verb, `arguments` the rest of the line
 };
+
+struct HostVerb {
+  std::string name;   // "thumbnails", or two words: "expect bar"
+  std::string usage;  // the arguments, for error lines: "[BUNDLE_ID]"
+  std::size_t minimumArguments = 0;
+  std::size_t maximumArguments = 0;
+};
+using HostVerbs = std::vector<HostVerb>;
 
 struct ScriptCommand {
   ScriptOp op = ScriptOp::printState;
@@ -64,10 +72,12 @@ struct ScriptCommand {
   std::string source;  // the line as written, trimmed
   GlobalPoint point;   // move, click; scroll: x is DX
   MouseButton button = MouseButton::left;
-  std::string name;   // bundle identifier (empty: none given), permission or disabling reason
-  std::string title;  // window title
-  double number = 0;  // seconds, lines, count
-  bool flag = false;  // permission granted
+  std::string name;  // bundle identifier (empty: none given), permission or disabling reason,
+                     // or the host verb
+  std::vector<std::string> arguments;  // a host verb's arguments
+  std::string title;                   // window title
+  double number = 0;                   // seconds, lines, count
+  bool flag = false;                   // permission granted
 };
 
 struct ScriptParseResult {
@@ -75,7 +85,9 @@ struct ScriptParseResult {
   std::string error;  // when commands is absent
 };
 
-// `name` is what error lines call the script (usually its path).
-ScriptParseResult parseScenarioScript(std::string_view text, std::string_view name);
+// `name` is what error lines call the script (usually its path); `hostVerbs` are the verbs the
+// host adds.
+ScriptParseResult parseScenarioScript(std::string_view text, std::string_view name,
+                                      const HostVerbs& hostVerbs = {});
 
 }  // namespace brellow
