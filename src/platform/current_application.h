@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "base/image.h"
+
 namespace brellow {
 
 class CurrentApplication {
@@ -19,6 +21,9 @@ class CurrentApplication {
   // ("CFBundleShortVersionString", ...); nothing when the key is missing or not a text. Any
   // thread.
   virtual std::optional<std::string> infoDictionaryString(const std::string& key) const = 0;
+  // An image of this application's bundle by name ("AppIcon", "MenuBarIcon"); nothing when the
+  // bundle has none of that name. Main thread.
+  virtual ImageRef imageNamed(const std::string& name) const = 0;
 };
 
 }  // namespace brellow

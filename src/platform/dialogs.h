@@ -18,13 +18,17 @@ struct AlertRequest {
 };
 
 struct OpenPanelRequest {
-  std::string title;
+  std::string title{};
+  std::string message{};  // shown above the file list
   bool canChooseFiles = true;
   bool canChooseDirectories = false;
   bool allowsMultipleSelection = false;
   bool canCreateDirectories = false;
-  std::optional<std::string> directory;
-  std::vector<std::string> allowedExtensions;  // empty: any
+  std::optional<std::string> directory{};
+  std::vector<std::string> allowedExtensions{};  // empty: any
+  // Uniform type identifiers the user may choose ("com.apple.application",
+  // "public.unix-executable"); empty: any.
+  std::vector<std::string> allowedContentTypes{};
 };
 
 class Dialogs {

@@ -70,6 +70,9 @@ class FloatingWindow {
   virtual void animateFrame(const ScreenRect& to, double durationSeconds,
                             std::function<void()> completion) = 0;
   virtual void orderFront() = 0;
+  // Centres the window on the main screen the platform's way: centred horizontally, somewhat
+  // above centre vertically. A host without screens leaves the window where it is.
+  virtual void center() {}
   virtual void orderOut() = 0;
   virtual bool isVisible() const = 0;
   virtual void setIgnoresMouseEvents(bool ignores) = 0;

@@ -21,6 +21,8 @@
 #include "platform/process_manager.h"
 #include "platform/screens.h"
 #include "platform/standard_output.h"
+#include "platform/status_bar.h"
+#include "platform/text_metrics.h"
 #include "platform/unavailable_services.h"
 #include "platform/user_defaults.h"
 #include "platform/web_transfer.h"
@@ -55,6 +57,11 @@ struct Platform {
   CurrentApplication& currentApplication = UnavailablePlatformServices::instance();
   // The shared web transfer service (absent: no network).
   WebTransfer& webTransfer = UnavailablePlatformServices::instance();
+  // The menu bar's status items (absent: no menu bar, no status item).
+  StatusBar& statusBar = UnavailablePlatformServices::instance();
+  // Text measurement of the toolkit that draws this application's windows (absent: an
+  // estimate, for hosts that draw nothing).
+  TextMetrics& textMetrics = EstimatedTextMetrics::instance();
 };
 
 }  // namespace brellow

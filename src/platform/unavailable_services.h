@@ -2,9 +2,9 @@
 
 // The desktop services of a host that has no desktop: every query answers "nothing" (no
 // taps, no windows, no screens, no applications, no libraries, no process, no bundle
-// information, no network) and every action fails or does nothing. A Platform built without its
-// desktop seams gets this one, so hosts that only need the application shell's services (settings,
-// defaults, notifications) need not build a whole simulated session.
+// information, no network, no menu bar) and every action fails or does nothing. A Platform built
+// without its desktop seams gets this one, so hosts that only need the application shell's services
+// (settings, defaults, notifications) need not build a whole simulated session.
 
 #include "platform/current_application.h"
 #include "platform/dialogs.h"
@@ -14,6 +14,7 @@
 #include "platform/floating_windows.h"
 #include "platform/process_manager.h"
 #include "platform/screens.h"
+#include "platform/status_bar.h"
 #include "platform/web_transfer.h"
 #include "platform/window_server.h"
 #include "platform/workspace.h"
@@ -30,7 +31,8 @@ class UnavailablePlatformServices final : public EventTaps,
                                           public EventMonitors,
                                           public Dialogs,
                                           public CurrentApplication,
-                                          public WebTransfer {
+                                          public WebTransfer,
+                                          public StatusBar {
  public:
   // The one shared instance.
   static UnavailablePlatformServices& instance() {
@@ -74,6 +76,7 @@ class UnavailablePlatformServices final : public EventTaps,
   std::optional<std::string> bundleInfoString(const std::string&, const std::string&) override {
     return std::nullopt;
   }
+  ImageRef iconForFile(const std::string&) override { return nullptr; }
   std::optional<std::string> downloadsFolderPath() override { return std::nullopt; }
 
   std::optional<ScreenInfo> mainScreen() override { return std::nullopt; }
@@ -103,6 +106,10 @@ class UnavailablePlatformServices final : public EventTaps,
   std::optional<std::string> infoDictionaryString(const std::string&) const override {
     return std::nullopt;
   }
+  ImageRef imageNamed(const std::string&) const override { return nullptr; }
+
+  // No menu bar.
+  std::unique_ptr<StatusItem> statusItem(double) override { return nullptr; }
 
   // No network: every transfer fails at once, on the calling thread.
   void dataTask(const URLRequest&, Completion completion) override {

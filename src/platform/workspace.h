@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/image.h"
+
 namespace brellow {
 
 // Activation options.
@@ -55,6 +57,9 @@ class Workspace {
   // A text-valued information key of the bundle at `path` ("CFBundleName", ...).
   virtual std::optional<std::string> bundleInfoString(const std::string& path,
                                                       const std::string& key) = 0;
+  // The icon the file manager shows for the file or bundle at `path`; nothing when there is
+  // nothing there.
+  virtual ImageRef iconForFile(const std::string& path) = 0;
   // The user's Downloads folder, when the file manager knows one.
   virtual std::optional<std::string> downloadsFolderPath() = 0;
 };

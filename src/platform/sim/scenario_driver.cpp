@@ -57,6 +57,14 @@ void ScenarioDriver::deliver(const CGEvent& event) {
     return;
   }
   const CGEvent& e = *passed.event;
+  // The menu bar lies above every window: this application's status items come first.
+  if (desktop_.statusBar.handleMouse(e)) {
+    if (press) {
+      record.fate = PressRecord::Fate::menuBar;
+      presses_.push_back(record);
+    }
+    return;
+  }
   const auto screens = desktop_.session.screens();
   const double height = screens.empty() ? 0 : screens.front().frame.height();
   const ScreenPoint location = toScreenSpace(e.location, height);
@@ -181,6 +189,8 @@ std::string ScenarioDriver::describe(const PressRecord& p) const {
       return text + "swallowed by a local monitor on Brellow's window";
     case PressRecord::Fate::ownWindow:
       return text + "reached Brellow's window";
+    case PressRecord::Fate::menuBar:
+      return text + "reached Brellow's status item in the menu bar";
     case PressRecord::Fate::reachedSystem:
       break;
   }

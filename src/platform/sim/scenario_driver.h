@@ -35,6 +35,7 @@ struct PressRecord {
     swallowedByTap,           // an active tap returned nothing
     swallowedByLocalMonitor,  // on this application's window, a local monitor kept it
     ownWindow,                // on this application's window
+    menuBar,                  // this application's status item, or it closed an open menu
     reachedSystem,            // the Dock, another window or the desktop got it (see outcome)
   };
   double time = 0;

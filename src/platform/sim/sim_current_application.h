@@ -1,8 +1,8 @@
 #pragma once
 
-// This application on a simulated session: its information dictionary holds what the test or
-// the host puts in it (at first only the short version "1.0.0"), and every activation is
-// recorded with its option.
+// This application on a simulated session: its information dictionary and its bundle's images
+// hold what the test or the host puts in them (at first only the short version "1.0.0", and no
+// images), and every activation is recorded with its option.
 
 #include <map>
 #include <mutex>
@@ -30,6 +30,21 @@ class SimCurrentApplication final : public CurrentApplication {
     if (it == info_.end()) return std::nullopt;
     return it->second;
   }
+  ImageRef imageNamed(const std::string& name) const override {
+    std::lock_guard lock(mutex_);
+    const auto it = images_.find(name);
+    return it == images_.end() ? nullptr : it->second;
+  }
+
+  // Puts an image into the bundle under `name`, or takes it out when `image` is nothing.
+  void setImage(const std::string& name, ImageRef image) {
+    std::lock_guard lock(mutex_);
+    if (image) {
+      images_[name] = std::move(image);
+    } else {
+      images_.erase(name);
+    }
+  }
 
   // Sets a key, or removes it when `value` is nothing.
   void setInfoDictionaryString(const std::string& key, std::optional<std::string> value) {
@@ -49,6 +64,7 @@ class SimCurrentApplication final : public CurrentApplication {
  private:
   mutable std::mutex mutex_;
   std::map<std::string, std::string> info_;
+  std::map<std::string, ImageRef> images_;  // none at first
   std::vector<bool> activations_;
 };
 

@@ -28,6 +28,7 @@
 #include "platform/sim/sim_process_manager.h"
 #include "platform/sim/sim_screens.h"
 #include "platform/sim/sim_session.h"
+#include "platform/sim/sim_status_bar.h"
 #include "platform/sim/sim_window_server.h"
 #include "platform/sim/sim_workspace.h"
 
@@ -64,7 +65,8 @@ struct SimDesktop {
                     .eventMonitors = eventMonitors,
                     .dialogs = dialogs,
                     .currentApplication = currentApplication,
-                    .webTransfer = webTransfer};
+                    .webTransfer = webTransfer,
+                    .statusBar = statusBar};
   }
 
   Dispatch& dispatch;
@@ -76,12 +78,13 @@ struct SimDesktop {
   SimScreens screens{session};
   SimDynamicLibraries dynamicLibraries{session};
   SimProcessManager processManager{session};
-  SimFloatingWindows floatingWindows{dispatch};
+  SimFloatingWindows floatingWindows{dispatch, &screens};
   SimEventMonitors eventMonitors;
   SimDialogs dialogs;
   SimCurrentApplication currentApplication;
   SimLoginItems loginItems;
   SimDistributedNotifications distributed{dispatch};
+  SimStatusBar statusBar{session};
 };
 
 }  // namespace brellow

@@ -66,8 +66,19 @@ SimFloatingWindowSnapshot SimFloatingWindow::snapshot(const State& s, double now
           s.content, s.displayRequests};
 }
 
-SimFloatingWindow::SimFloatingWindow(Dispatch& dispatch, std::shared_ptr<State> state)
-    : dispatch_(dispatch), state_(std::move(state)) {}
+SimFloatingWindow::SimFloatingWindow(Dispatch& dispatch, std::shared_ptr<State> state,
+                                     Screens* screens)
+    : dispatch_(dispatch), state_(std::move(state)), screens_(screens) {}
+
+void SimFloatingWindow::center() {
+  const auto main = screens_ ? screens_->mainScreen() : std::nullopt;
+  if (!main) return;
+  const ScreenRect f = frame();
+  const ScreenRect& visible = main->visibleFrame;
+  setFrame(ScreenRect(visible.minX() + (visible.width() - f.width()) / 2,
+                      visible.minY() + (visible.height() - f.height()) * 2 / 3, f.width(),
+                      f.height()));
+}
 
 SimFloatingWindow::~SimFloatingWindow() {
   setContent(nullptr);

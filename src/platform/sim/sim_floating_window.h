@@ -13,6 +13,7 @@
 
 #include "base/dispatch.h"
 #include "platform/floating_windows.h"
+#include "platform/screens.h"
 
 namespace brellow {
 
@@ -31,7 +32,8 @@ class SimFloatingWindow final : public FloatingWindow {
  public:
   struct State;
 
-  SimFloatingWindow(Dispatch& dispatch, std::shared_ptr<State> state);
+  // `screens`: what center() centres on (nullptr: no screens; the window stays put).
+  SimFloatingWindow(Dispatch& dispatch, std::shared_ptr<State> state, Screens* screens = nullptr);
   ~SimFloatingWindow() override;
   static std::shared_ptr<State> makeState(std::uint64_t id, const ScreenRect& frame);
   static SimFloatingWindowSnapshot snapshot(const State& state, double now);
@@ -46,6 +48,9 @@ class SimFloatingWindow final : public FloatingWindow {
   void animateFrame(const ScreenRect& to, double durationSeconds,
                     std::function<void()> completion) override;
   void orderFront() override;
+  // Centred horizontally on the main screen's visible frame, with half as much room above the
+  // window as below it.
+  void center() override;
   void orderOut() override;
   bool isVisible() const override;
   void setIgnoresMouseEvents(bool ignores) override;
@@ -60,6 +65,7 @@ class SimFloatingWindow final : public FloatingWindow {
 
   Dispatch& dispatch_;
   std::shared_ptr<State> state_;
+  Screens* screens_;
 };
 
 }  // namespace brellow

@@ -10,7 +10,7 @@ std::unique_ptr<FloatingWindow> SimFloatingWindows::createWindow(const ScreenRec
     state = SimFloatingWindow::makeState(nextId_++, frame);
     states_.push_back(state);
   }
-  return std::make_unique<SimFloatingWindow>(dispatch_, std::move(state));
+  return std::make_unique<SimFloatingWindow>(dispatch_, std::move(state), screens_);
 }
 
 std::vector<std::shared_ptr<SimFloatingWindow::State>> SimFloatingWindows::alive() const {

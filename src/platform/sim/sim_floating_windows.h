@@ -20,7 +20,9 @@ namespace brellow {
 
 class SimFloatingWindows final : public FloatingWindows {
  public:
-  explicit SimFloatingWindows(Dispatch& dispatch) : dispatch_(dispatch) {}
+  // `screens`: what its windows centre on (nullptr: none).
+  explicit SimFloatingWindows(Dispatch& dispatch, Screens* screens = nullptr)
+      : dispatch_(dispatch), screens_(screens) {}
 
   std::unique_ptr<FloatingWindow> createWindow(const ScreenRect& frame) override;
 
@@ -43,6 +45,7 @@ class SimFloatingWindows final : public FloatingWindows {
   Target targetAt(ScreenPoint location) const;
 
   Dispatch& dispatch_;
+  Screens* screens_;
   mutable std::mutex mutex_;
   mutable std::vector<std::weak_ptr<SimFloatingWindow::State>> states_;
   std::uint64_t nextId_ = 1;

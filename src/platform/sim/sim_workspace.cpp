@@ -1,5 +1,6 @@
 #include "platform/sim/sim_workspace.h"
 
+#include "platform/sim/sim_app_icon.h"
 #include "platform/sim/sim_running_application.h"
 
 namespace brellow {
@@ -71,6 +72,15 @@ std::optional<std::string> SimWorkspace::bundleInfoString(const std::string& pat
   if (key == "CFBundleShortVersionString") return app->version;
   if (key == "CFBundleIdentifier") return app->bundleId;
   return std::nullopt;
+}
+
+ImageRef SimWorkspace::iconForFile(const std::string& path) {
+  auto app = bundleAt(path);
+  if (!app) return nullptr;
+  std::lock_guard lock(mutex_);
+  auto& icon = icons_[app->bundlePath];
+  if (!icon) icon = makeSyntheticAppIcon(app->bundleId);
+  return icon;
 }
 
 std::optional<std::string> SimWorkspace::downloadsFolderPath() {

@@ -27,6 +27,8 @@ class SimWorkspace final : public Workspace {
   std::optional<std::string> bundleIdentifierAtPath(const std::string& path) override;
   std::optional<std::string> bundleInfoString(const std::string& path,
                                               const std::string& key) override;
+  // The synthetic icon of an installed application's bundle; nothing for other paths.
+  ImageRef iconForFile(const std::string& path) override;
   std::optional<std::string> downloadsFolderPath() override;
 
  private:
@@ -36,6 +38,7 @@ class SimWorkspace final : public Workspace {
   SimSession& session_;
   std::mutex mutex_;
   std::map<pid_t, RunningApplicationRef> handles_;
+  std::map<std::string, ImageRef, std::less<>> icons_;  // by bundle path
 };
 
 }  // namespace brellow
