@@ -75,8 +75,9 @@ bool isOnBarSide(DockPosition edge, const GlobalRect& icon, GlobalPoint q) {
   return false;
 }
 
-// The hover timer for `bundleId`, started with the lock held: it recognises the hover 0.01 s
-// from now on the main queue unless cancelled or replaced before.
+// The hover timer for `bundleId`, started with the lock held (queueing takes only the main
+// queue's own lock, which no main-queue task holds while it runs): it recognises the hover
+// 0.01 s from now unless cancelled or replaced before.
 void startHoverTimer(const std::shared_ptr<State>& state, const std::string& bundleId,
                      GlobalPoint q) {
   const std::uint64_t generation = ++state->hoverTimerGeneration;
