@@ -7,6 +7,7 @@
 #include "dock/dock_position_manager.h"
 #include "dock/sky_light.h"
 #include "dock/window_manager.h"
+#include "preview/preview_bar_controller.h"
 #include "settings/settings_manager.h"
 #include "update/update_checker.h"
 #include "windows/cache_manager.h"
@@ -58,7 +59,29 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
                                       .settings = *settings_,
                                       .log = *logger_},
           updateInfoURL.empty() ? UpdateChecker::defaultUpdateInfoURL()
-                                : std::move(updateInfoURL))) {}
+                                : std::move(updateInfoURL))),
+      previewBarController_(std::make_unique<PreviewBarController>(
+          PreviewBarController::Dependencies{.dispatch = platform_.dispatch,
+                                             .notifications = platform_.notifications,
+                                             .eventTaps = platform_.eventTaps,
+                                             .eventMonitors = platform_.eventMonitors,
+                                             .floatingWindows = platform_.floatingWindows,
+                                             .screens = platform_.screens,
+                                             .windowServer = platform_.windowServer,
+                                             .workspace = platform_.workspace,
+                                             .accessibility = platform_.accessibility,
+                                             .processManager = platform_.processManager,
+                                             .application = platform_.currentApplication,
+                                             .skyLight = *skyLight_,
+                                             .captureManager = *captureManager_,
+                                             .windows = *windowService_,
+                                             .windowManager = *windowManager_,
+                                             .settings = *settings_,
+                                             .dockPosition = *dockPosition_,
+                                             .iconMap = *dockIcons_,
+                                             .log = *logger_,
+                                             .makeBarContent = {},
+                                             .makeLargePreviewContent = {}})) {}
 
 SharedServices::~SharedServices() = default;
 

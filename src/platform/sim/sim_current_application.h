@@ -1,8 +1,9 @@
 #pragma once
 
 // This application on a simulated session: its information dictionary and its bundle's images
-// hold what the test or the host puts in them (at first only the short version "1.0.0", and no
-// images), and every activation is recorded with its option.
+// hold what the test or the host puts in them (at first the short version "1.0.0" and the
+// bundle identifier "com.brellow.app", and no images), and every activation is recorded with
+// its option.
 
 #include <map>
 #include <mutex>
@@ -17,8 +18,10 @@ namespace brellow {
 class SimCurrentApplication final : public CurrentApplication {
  public:
   static constexpr const char* shortVersionKey = "CFBundleShortVersionString";
+  static constexpr const char* bundleIdentifierKey = "CFBundleIdentifier";
 
-  SimCurrentApplication() : info_{{shortVersionKey, "1.0.0"}} {}
+  SimCurrentApplication()
+      : info_{{shortVersionKey, "1.0.0"}, {bundleIdentifierKey, "com.brellow.app"}} {}
 
   void activate(bool ignoringOtherApps) override {
     std::lock_guard lock(mutex_);
