@@ -1,6 +1,7 @@
 #include "brellow_sim/host_commands.h"
 
 #include "brellow_sim/preview_commands.h"
+#include "brellow_sim/settings_commands.h"
 #include "brellow_sim/thumbnails_command.h"
 
 namespace brellow::sim {
@@ -10,6 +11,7 @@ HostVerbs hostVerbs() {
       {"thumbnails", "[BUNDLE_ID]", 0, 1},
   };
   for (HostVerb& verb : previewVerbs()) verbs.push_back(std::move(verb));
+  for (HostVerb& verb : settingsVerbs()) verbs.push_back(std::move(verb));
   return verbs;
 }
 
@@ -21,6 +23,7 @@ void addHostCommands(ScenarioDriver& driver, SimApplication& app, VirtualDispatc
     return writeThumbnails(app.services, *virtualClock, args.empty() ? "" : args[0], out);
   });
   addPreviewCommands(driver, app);
+  addSettingsCommands(driver, app);
 }
 
 }  // namespace brellow::sim

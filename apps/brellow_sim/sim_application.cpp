@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/virtual_dispatch.h"
 #include "diagnostics/debug_logger.h"
 
 namespace brellow::sim {
@@ -42,8 +43,12 @@ SimApplication::SimApplication(Dispatch& dispatch, const SimSessionConfig& confi
                                const SimOptions& options)
     : userDefaults(FileUserDefaults::standardLocation(options.home), processOutput),
       desktop(dispatch, config),
-      services(desktop.platform(notifications, processOutput, userDefaults, options.home,
-                                options.locale, webTransfer),
+      awaitedTransfer(dynamic_cast<VirtualDispatch*>(&dispatch)
+                          ? std::make_unique<AwaitedWebTransfer>(webTransfer, dispatch)
+                          : nullptr),
+      services(desktop.platform(
+                   notifications, processOutput, userDefaults, options.home, options.locale,
+                   awaitedTransfer ? static_cast<WebTransfer&>(*awaitedTransfer) : webTransfer),
                options.updateInfoURL.value_or("")),
       delegate(services, standardAppComponents(services)),
       echo(echoNotifications(notifications, output())) {

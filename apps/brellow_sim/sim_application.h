@@ -6,12 +6,14 @@
 // in the reverse order; the host shuts its dispatch down before destroying this, so no
 // queued work outlives what it refers to.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/app_delegate.h"
 #include "app/shared_services.h"
 #include "base/notification_center.h"
+#include "brellow_sim/awaited_web_transfer.h"
 #include "brellow_sim/sim_options.h"
 #include "platform/curl/curl_web_transfer.h"
 #include "platform/file_user_defaults.h"
@@ -31,6 +33,8 @@ struct SimApplication {
   FileUserDefaults userDefaults;
   SimDesktop desktop;
   CurlWebTransfer webTransfer;
+  // On the virtual clock the transfers are awaited (awaited_web_transfer.h); nothing otherwise.
+  std::unique_ptr<AwaitedWebTransfer> awaitedTransfer;
   SharedServices services;
   AppDelegate delegate;
   std::vector<NotificationToken> echo;

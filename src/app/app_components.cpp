@@ -1,9 +1,13 @@
 #include "app/app_components.h"
 
+#include "app/accessibility_manager.h"
 #include "app/crash_handlers.h"
 #include "app/shared_services.h"
+#include "diagnostics/debug_logger.h"
 #include "dock/dock_event_monitor.h"
+#include "menubar/menu_bar_controller.h"
 #include "preview/preview_bar_controller.h"
+#include "settings/settings_manager.h"
 
 namespace brellow {
 
@@ -37,7 +41,51 @@ class PreviewBarControllerComponent final : public PreviewBarControlling {
   PreviewBarController& controller_;
 };
 
+// The menu-bar item as the delegate sees it.
+class MenuBarComponent final : public MenuBarControlling {
+ public:
+  explicit MenuBarComponent(std::unique_ptr<MenuBarController> controller)
+      : controller_(std::move(controller)) {}
+  void showSettingsWindow() override { controller_->showSettingsWindow(); }
+
+ private:
+  std::unique_ptr<MenuBarController> controller_;
+};
+
+// The settings window's hover-preview switch starts and stops the shared preview bar controller
+// through these, at once. Not connected yet: until it is, the switch changes the setting only.
+HoverPreviewSwitch hoverPreviewSwitch(SharedServices& /*services*/) {
+  return {};
+}
+
 }  // namespace
+
+std::unique_ptr<MenuBarController> makeMenuBarController(SharedServices& services) {
+  const Platform& platform = services.platform();
+  Accessibility& accessibility = platform.accessibility;
+  return std::make_unique<MenuBarController>(MenuBarController::Dependencies{
+      .notifications = platform.notifications,
+      .statusBar = platform.statusBar,
+      .floatingWindows = platform.floatingWindows,
+      .screens = platform.screens,
+      .application = platform.currentApplication,
+      .settings = services.settings(),
+      .window = {.settings = services.settings(),
+                 .accessibilityEnabled = services.accessibilityManager().isAccessibilityEnabled(),
+                 .promptForAccessibility =
+                     [&accessibility] { accessibility.isProcessTrustedWithPrompt(); },
+                 .captureManager = services.screenCaptureManager(),
+                 .cacheManager = services.cacheManager(),
+                 .updateChecker = services.updateChecker(),
+                 .dialogs = platform.dialogs,
+                 .workspace = platform.workspace,
+                 .application = platform.currentApplication,
+                 .userDefaults = platform.userDefaults,
+                 .log = services.debugLogger(),
+                 .textMetrics = platform.textMetrics,
+                 .hoverPreview = hoverPreviewSwitch(services),
+                 .productWebPage = MenuBarController::defaultProductWebPage()}});
+}
 
 AppComponents standardAppComponents(SharedServices& services) {
   AppComponents components;
@@ -48,6 +96,9 @@ AppComponents standardAppComponents(SharedServices& services) {
       std::make_shared<PreviewBarControllerComponent>(services.previewBarController());
   components.sharedPreviewBarController = [previewComponent]() -> PreviewBarControlling& {
     return *previewComponent;
+  };
+  components.makeMenuBarController = [&services]() -> std::unique_ptr<MenuBarControlling> {
+    return std::make_unique<MenuBarComponent>(makeMenuBarController(services));
   };
   components.installCrashHandlers = [](DebugLogger& logger) {
     return std::make_unique<CrashHandlers>(logger);

@@ -11,6 +11,7 @@ namespace brellow {
 
 class CrashHandlers;
 class DebugLogger;
+class MenuBarController;
 
 // Dock click monitoring: one event tap on the Dock band.
 class DockEventMonitoring {
@@ -56,8 +57,11 @@ struct AppComponents {
 
 class SharedServices;
 
-// The components of this build: Dock click monitoring and the preview bar controller on the
-// shared services, and the real crash handlers. The menu-bar item joins as it is built.
+// The components of this build: Dock click monitoring, the preview bar controller and the
+// menu-bar item on the shared services, and the real crash handlers.
 AppComponents standardAppComponents(SharedServices& services);
+
+// The menu-bar item with its settings window, on the shared services.
+std::unique_ptr<MenuBarController> makeMenuBarController(SharedServices& services);
 
 }  // namespace brellow
