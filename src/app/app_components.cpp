@@ -60,7 +60,8 @@ HoverPreviewSwitch hoverPreviewSwitch(SharedServices& /*services*/) {
 
 }  // namespace
 
-std::unique_ptr<MenuBarController> makeMenuBarController(SharedServices& services) {
+std::unique_ptr<MenuBarController> makeMenuBarController(SharedServices& services,
+                                                         HoverPreviewSwitch hoverPreview) {
   const Platform& platform = services.platform();
   Accessibility& accessibility = platform.accessibility;
   return std::make_unique<MenuBarController>(MenuBarController::Dependencies{
@@ -83,7 +84,7 @@ std::unique_ptr<MenuBarController> makeMenuBarController(SharedServices& service
                  .userDefaults = platform.userDefaults,
                  .log = services.debugLogger(),
                  .textMetrics = platform.textMetrics,
-                 .hoverPreview = hoverPreviewSwitch(services),
+                 .hoverPreview = std::move(hoverPreview),
                  .productWebPage = MenuBarController::defaultProductWebPage()}});
 }
 
@@ -98,7 +99,8 @@ AppComponents standardAppComponents(SharedServices& services) {
     return *previewComponent;
   };
   components.makeMenuBarController = [&services]() -> std::unique_ptr<MenuBarControlling> {
-    return std::make_unique<MenuBarComponent>(makeMenuBarController(services));
+    return std::make_unique<MenuBarComponent>(
+        makeMenuBarController(services, hoverPreviewSwitch(services)));
   };
   components.installCrashHandlers = [](DebugLogger& logger) {
     return std::make_unique<CrashHandlers>(logger);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "menubar/hover_preview_switch.h"
+
 namespace brellow {
 
 class CrashHandlers;
@@ -61,7 +63,9 @@ class SharedServices;
 // menu-bar item on the shared services, and the real crash handlers.
 AppComponents standardAppComponents(SharedServices& services);
 
-// The menu-bar item with its settings window, on the shared services.
-std::unique_ptr<MenuBarController> makeMenuBarController(SharedServices& services);
+// The menu-bar item with its settings window, on the shared services; the settings window's
+// hover-preview switch starts and stops the preview through `hoverPreview`.
+std::unique_ptr<MenuBarController> makeMenuBarController(SharedServices& services,
+                                                         HoverPreviewSwitch hoverPreview);
 
 }  // namespace brellow

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/observable.h"
+#include "menubar/hover_preview_switch.h"
 #include "menubar/settings_scene.h"
 #include "platform/current_application.h"
 #include "platform/dialogs.h"
@@ -37,13 +38,6 @@ class DebugLogger;
 class ScreenCaptureManager;
 class SettingsManager;
 class UpdateChecker;
-
-// The hover preview, as the preview switch starts and stops it at once.
-struct HoverPreviewSwitch {
-  std::function<bool()> isStarted;
-  std::function<void()> start;
-  std::function<void()> stop;
-};
 
 class SettingsWindowContent final : public FloatingWindowContent {
  public:

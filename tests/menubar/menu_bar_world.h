@@ -1,0 +1,75 @@
+#pragma once
+
+// The menu-bar item on the shared services of a simulated session (the default one unless a
+// test gives its own), with a scenario driver for clicks and a recording preview switch.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/accessibility_manager.h"
+#include "app/app_components.h"
+#include "app/shared_services.h"
+#include "menubar/menu_bar_controller.h"
+#include "platform/sim/scenario_driver.h"
+#include "settings/settings_manager.h"
+#include "sim/default_session.h"
+#include "support/test_platform.h"
+
+namespace brellow::testing {
+
+struct MenuBarWorld {
+  MenuBarWorld() : MenuBarWorld(defaultSessionConfig()) {}
+  explicit MenuBarWorld(const SimSessionConfig& session) : p(session) {}
+
+  TestPlatform p;
+  SharedServices services{p.platform()};
+  SettingsManager& settings = services.settings();
+  ScenarioDriver driver{p.desktop, p.dispatch};
+  std::vector<std::string> previewCalls;  // "start", "stop"
+  bool previewStarted = false;
+
+  HoverPreviewSwitch recordingPreviewSwitch() {
+    return {.isStarted = [this] { return previewStarted; },
+            .start =
+                [this] {
+                  previewCalls.push_back("start");
+                  previewStarted = true;
+                },
+            .stop =
+                [this] {
+                  previewCalls.push_back("stop");
+                  previewStarted = false;
+                }};
+  }
+  std::unique_ptr<MenuBarController> makeController() {
+    auto controller = makeMenuBarController(services, recordingPreviewSwitch());
+    p.dispatch.runUntilIdle();
+    return controller;
+  }
+
+  const SimStatusItemSnapshot& item() {
+    items_ = p.desktop.statusBar.items();
+    return items_.front();
+  }
+  void clickStatusItem(MouseButton button = MouseButton::left) {
+    const GlobalRect frame = item().frame;
+    driver.click({frame.midX(), frame.midY()}, button);
+  }
+  // The titles of the open menu ("-" for a separator); empty when none is open.
+  std::vector<std::string> openMenuTitles() const {
+    std::vector<std::string> titles;
+    if (const auto open = p.desktop.statusBar.openMenu()) {
+      for (const MenuItem& entry : open->menu->items)
+        titles.push_back(entry.kind == MenuItem::Kind::separator ? "-" : entry.title);
+    }
+    return titles;
+  }
+  // The main screen's visible area.
+  ScreenRect visibleFrame() { return p.desktop.screens.mainScreen()->visibleFrame; }
+
+ private:
+  std::vector<SimStatusItemSnapshot> items_;
+};
+
+}  // namespace brellow::testing
