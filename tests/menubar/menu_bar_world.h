@@ -3,6 +3,7 @@
 // The menu-bar item on the shared services of a simulated session (the default one unless a
 // test gives its own), with a scenario driver for clicks and a recording preview switch.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,10 +20,18 @@
 namespace brellow::testing {
 
 struct MenuBarWorld {
-  MenuBarWorld() : MenuBarWorld(defaultSessionConfig()) {}
-  explicit MenuBarWorld(const SimSessionConfig& session) : p(session) {}
+  // `before` runs before the services are made: what the user defaults and the home folder
+  // hold at launch.
+  explicit MenuBarWorld(const SimSessionConfig& session = defaultSessionConfig(),
+                        const std::function<void(TestPlatform&)>& before = {})
+      : p(session), prepared(p, before) {}
 
   TestPlatform p;
+  struct Prepared {
+    Prepared(TestPlatform& p, const std::function<void(TestPlatform&)>& before) {
+      if (before) before(p);
+    }
+  } prepared;
   SharedServices services{p.platform()};
   SettingsManager& settings = services.settings();
   ScenarioDriver driver{p.desktop, p.dispatch};
