@@ -43,6 +43,21 @@ const std::map<std::string_view, const char*, std::less<>>& ligatures() {
       {"display", "desktop_windows"},
       {"square.and.arrow.down", "download"},
       {"dock.rectangle", "dock"},
+      // The menu-bar item, its menu and the settings window.
+      {"square.3.layers.3d.down.right", "layers"},
+      {"xmark.circle", "highlight_off"},
+      {"lock.shield.fill", "security"},
+      {"minus.circle.fill", "remove_circle"},
+      {"info.circle.fill", "info"},
+      {"laptopcomputer", "laptop_mac"},
+      {"menubar.rectangle", "web_asset"},
+      {"chevron.up.chevron.down", "unfold_more"},
+      {"checkmark", "check"},
+      {"lightbulb.fill", "lightbulb"},
+      {"exclamationmark.shield.fill", "gpp_maybe"},
+      {"plus.circle.fill", "add_circle"},
+      {"link.circle.fill", "link"},
+      {"arrow.triangle.2.circlepath", "sync"},
   };
   return table;
 }

@@ -41,10 +41,12 @@ struct SimDesktop {
   SimDesktop& operator=(const SimDesktop&) = delete;
 
   // `webTransfer` is the host's HTTP client; the session has no network of its own.
+  // `textMetrics` those of the toolkit that draws the application's windows, if any.
   Platform platform(NotificationCenter& notifications, StandardOutput& output,
                     UserDefaults& defaults, const std::filesystem::path& home,
                     const std::string& locale,
-                    WebTransfer& webTransfer = UnavailablePlatformServices::instance()) {
+                    WebTransfer& webTransfer = UnavailablePlatformServices::instance(),
+                    TextMetrics& textMetrics = EstimatedTextMetrics::instance()) {
     session.setHomeFolder(home.string());
     return Platform{.dispatch = dispatch,
                     .notifications = notifications,
@@ -66,7 +68,8 @@ struct SimDesktop {
                     .dialogs = dialogs,
                     .currentApplication = currentApplication,
                     .webTransfer = webTransfer,
-                    .statusBar = statusBar};
+                    .statusBar = statusBar,
+                    .textMetrics = textMetrics};
   }
 
   Dispatch& dispatch;

@@ -1,0 +1,26 @@
+#pragma once
+
+// Draws a Scene (menubar/scene.h): the rounded rectangles, lines of text, symbols, images and
+// clipping a Qt-free layout computed. Its own numbers are the platform's colours for each role
+// in the light and the dark appearance, and the fonts.
+
+#include <QColor>
+#include <QFont>
+
+#include "menubar/scene.h"
+
+class QPainter;
+
+namespace brellow::ui {
+
+// The platform's colour for a role in an appearance.
+QColor colourFor(ColorRole role, Appearance appearance);
+// The packaged system font for a font of the layout.
+QFont fontFor(const FontSpec& font);
+
+void paintScene(QPainter& painter, const Scene& scene);
+
+// The scene drawn into a transparent image at a device pixel ratio.
+QImage scenePicture(const Scene& scene, double scale);
+
+}  // namespace brellow::ui

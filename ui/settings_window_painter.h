@@ -1,0 +1,16 @@
+#pragma once
+
+// Draws the settings window's content: the scene its Qt-free half laid out (menubar/
+// settings_window_content.h). Nothing in the window animates.
+
+#include "ui/content_painter.h"
+
+namespace brellow::ui {
+
+class SettingsWindowPainter final : public ContentPainter {
+ public:
+  void paint(QPainter& painter, const FloatingWindowContent& content, const QSizeF& size,
+             double now) override;
+};
+
+}  // namespace brellow::ui
