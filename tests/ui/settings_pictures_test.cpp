@@ -3,7 +3,9 @@
 // check, against the references in tests/ui/pictures/.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "app/app_components.h"
@@ -15,6 +17,7 @@
 #include "sim/default_session.h"
 #include "support/test_platform.h"
 #include "ui/alert_painter.h"
+#include "ui/content_widget.h"
 #include "ui/qt_text_metrics.h"
 #include "ui/settings_window_painter.h"
 #include "ui/status_menu_painter.h"
@@ -83,6 +86,27 @@ TEST(SettingsPictures, TheLanguageMenuOpenAndTheAboutTabInTheDark) {
   content.perform(SettingsAction::selecting(SettingsTab::about));
   content.setAppearance(Appearance::dark);
   EXPECT_TRUE(testing::matchesPicture(world.picture(), "settings_about_dark_en"));
+}
+
+TEST(SettingsPictures, APersonsClickOnTheWidgetFlipsTheSwitchUnderIt) {
+  SettingsPictures world(AppLanguage::english);
+  std::shared_ptr<SettingsWindowContent> content = world.controller->settingsContent();
+  content->perform(SettingsAction::selecting(SettingsTab::general));
+  ContentWidget widget(content, world.painter_, world.p.dispatch.clock());
+  widget.resize(700, 480);
+  const SettingsControl* launch = nullptr;
+  for (const SettingsControl& c : content->scene().controls)
+    if (c.action == SettingsAction::flipping(SettingsToggle::launchAtLogin)) launch = &c;
+  ASSERT_TRUE(launch);
+  const QPointF at(launch->rect.midX(), launch->rect.midY());
+  QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(&widget, &press);
+  QApplication::sendEvent(&widget, &release);
+  EXPECT_TRUE(world.services->settings().launchAtLogin.get());
+  EXPECT_TRUE(world.p.loginItems.isRegistered());
 }
 
 TEST(StatusMenuPictures, TheMenuOpenInBothLanguages) {
