@@ -57,10 +57,12 @@ void ScenarioDriver::deliver(const CGEvent& event) {
     return;
   }
   const CGEvent& e = *passed.event;
-  // The menu bar lies above every window: this application's status items come first.
+  // The menu bar lies above every window: this application's status items come first, and
+  // an open menu takes the next press wherever it lands.
+  const bool menuWasOpen = press && desktop_.statusBar.openMenu().has_value();
   if (desktop_.statusBar.handleMouse(e)) {
     if (press) {
-      record.fate = PressRecord::Fate::menuBar;
+      record.fate = menuWasOpen ? PressRecord::Fate::closedMenu : PressRecord::Fate::statusItem;
       presses_.push_back(record);
     }
     return;
@@ -196,8 +198,10 @@ std::string ScenarioDriver::describe(const PressRecord& p) const {
       return text + "swallowed by a local monitor on Brellow's window";
     case PressRecord::Fate::ownWindow:
       return text + "reached Brellow's window";
-    case PressRecord::Fate::menuBar:
+    case PressRecord::Fate::statusItem:
       return text + "reached Brellow's status item in the menu bar";
+    case PressRecord::Fate::closedMenu:
+      return text + "closed the open menu";
     case PressRecord::Fate::reachedSystem:
       break;
   }

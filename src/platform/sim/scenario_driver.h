@@ -35,7 +35,8 @@ struct PressRecord {
     swallowedByTap,           // an active tap returned nothing
     swallowedByLocalMonitor,  // on this application's window, a local monitor kept it
     ownWindow,                // on this application's window
-    menuBar,                  // this application's status item, or it closed an open menu
+    statusItem,               // this application's status item in the menu bar
+    closedMenu,               // a status item's menu was open: the press closed it
     reachedSystem,            // the Dock, another window or the desktop got it (see outcome)
   };
   double time = 0;
