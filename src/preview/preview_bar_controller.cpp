@@ -92,7 +92,9 @@ void PreviewBarController::start() {
 void PreviewBarController::stop() {
   if (!isStarted_) return;
   hoverMonitor_->stop();
-  hidePreviewBar();
+  // Through the state manager, so the state does not claim a bar (or a large preview) that is
+  // gone, and a peek in progress ends with it.
+  stateManager_->hidePreview();
   isStarted_ = false;
   deps_.log.log("🛑 Preview bar controller stopped");
 }
