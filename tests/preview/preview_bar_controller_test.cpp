@@ -36,30 +36,69 @@ struct GeometryCase {
 TEST(PreviewBarGeometry, SizeAndPlaceBesideEachDockEdge) {
   const Size screen{1440, 900};
   const GeometryCase cases[] = {
-      {"three windows, centred on the icon", 3, screen, DockPosition::bottom, 70, {700, 870},
+      {"three windows, centred on the icon",
+       3,
+       screen,
+       DockPosition::bottom,
+       70,
+       {700, 870},
        {408, 80, 584, 180}},
-      {"twenty windows: 95% of the screen", 20, screen, DockPosition::bottom, 70, {700, 870},
+      {"twenty windows: 95% of the screen",
+       20,
+       screen,
+       DockPosition::bottom,
+       70,
+       {700, 870},
        {16, 80, 1368, 180}},
-      {"icon at the left end: kept 10 in", 3, screen, DockPosition::bottom, 70, {40, 870},
+      {"icon at the left end: kept 10 in",
+       3,
+       screen,
+       DockPosition::bottom,
+       70,
+       {40, 870},
        {10, 80, 584, 180}},
-      {"icon at the right end: kept 10 in", 3, screen, DockPosition::bottom, 70, {1430, 870},
+      {"icon at the right end: kept 10 in",
+       3,
+       screen,
+       DockPosition::bottom,
+       70,
+       {1430, 870},
        {846, 80, 584, 180}},
-      {"a deep Dock lifts the bar", 1, screen, DockPosition::bottom, 120, {700, 870},
+      {"a deep Dock lifts the bar",
+       1,
+       screen,
+       DockPosition::bottom,
+       120,
+       {700, 870},
        {592, 120, 216, 180}},
       {"right Dock", 3, screen, DockPosition::right, 64, {1400, 450}, {782, 360, 584, 180}},
       {"left Dock", 3, screen, DockPosition::left, 64, {40, 450}, {74, 360, 584, 180}},
-      {"left Dock, icon near the top: 10 below it", 3, screen, DockPosition::left, 64, {40, 20},
+      {"left Dock, icon near the top: 10 below it",
+       3,
+       screen,
+       DockPosition::left,
+       64,
+       {40, 20},
        {74, 710, 584, 180}},
-      {"left Dock, icon near the bottom: 80 above it", 3, screen, DockPosition::left, 64,
-       {40, 890}, {74, 80, 584, 180}},
-      {"no main screen", 20, std::nullopt, DockPosition::bottom, 70, {700, 870},
+      {"left Dock, icon near the bottom: 80 above it",
+       3,
+       screen,
+       DockPosition::left,
+       64,
+       {40, 890},
+       {74, 80, 584, 180}},
+      {"no main screen",
+       20,
+       std::nullopt,
+       DockPosition::bottom,
+       70,
+       {700, 870},
        {100, 100, 1140, 180}},
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Size size = previewBarSize(c.windows, previewBarMaxWidth(c.screen));
-    const ScreenPoint origin =
-        previewBarOrigin(c.anchor, size, c.screen, c.edge, c.dockThickness);
+    const ScreenPoint origin = previewBarOrigin(c.anchor, size, c.screen, c.edge, c.dockThickness);
     EXPECT_EQ(ScreenRect(origin, size), c.expected);
   }
 }
@@ -67,7 +106,8 @@ TEST(PreviewBarGeometry, SizeAndPlaceBesideEachDockEdge) {
 // ---- The controller on the session.
 
 struct PreviewBarControllerTest : ::testing::Test {
-  explicit PreviewBarControllerTest(const SimSessionConfig& config = testing::defaultSessionConfig())
+  explicit PreviewBarControllerTest(
+      const SimSessionConfig& config = testing::defaultSessionConfig())
       : p(config) {
     services.start();
     driver.advance(0.05);  // the icon map's first refresh
@@ -191,15 +231,27 @@ TEST_F(PreviewBarControllerTest, PressesElsewhereCloseTheBarAndPressesInTheBarOr
   };
   const Case cases[] = {
       {"left press in the bar",
-       [](auto& t) { t.driver.click({t.barGlobalFrame().midX(), t.barGlobalFrame().midY()}); },
+       [](auto& t) {
+         t.driver.click({t.barGlobalFrame().midX(), t.barGlobalFrame().midY()});
+       },
        false},
-      {"left press in the Dock band", [](auto& t) { t.driver.click({100, 880}); }, false},
-      {"left press on the desktop", [](auto& t) { t.driver.click({1300, 200}); }, true},
+      {"left press in the Dock band",
+       [](auto& t) {
+         t.driver.click({100, 880});
+       },
+       false},
+      {"left press on the desktop",
+       [](auto& t) {
+         t.driver.click({1300, 200});
+       },
+       true},
       {"right press on the desktop",
-       [](auto& t) { t.driver.click({1300, 200}, MouseButton::right); }, true},
-      {"a right press in the Dock", [](auto& t) {
-         t.p.notifications.post("HidePreviewBarForcefully");
-       }, true},
+       [](auto& t) {
+         t.driver.click({1300, 200}, MouseButton::right);
+       },
+       true},
+      {"a right press in the Dock",
+       [](auto& t) { t.p.notifications.post("HidePreviewBarForcefully"); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
