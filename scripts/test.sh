@@ -9,7 +9,7 @@ preset="${1:-release}"
 
 case "$preset" in
   asan) export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1" ;;
-  tsan) export TSAN_OPTIONS="second_deadlock_stack=1" ;;
+  tsan) ;;  # options and suppressions come with the test preset
 esac
 
 # ThreadSanitizer cannot map its shadow memory under the high address-space randomisation of

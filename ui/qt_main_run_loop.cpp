@@ -1,21 +1,79 @@
 #include "ui/qt_main_run_loop.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <deque>
+#include <future>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 namespace brellow::ui {
 
+// Tasks posted from any thread wait in our own queue, under our own lock, and a byte written
+// to a pipe wakes the GUI thread, whose socket notifier drains the queue. Nothing of ours
+// crosses threads inside Qt's event objects: the hand-off is one the thread sanitizer can see
+// (Qt's own locks are futexes it cannot), and a burst of posts costs one wake.
 struct QtMainRunLoop::State {
-  // Lives on the GUI thread; posted tasks and timers are delivered through it, and die with it.
+  State() {
+    if (::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+      throw std::runtime_error("QtMainRunLoop: no pipe to wake the GUI thread");
+    }
+    notifier = std::make_unique<QSocketNotifier>(wakePipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                     [this] { drain(); });
+  }
+  ~State() {
+    notifier.reset();
+    ::close(wakePipe[0]);
+    ::close(wakePipe[1]);
+  }
+
+  bool onGuiThread() const { return QThread::currentThread() == context->thread(); }
+
+  void post(Task task) {
+    bool wasEmpty;
+    {
+      std::lock_guard lock(mutex);
+      wasEmpty = posted.empty();
+      posted.push_back(std::move(task));
+    }
+    if (wasEmpty) {
+      const char byte = 1;
+      // A full pipe already holds a wake-up; nothing is lost.
+      [[maybe_unused]] const auto written = ::write(wakePipe[1], &byte, 1);
+    }
+  }
+
+  // Runs what was posted up to now, in order; what those tasks post waits for the next wake,
+  // so Qt's own events are never starved.
+  void drain() {
+    char bytes[64];
+    while (::read(wakePipe[0], bytes, sizeof bytes) > 0) {
+    }
+    std::deque<Task> due;
+    {
+      std::lock_guard lock(mutex);
+      due.swap(posted);
+    }
+    for (auto& task : due) task();
+  }
+
+  // Lives on the GUI thread; timers are delivered through it, and die with it.
   std::unique_ptr<QObject> context = std::make_unique<QObject>();
+  int wakePipe[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> notifier;
+  std::mutex mutex;
+  std::deque<Task> posted;
   std::vector<QEventLoop*> loops;  // the runs in progress, innermost last (GUI thread only)
   std::atomic<bool> stopRequested{false};
 };
@@ -25,31 +83,35 @@ QtMainRunLoop::QtMainRunLoop() : state_(std::make_shared<State>()) {}
 QtMainRunLoop::~QtMainRunLoop() = default;
 
 void QtMainRunLoop::async(Task task) {
-  QMetaObject::invokeMethod(state_->context.get(), std::move(task), Qt::QueuedConnection);
+  state_->post(std::move(task));
 }
 
 void QtMainRunLoop::sync(Task task) {
-  if (QThread::currentThread() == state_->context->thread()) {
+  if (state_->onGuiThread()) {
     task();
     return;
   }
-  QMetaObject::invokeMethod(state_->context.get(), std::move(task),
-                            Qt::BlockingQueuedConnection);
+  std::promise<void> done;
+  state_->post([&] {
+    task();
+    done.set_value();
+  });
+  done.get_future().wait();
 }
 
 WorkItemRef QtMainRunLoop::asyncAfter(double delaySeconds, Task task) {
   auto item = std::make_shared<DispatchWorkItem>(std::move(task));
   const auto delay = std::chrono::milliseconds(
       static_cast<long long>(std::max(0.0, delaySeconds) * 1000.0 + 0.5));
-  // Timers belong to the GUI thread: one posted from elsewhere is started there.
+  // Timers belong to the GUI thread: one asked for elsewhere is started there.
   QObject* context = state_->context.get();
   auto start = [context, delay, item] {
     QTimer::singleShot(delay, Qt::PreciseTimer, context, [item] { item->perform(); });
   };
-  if (QThread::currentThread() == context->thread()) {
+  if (state_->onGuiThread()) {
     start();
   } else {
-    QMetaObject::invokeMethod(context, start, Qt::QueuedConnection);
+    state_->post(std::move(start));
   }
   return item;
 }
@@ -68,23 +130,19 @@ void QtMainRunLoop::runFor(double seconds) {
                        Qt::PreciseTimer, &loop, [&loop] { loop.quit(); });
   }
   // What is due now runs before the loop can end, also for a run of no time at all.
+  state_->drain();
   QCoreApplication::sendPostedEvents();
-  loop.exec();
+  if (!state_->stopRequested.exchange(false)) loop.exec();
   state_->loops.pop_back();
   state_->stopRequested.store(false);
 }
 
 void QtMainRunLoop::stop() {
   state_->stopRequested.store(true);
-  QMetaObject::invokeMethod(
-      state_->context.get(),
-      [state = state_.get()] {
-        if (!state->loops.empty()) {
-          state->loops.back()->quit();
-          state->stopRequested.store(false);
-        }
-      },
-      Qt::QueuedConnection);
+  state_->post([state = state_.get()] {
+    // A run already ended by this stop (or by its time) is left alone.
+    if (!state->loops.empty() && state->stopRequested.exchange(false)) state->loops.back()->quit();
+  });
 }
 
 }  // namespace brellow::ui

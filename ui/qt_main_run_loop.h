@@ -1,6 +1,6 @@
 #pragma once
 
-// Qt's event loop behind the main-loop seam: the main queue's tasks are posted to the Qt
+// Qt's event loop behind the main-loop seam: the main queue's tasks are run by the Qt
 // event loop of the thread that made this object (the GUI thread), delayed ones run from
 // single-shot timers, and run / run for a while / stop drive a QEventLoop. Given to
 // RealDispatch, it makes Qt's loop the application's main loop: the logic cannot tell.

@@ -40,6 +40,20 @@ class AsyncLifetime {
     };
   }
 
+  // The same for work that takes one argument (a subscriber's value).
+  template <class Work>
+  auto guardWithArgument(Work work) const {
+    return [weak = std::weak_ptr<State>(state_), work = std::move(work)](const auto& value) mutable {
+      const std::shared_ptr<State> state = weak.lock();
+      if (!state || !state->enter()) return;
+      struct Leave {
+        State& state;
+        ~Leave() { state.leave(); }
+      } leave{*state};
+      work(value);
+    };
+  }
+
   bool isOpen() const {
     std::lock_guard lock(state_->mutex);
     return state_->open;

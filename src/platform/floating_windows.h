@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "base/geometry.h"
+#include "base/timing_curve.h"
 
 namespace brellow {
 
@@ -63,11 +64,11 @@ class FloatingWindow {
   virtual void setLevel(int level) = 0;
   virtual double alpha() const = 0;
   virtual void setAlpha(double alpha) = 0;
-  // Animations run on the main queue; the completion runs once when they end (also when a
-  // later animation of the same property replaces them).
-  virtual void animateAlpha(double to, double durationSeconds,
+  // Animations run on the main queue along their timing curve; the completion runs once when
+  // they end (also when a later animation of the same property replaces them).
+  virtual void animateAlpha(double to, double durationSeconds, TimingCurve curve,
                             std::function<void()> completion) = 0;
-  virtual void animateFrame(const ScreenRect& to, double durationSeconds,
+  virtual void animateFrame(const ScreenRect& to, double durationSeconds, TimingCurve curve,
                             std::function<void()> completion) = 0;
   virtual void orderFront() = 0;
   virtual void orderOut() = 0;

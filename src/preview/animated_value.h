@@ -9,14 +9,14 @@
 #include <optional>
 #include <variant>
 
+#include "base/timing_curve.h"
 #include "preview/spring_animation.h"
-#include "preview/timing_curve.h"
 
 namespace brellow {
 
 // An animation along a timing curve over a fixed duration.
 struct CurveAnimation {
-  TimingCurve curve = TimingCurve::easeInEaseOut();
+  CubicBezier curve = CubicBezier::of(TimingCurve::easeInEaseOut);
   double duration = 0;  // seconds
 };
 
@@ -29,7 +29,7 @@ struct SpringParameters {
 using Animation = std::variant<CurveAnimation, SpringParameters>;
 
 inline Animation easeInEaseOut(double duration) {
-  return CurveAnimation{TimingCurve::easeInEaseOut(), duration};
+  return CurveAnimation{CubicBezier::of(TimingCurve::easeInEaseOut), duration};
 }
 inline Animation spring(double response, double dampingFraction) {
   return SpringParameters{response, dampingFraction};

@@ -71,10 +71,11 @@ class HoverEventMonitor {
   void setDelegate(HoverEventMonitorDelegate* delegate);
 
   // Creates the listen-only tap for mouse moves and enables it; without the Accessibility
-  // permission there is none (isAlive stays false). Main thread.
+  // permission there is none (isAlive stays false). A monitor that has its tap keeps it.
+  // Main thread.
   void start();
-  // Cancels the pending hover timer and removes the tap. The hovered application and the bar
-  // fields stay as they are.
+  // Cancels the pending hover timer and removes the tap; an evaluation still running reports
+  // nothing after it. The hovered application and the bar fields stay as they are.
   void stop();
   // The tap exists and the system reports it enabled.
   bool isAlive() const;

@@ -5,7 +5,8 @@ namespace brellow {
 std::optional<ViewRect> LargePreviewContent::imageRect(Size windowSize) const {
   if (!image_ || image_->isEmpty()) return std::nullopt;
   const Size points = image_->pointSize;
-  const double x = alignment_ == ImageAlignment::topRight ? windowSize.width - points.width : 0;
+  const double x =
+      alignment_ == LargePreviewAlignment::topRight ? windowSize.width - points.width : 0;
   return ViewRect(x, 0, points.width, points.height);
 }
 

@@ -10,21 +10,19 @@
 #include "base/geometry.h"
 #include "base/image.h"
 #include "platform/floating_windows.h"
+#include "preview/large_preview.h"
 
 namespace brellow {
 
-// The platform's image alignments that the large preview uses (their raw values).
-enum class ImageAlignment { topLeft = 2, topRight = 3 };
-
 class LargePreviewContent final : public FloatingWindowContent {
  public:
-  LargePreviewContent(ImageRef image, ImageAlignment alignment)
+  LargePreviewContent(ImageRef image, LargePreviewAlignment alignment)
       : image_(std::move(image)), alignment_(alignment) {}
 
   void handlePointer(const PointerEvent&) override {}
 
   const ImageRef& image() const { return image_; }
-  ImageAlignment alignment() const { return alignment_; }
+  LargePreviewAlignment alignment() const { return alignment_; }
 
   // Where the image is drawn in a window of `windowSize` (content coordinates); nothing
   // without an image. What lies outside the window is cut off.
@@ -32,7 +30,7 @@ class LargePreviewContent final : public FloatingWindowContent {
 
  private:
   ImageRef image_;
-  ImageAlignment alignment_;
+  LargePreviewAlignment alignment_;
 };
 
 }  // namespace brellow

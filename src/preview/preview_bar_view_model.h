@@ -45,7 +45,7 @@ class PreviewBarViewModel : public std::enable_shared_from_this<PreviewBarViewMo
     const SettingsManager& settings;  // enableIndependentWindowControl
     Screens& screens;                 // maxWidth
     DebugLogger& log;
-    PreviewStateManager& stateManager;
+    PreviewStateManager& stateManager;  // must outlive the model
   };
 
   // Each window adds this much to the content width the scroll indicators compare.
@@ -97,6 +97,27 @@ class PreviewBarViewModel : public std::enable_shared_from_this<PreviewBarViewMo
 
  private:
   explicit PreviewBarViewModel(Dependencies deps);
+
+  // The handlers proper: they read the user info on the posting thread and hand the rest to
+  // the main queue, holding the model weakly (never locking it off the main thread, so the
+  // model is never destroyed there).
+  static void forwardDockClick(std::weak_ptr<PreviewBarViewModel> weak, Dispatch& dispatch,
+                               const Notification& notification);
+  static void forwardWindowClose(std::weak_ptr<PreviewBarViewModel> weak, Dispatch& dispatch,
+                                 const Notification& notification);
+  // What the notification handlers leave for the main queue.
+  void syncDockClick(const std::string& bundleId, const std::string& action);
+  void syncWindowClose(std::uint32_t windowId);
+  // Takes the window off the list; the last one gone hides the preview.
+  void removeWindow(std::uint32_t windowId);
+  // Captures every listed window again; windows that gave no picture and are no longer
+  // enumerated have closed meanwhile and leave the list.
+  void refreshThumbnails();
+  void refreshThumbnailsLater();
+  // The windows of `list` that have no thumbnail and that the window service no longer lists.
+  std::vector<std::uint32_t> vanishedWindows(const std::vector<WindowInfo>& list,
+                                             const std::map<std::uint32_t, ImageRef>& thumbs);
+  std::size_t scrollTargetIndex() const;
 
   struct Private;
   std::unique_ptr<Private> p_;

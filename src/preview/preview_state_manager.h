@@ -102,6 +102,20 @@ class PreviewStateManager {
   struct State;
 
  private:
+  void setState(PreviewState state);
+  // Ends a peek in progress: the large preview goes (gracefully) and the application that was
+  // in front when it began comes back. False when there was no peek.
+  bool endPeek();
+  void cancelPeekTimer();
+  void startPeekTimer(std::uint32_t windowId);
+  void startPeek(std::uint32_t windowId);
+  void peekWindow(std::uint32_t windowId);
+  // Whether the click on the window means "put it away" (before the hidden-application rule).
+  bool windowIsInFront(const WindowInfo& window);
+  void activateWindow(const WindowInfo& window);
+  void minimizeWindow(const WindowInfo& window);
+
+  // Deferred work holds this weakly; it lives exactly as long as the manager.
   std::shared_ptr<State> state_;
 };
 

@@ -1,4 +1,5 @@
 #include "base/geometry.h"
+#include "base/timing_curve.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,28 @@ TEST(Geometry, ContainsIsHalfOpenAndEmptyRectsContainNothing) {
   EXPECT_FALSE(GlobalRect(0, 0, 0, 10).contains({0, 0}));
   EXPECT_TRUE(r.intersects(GlobalRect(9, 9, 5, 5)));
   EXPECT_FALSE(r.intersects(GlobalRect(10, 0, 5, 5)));
+}
+
+}  // namespace
+}  // namespace brellow
+
+namespace brellow {
+namespace {
+
+// The eased curves against points of the platform's cubic Béziers, and their ends.
+TEST(TimingCurve, EndsAndKnownPoints) {
+  for (TimingCurve c : {TimingCurve::linear, TimingCurve::easeIn, TimingCurve::easeOut,
+                        TimingCurve::easeInEaseOut, TimingCurve::systemDefault}) {
+    EXPECT_DOUBLE_EQ(timingCurveValue(c, 0), 0);
+    EXPECT_NEAR(timingCurveValue(c, 1), 1, 1e-9);
+    EXPECT_NEAR(timingCurveValue(c, 2), 1, 1e-9);  // clamped
+  }
+  EXPECT_NEAR(timingCurveValue(TimingCurve::easeInEaseOut, 0.5), 0.5, 1e-6);  // symmetric
+  EXPECT_NEAR(timingCurveValue(TimingCurve::easeInEaseOut, 0.25), 0.1291, 1e-3);
+  EXPECT_NEAR(timingCurveValue(TimingCurve::easeOut, 0.5), 0.6846, 1e-3);
+  EXPECT_NEAR(timingCurveValue(TimingCurve::easeIn, 0.5), 0.3154, 1e-3);
+  EXPECT_NEAR(timingCurveValue(TimingCurve::systemDefault, 0.5), 0.8024, 1e-3);
+  EXPECT_DOUBLE_EQ(timingCurveValue(TimingCurve::linear, 0.3), 0.3);
 }
 
 }  // namespace

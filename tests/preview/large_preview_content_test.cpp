@@ -19,32 +19,34 @@ TEST(LargePreviewContent, TheImageKeepsItsPointSizeAgainstTheChosenCorner) {
   const struct {
     const char* what;
     ImageRef picture;
-    ImageAlignment alignment;
+    LargePreviewAlignment alignment;
     Size window;
     std::optional<ViewRect> drawn;
   } cases[] = {
-      {"top-left", retina, ImageAlignment::topLeft, {800, 600}, ViewRect(0, 0, 800, 600)},
-      {"top-right", retina, ImageAlignment::topRight, {800, 600}, ViewRect(0, 0, 800, 600)},
+      {"top-left", retina, LargePreviewAlignment::topLeft, {800, 600}, ViewRect(0, 0, 800, 600)},
+      {"top-right", retina, LargePreviewAlignment::topRight, {800, 600}, ViewRect(0, 0, 800, 600)},
       // Captured smaller than the window (part of it off screen): never stretched.
       {"top-left, narrower",
        image(600, 600, {600, 600}),
-       ImageAlignment::topLeft,
+       LargePreviewAlignment::topLeft,
        {800, 600},
        ViewRect(0, 0, 600, 600)},
       {"top-right, narrower",
        image(600, 600, {600, 600}),
-       ImageAlignment::topRight,
+       LargePreviewAlignment::topRight,
        {800, 600},
        ViewRect(200, 0, 600, 600)},
-      {"no image", nullptr, ImageAlignment::topLeft, {800, 600}, std::nullopt},
-      {"empty image", image(0, 0, {0, 0}), ImageAlignment::topRight, {800, 600}, std::nullopt},
+      {"no image", nullptr, LargePreviewAlignment::topLeft, {800, 600}, std::nullopt},
+      {"empty image",
+       image(0, 0, {0, 0}),
+       LargePreviewAlignment::topRight,
+       {800, 600},
+       std::nullopt},
   };
   for (const auto& c : cases) {
     const LargePreviewContent content(c.picture, c.alignment);
     EXPECT_EQ(content.imageRect(c.window), c.drawn) << c.what;
   }
-  EXPECT_EQ(static_cast<int>(ImageAlignment::topLeft), 2);
-  EXPECT_EQ(static_cast<int>(ImageAlignment::topRight), 3);
 }
 
 }  // namespace

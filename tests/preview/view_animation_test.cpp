@@ -6,15 +6,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/timing_curve.h"
 #include "preview/animated_value.h"
 #include "preview/spring_animation.h"
-#include "preview/timing_curve.h"
 
 namespace brellow {
 namespace {
 
-TEST(TimingCurve, EaseInEaseOutIsSymmetricFlatAtBothEndsAndMonotone) {
-  const TimingCurve ease = TimingCurve::easeInEaseOut();
+TEST(CubicBezier, EaseInEaseOutIsSymmetricFlatAtBothEndsAndMonotone) {
+  const CubicBezier ease = CubicBezier::of(TimingCurve::easeInEaseOut);
   EXPECT_EQ(ease.progress(0), 0);
   EXPECT_EQ(ease.progress(1), 1);
   EXPECT_EQ(ease.progress(-1), 0);

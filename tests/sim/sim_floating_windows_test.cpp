@@ -18,8 +18,8 @@ TEST_F(FloatingWindowsTest, AnimationsLandAfterTheirDurationOnTheClock) {
   auto w = windows.createWindow({0, 0, 400, 180});
   w->setAlpha(0);
   int done = 0;
-  w->animateAlpha(1, 0.2, [&] { ++done; });
-  w->animateFrame({100, 100, 400, 180}, 0.2, [&] { ++done; });
+  w->animateAlpha(1, 0.2, TimingCurve::linear, [&] { ++done; });
+  w->animateFrame({100, 100, 400, 180}, 0.2, TimingCurve::linear, [&] { ++done; });
   dispatch.advance(0.1);
   EXPECT_DOUBLE_EQ(w->alpha(), 0.5);
   EXPECT_DOUBLE_EQ(w->frame().minX(), 50);
@@ -33,9 +33,9 @@ TEST_F(FloatingWindowsTest, AnimationsLandAfterTheirDurationOnTheClock) {
 TEST_F(FloatingWindowsTest, AReplacedAnimationCompletesOnce) {
   auto w = windows.createWindow({0, 0, 10, 10});
   int first = 0, second = 0;
-  w->animateAlpha(0, 1.0, [&] { ++first; });
+  w->animateAlpha(0, 1.0, TimingCurve::easeOut, [&] { ++first; });
   dispatch.advance(0.5);
-  w->animateAlpha(1, 1.0, [&] { ++second; });
+  w->animateAlpha(1, 1.0, TimingCurve::easeInEaseOut, [&] { ++second; });
   dispatch.advance(2);
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 1);

@@ -179,7 +179,7 @@ TEST_F(PreviewPictures, EmptyTitleShowsTheOwnersName) {
 // The large preview through the widget that shows a window's content, as on screen.
 class LargePreviewPictures : public ::testing::Test {
  protected:
-  QImage draw(ImageAlignment alignment) {
+  QImage draw(LargePreviewAlignment alignment) {
     ContentPainters painters;
     painters.add<LargePreviewContent>(std::make_unique<LargePreviewPainter>());
     // A 300 × 200-point window captured at the Retina scale, in a window 380 points wide.
@@ -193,11 +193,11 @@ class LargePreviewPictures : public ::testing::Test {
 };
 
 TEST_F(LargePreviewPictures, TopLeft) {
-  EXPECT_TRUE(matchesPicture(draw(ImageAlignment::topLeft), "large_preview_top_left"));
+  EXPECT_TRUE(matchesPicture(draw(LargePreviewAlignment::topLeft), "large_preview_top_left"));
 }
 
 TEST_F(LargePreviewPictures, TopRight) {
-  EXPECT_TRUE(matchesPicture(draw(ImageAlignment::topRight), "large_preview_top_right"));
+  EXPECT_TRUE(matchesPicture(draw(LargePreviewAlignment::topRight), "large_preview_top_right"));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
 // This application on a simulated session: its information dictionary holds what the test or
-// the host puts in it (at first only the short version "1.0.0"), and every activation is
-// recorded with its option.
+// the host puts in it (at first the short version "1.0.0" and the bundle identifier
+// "com.brellow.app"), and every activation is recorded with its option.
 
 #include <map>
 #include <mutex>
@@ -17,8 +17,10 @@ namespace brellow {
 class SimCurrentApplication final : public CurrentApplication {
  public:
   static constexpr const char* shortVersionKey = "CFBundleShortVersionString";
+  static constexpr const char* bundleIdentifierKey = "CFBundleIdentifier";
 
-  SimCurrentApplication() : info_{{shortVersionKey, "1.0.0"}} {}
+  SimCurrentApplication()
+      : info_{{shortVersionKey, "1.0.0"}, {bundleIdentifierKey, "com.brellow.app"}} {}
 
   void activate(bool ignoringOtherApps) override {
     std::lock_guard lock(mutex_);

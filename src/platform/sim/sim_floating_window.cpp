@@ -15,6 +15,7 @@ struct Animation {
   T to;
   double start = 0;
   double duration = 0;
+  TimingCurve curve = TimingCurve::linear;
   WorkItemRef item;
   std::function<void()> completion;
 };
@@ -31,7 +32,7 @@ template <class T>
 T valueAt(const std::optional<Animation<T>>& animation, const T& settled, double now) {
   if (!animation || animation->duration <= 0) return settled;
   const double t = std::clamp((now - animation->start) / animation->duration, 0.0, 1.0);
-  return lerp(animation->from, animation->to, t);
+  return lerp(animation->from, animation->to, timingCurveValue(animation->curve, t));
 }
 
 }  // namespace
@@ -172,11 +173,12 @@ void endAnimation(Dispatch& dispatch, State& s, Value<T> value, Slot<T> slot) {
 // Moves one property to `to` over the duration; it lands there, then the completion runs.
 template <class T>
 void startAnimation(Dispatch& dispatch, const std::shared_ptr<State>& state, Value<T> value,
-                    Slot<T> slot, T to, double durationSeconds, std::function<void()> completion) {
+                    Slot<T> slot, T to, double durationSeconds, TimingCurve curve,
+                    std::function<void()> completion) {
   std::weak_ptr<State> weak = state;
   std::lock_guard lock(state->mutex);
-  Animation<T> a{(*state).*value, to,      dispatch.clock().now(),
-                 durationSeconds, nullptr, std::move(completion)};
+  Animation<T> a{(*state).*value, to, dispatch.clock().now(), durationSeconds, curve,
+                 nullptr, std::move(completion)};
   a.item = dispatch.main().asyncAfter(std::max(0.0, durationSeconds), [weak, value, slot] {
     auto s = weak.lock();
     if (!s) return;
@@ -216,18 +218,18 @@ void SimFloatingWindow::setFrame(const ScreenRect& frame) {
   state_->frame = frame;
 }
 
-void SimFloatingWindow::animateAlpha(double to, double durationSeconds,
+void SimFloatingWindow::animateAlpha(double to, double durationSeconds, TimingCurve curve,
                                      std::function<void()> completion) {
   endAlphaAnimation();
   startAnimation(dispatch_, state_, &State::alpha, &State::alphaAnimation, to, durationSeconds,
-                 std::move(completion));
+                 curve, std::move(completion));
 }
 
 void SimFloatingWindow::animateFrame(const ScreenRect& to, double durationSeconds,
-                                     std::function<void()> completion) {
+                                     TimingCurve curve, std::function<void()> completion) {
   endFrameAnimation();
   startAnimation(dispatch_, state_, &State::frame, &State::frameAnimation, to, durationSeconds,
-                 std::move(completion));
+                 curve, std::move(completion));
 }
 
 }  // namespace brellow

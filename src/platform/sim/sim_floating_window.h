@@ -2,8 +2,8 @@
 
 // One borderless floating window of the simulated session. Frame, level, opacity, ordering,
 // mouse transparency and content are plain state; animations run on the main queue of the dispatch:
-// the value moves linearly on the dispatch's clock and lands on the target after the
-// duration, then the completion runs. A later animation of the same property (or setting it
+// the value moves along its timing curve on the dispatch's clock and lands on the target after
+// the duration, then the completion runs. A later animation of the same property (or setting it
 // directly) ends the earlier one: its completion still runs, once. Destroying the window
 // drops its pending animations with their completions.
 
@@ -42,8 +42,9 @@ class SimFloatingWindow final : public FloatingWindow {
   void setLevel(int level) override;
   double alpha() const override;
   void setAlpha(double alpha) override;
-  void animateAlpha(double to, double durationSeconds, std::function<void()> completion) override;
-  void animateFrame(const ScreenRect& to, double durationSeconds,
+  void animateAlpha(double to, double durationSeconds, TimingCurve curve,
+                    std::function<void()> completion) override;
+  void animateFrame(const ScreenRect& to, double durationSeconds, TimingCurve curve,
                     std::function<void()> completion) override;
   void orderFront() override;
   void orderOut() override;

@@ -1,4 +1,4 @@
-#include "preview/timing_curve.h"
+#include "base/timing_curve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,23 @@ double bezierDerivative(double a, double b, double u) {
 
 }  // namespace
 
-double TimingCurve::solveParameter(double x) const {
+CubicBezier CubicBezier::of(TimingCurve curve) {
+  switch (curve) {
+    case TimingCurve::linear:
+      return {0, 0, 1, 1};
+    case TimingCurve::easeIn:
+      return {0.42, 0, 1, 1};
+    case TimingCurve::easeOut:
+      return {0, 0, 0.58, 1};
+    case TimingCurve::easeInEaseOut:
+      return {0.42, 0, 0.58, 1};
+    case TimingCurve::systemDefault:
+      return {0.25, 0.1, 0.25, 1};
+  }
+  return {0, 0, 1, 1};
+}
+
+double CubicBezier::solveParameter(double x) const {
   // Newton's method converges in a few steps for the curves in use; bisection takes over
   // where the slope is too flat for it.
   double u = x;
@@ -42,18 +58,24 @@ double TimingCurve::solveParameter(double x) const {
   return u;
 }
 
-double TimingCurve::progress(double fraction) const {
+double CubicBezier::progress(double fraction) const {
   if (fraction <= 0) return 0;
   if (fraction >= 1) return 1;
   return bezier(y1_, y2_, solveParameter(fraction));
 }
 
-double TimingCurve::slope(double fraction) const {
+double CubicBezier::slope(double fraction) const {
   if (fraction < 0 || fraction > 1) return 0;
   const double u = solveParameter(fraction);
   const double dx = bezierDerivative(x1_, x2_, u);
   if (dx <= 0) return 0;
   return bezierDerivative(y1_, y2_, u) / dx;
+}
+
+double timingCurveValue(TimingCurve curve, double fraction) {
+  const double x = std::clamp(fraction, 0.0, 1.0);
+  if (curve == TimingCurve::linear) return x;
+  return CubicBezier::of(curve).progress(x);
 }
 
 }  // namespace brellow

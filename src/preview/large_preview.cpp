@@ -1,0 +1,142 @@
+#include "preview/large_preview.h"
+
+#include <cstdio>
+
+#include "diagnostics/debug_logger.h"
+#include "preview/preview_state_manager.h"
+#include "settings/settings_manager.h"
+#include "windows/screen_capture_manager.h"
+#include "windows/window_thumbnail_service.h"
+
+namespace brellow {
+
+namespace {
+
+std::string formatRect(double x, double y, double w, double h) {
+  char text[128];
+  std::snprintf(text, sizeof text, "(%g, %g, %g, %g)", x, y, w, h);
+  return text;
+}
+
+}  // namespace
+
+LargePreview::LargePreview(Dependencies deps) : deps_(std::move(deps)) {}
+
+LargePreview::~LargePreview() {
+  lifetime_.close();
+  if (unpeekWorkItem_) unpeekWorkItem_->cancel();
+}
+
+void LargePreview::peekWindow(std::uint32_t windowId) {
+  if (unpeekWorkItem_) unpeekWorkItem_->cancel();
+  unpeekWorkItem_.reset();
+  if (currentPeekWindowId_.load() == windowId) return;  // shown or being prepared
+  if (!deps_.settings.enableOriginalPreview.get()) return;
+  currentPeekWindowId_.store(windowId);
+  deps_.dispatch.global(QualityOfService::userInteractive).async(lifetime_.guard([this, windowId] {
+    if (currentPeekWindowId_.load() != windowId) return;
+    ImageRef image = deps_.captureManager.captureWindow(windowId);
+    if (!image) return;
+    deps_.dispatch.main().async(lifetime_.guard([this, windowId, image] {
+      if (currentPeekWindowId_.load() == windowId) showLargePreview(windowId, image);
+    }));
+  }));
+}
+
+void LargePreview::showLargePreview(std::uint32_t windowId, ImageRef image) {
+  if (!deps_.screens.mainScreen()) return;
+  if (!deps_.settings.enableOriginalPreview.get()) return;
+  const auto& bundleId = deps_.stateManager.currentAppBundleId();
+  std::optional<GlobalRect> bounds;
+  if (bundleId) {
+    for (const WindowInfo& w : deps_.windows.getWindows(*bundleId))
+      if (w.windowId == windowId) {
+        bounds = w.bounds;
+        break;
+      }
+  }
+  DebugLogger& log = deps_.log;
+  if (!bounds) {
+    log.log("⚠️ Could not find bounds for window " + std::to_string(windowId) +
+            ", aborting original preview");
+    return;
+  }
+  // Window-server bounds are top-left based; the window frame is bottom-left based on the
+  // primary display (the first of the screen list).
+  const auto screens = deps_.screens.screens();
+  const double primaryHeight =
+      screens.empty() ? primaryHeightWithoutScreens : screens.front().frame.height();
+  const double x = bounds->minX(), y = bounds->minY(), w = bounds->width(), h = bounds->height();
+  const double flippedY = primaryHeight - y - h;
+  char height[32];
+  std::snprintf(height, sizeof height, "%g", primaryHeight);
+  log.log("📐 Original Bounds (CG): " + formatRect(x, y, w, h));
+  log.log("📐 Final Frame (AppKit): " + formatRect(x, flippedY, w, h) +
+          " on Primary Height: " + height);
+
+  if (!window_) {
+    window_ = deps_.floatingWindows.createWindow(ScreenRect(0, 0, 0, 0));
+    if (!window_) return;  // a host without windows
+    window_->setIgnoresMouseEvents(true);  // clicks pass through to what lies below
+  }
+  log.log("📐 Setting Large Preview frame: " + formatRect(x, flippedY, w, h));
+  window_->setFrame(ScreenRect(x, flippedY, w, h));
+  window_->setLevel(windowLevel);
+
+  // A window reaching past the left edge of the primary display keeps its right side in view.
+  const LargePreviewAlignment alignment =
+      x < 0 ? LargePreviewAlignment::topRight : LargePreviewAlignment::topLeft;
+  log.log(alignment == LargePreviewAlignment::topRight
+              ? "📐 Alignment: .alignTopRight (Window left out)"
+              : "📐 Alignment: .alignTopLeft (Window normal or right out)");
+  if (deps_.makeContent) window_->setContent(deps_.makeContent(image, alignment));
+  char size[64];
+  std::snprintf(size, sizeof size, "(%g, %g)", image->pointSize.width, image->pointSize.height);
+  log.log(std::string("🖼 Image size (Point): ") + size + " set to Content View");
+
+  // Moving from one thumbnail to the next only changes the content, without a fade.
+  if (!window_->isVisible()) {
+    window_->setAlpha(0);
+    window_->orderFront();
+    window_->animateAlpha(1, fadeInDuration, TimingCurve::systemDefault, nullptr);
+  }
+}
+
+void LargePreview::hideNow() {
+  if (window_) window_->orderOut();
+  currentPeekWindowId_.store(0);
+}
+
+void LargePreview::unpeekWindow(bool graceful) {
+  deps_.log.log(std::string("👁️ Request hiding large preview (graceful: ") +
+                (graceful ? "true" : "false") + ")");
+  if (unpeekWorkItem_) unpeekWorkItem_->cancel();
+  unpeekWorkItem_.reset();
+  if (!graceful) {
+    if (deps_.dispatch.isMainThread()) {
+      hideNow();
+    } else {
+      deps_.dispatch.main().async(lifetime_.guard([this] { hideNow(); }));
+    }
+    return;
+  }
+  unpeekWorkItem_ =
+      deps_.dispatch.main().asyncAfter(gracePeriod, lifetime_.guard([this] { hideNow(); }));
+}
+
+void LargePreview::performSeamlessExit() {
+  deps_.log.log("✨ Maintaining preview for seamless exit animation...");
+  // The graceful hide queued by the same click must not cut the fade short.
+  if (unpeekWorkItem_) unpeekWorkItem_->cancel();
+  unpeekWorkItem_.reset();
+  if (!window_) return;
+  window_->animateAlpha(0, seamlessExitDuration, TimingCurve::easeOut, lifetime_.guard([this] {
+    window_->orderOut();
+    window_->setContent(nullptr);
+    currentPeekWindowId_.store(0);
+    if (deps_.stateManager.currentState().isHidden() && deps_.hidePreviewBar)
+      deps_.hidePreviewBar();
+  }));
+}
+
+}  // namespace brellow

@@ -1,0 +1,341 @@
+#include "preview/preview_bar_view_model.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "diagnostics/debug_logger.h"
+#include "dock/dock_event_monitor.h"
+#include "dock/window_manager.h"
+#include "preview/preview_state_manager.h"
+#include "settings/settings_manager.h"
+#include "windows/window_thumbnail_service.h"
+
+namespace brellow {
+
+namespace {
+
+constexpr double kMaxWidthShare = 0.95;
+constexpr double kMaxWidthWithoutScreen = 1140;
+
+// Observable properties notify only on a real change: every notification redraws the bar.
+template <class T>
+void update(Observable<T>& property, T value) {
+  if (property.get() != value) property.set(std::move(value));
+}
+
+// Another length, another order of window numbers, or another minimized flag somewhere.
+bool windowListChanged(const std::vector<WindowInfo>& before,
+                       const std::vector<WindowInfo>& after) {
+  if (before.size() != after.size()) return true;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i].windowId != after[i].windowId || before[i].isMinimized != after[i].isMinimized)
+      return true;
+  }
+  return false;
+}
+
+std::string flag(bool value) {
+  return value ? "true" : "false";
+}
+
+}  // namespace
+
+struct PreviewBarViewModel::Private {
+  explicit Private(Dependencies d) : deps(d) {}
+
+  Dependencies deps;
+  std::optional<std::string> currentBundleId;
+  double contentWidth = 0;
+  double scrollAccumulator = 0;
+  double lastScrollTime = -std::numeric_limits<double>::infinity();
+  NotificationToken dockClicked;
+  NotificationToken windowClosed;
+};
+
+PreviewBarViewModel::PreviewBarViewModel(Dependencies deps) : p_(std::make_unique<Private>(deps)) {}
+
+// The tokens go with the model: no post that starts afterwards reaches it, and one already
+// running on another thread only holds the weak reference.
+PreviewBarViewModel::~PreviewBarViewModel() = default;
+
+std::shared_ptr<PreviewBarViewModel> PreviewBarViewModel::make(Dependencies deps) {
+  std::shared_ptr<PreviewBarViewModel> model(new PreviewBarViewModel(deps));
+  std::weak_ptr<PreviewBarViewModel> weak = model;
+  Dispatch& dispatch = deps.dispatch;
+  model->p_->dockClicked = deps.notifications.addObserver(
+      kDockIconClicked,
+      [weak, &dispatch](const Notification& n) { forwardDockClick(weak, dispatch, n); });
+  model->p_->windowClosed = deps.notifications.addObserver(
+      kWindowDidClose,
+      [weak, &dispatch](const Notification& n) { forwardWindowClose(weak, dispatch, n); });
+  return model;
+}
+
+const std::optional<std::string>& PreviewBarViewModel::currentBundleId() const {
+  return p_->currentBundleId;
+}
+
+double PreviewBarViewModel::contentWidth() const {
+  return p_->contentWidth;
+}
+
+double PreviewBarViewModel::maxWidth() const {
+  const auto screen = p_->deps.screens.mainScreen();
+  return screen ? kMaxWidthShare * screen->frame.width() : kMaxWidthWithoutScreen;
+}
+
+// ---- Loading.
+
+void PreviewBarViewModel::loadWindows(const std::string& bundleId) {
+  Dependencies& deps = p_->deps;
+  p_->currentBundleId = bundleId;
+  std::vector<WindowInfo> listed = deps.windows.getWindows(bundleId);
+  // An unchanged list costs this one enumeration: the thumbnails stay as they are.
+  if (!windowListChanged(windows.get(), listed)) return;
+
+  auto thumbs = deps.windows.captureAllThumbnails(listed, true);
+  // A window may have closed between the enumeration and its capture: the list is kept as it
+  // would have been a moment later.
+  const auto gone = vanishedWindows(listed, thumbs);
+  std::erase_if(listed, [&](const WindowInfo& w) {
+    return std::find(gone.begin(), gone.end(), w.windowId) != gone.end();
+  });
+  windows = std::move(listed);
+  thumbnails = std::move(thumbs);
+  update(lastWindowCount, static_cast<int>(windows.get().size()));
+  updateScrollIndicators();
+}
+
+std::vector<std::uint32_t> PreviewBarViewModel::vanishedWindows(
+    const std::vector<WindowInfo>& list, const std::map<std::uint32_t, ImageRef>& thumbs) {
+  std::vector<std::uint32_t> missing;
+  for (const WindowInfo& w : list)
+    if (!thumbs.count(w.windowId)) missing.push_back(w.windowId);
+  if (missing.empty() || !p_->currentBundleId) return {};
+  // A capture fails for other reasons too (no permission, a window too large): only a window
+  // the window service no longer lists is gone.
+  for (const WindowInfo& w : p_->deps.windows.getWindows(*p_->currentBundleId))
+    std::erase(missing, w.windowId);
+  return missing;
+}
+
+void PreviewBarViewModel::refreshThumbnails() {
+  auto thumbs = p_->deps.windows.captureAllThumbnails(windows.get(), true);
+  const auto gone = vanishedWindows(windows.get(), thumbs);
+  thumbnails = std::move(thumbs);
+  for (std::uint32_t windowId : gone) removeWindow(windowId);
+}
+
+void PreviewBarViewModel::refreshThumbnailsLater() {
+  p_->deps.dispatch.main().asyncAfter(refreshDelay, [weak = weak_from_this()] {
+    if (auto self = weak.lock()) self->refreshThumbnails();
+  });
+}
+
+// ---- Scrolling.
+
+std::size_t PreviewBarViewModel::scrollTargetIndex() const {
+  const auto& list = windows.get();
+  if (!scrollTargetId.get()) return 0;
+  const auto it = std::find_if(list.begin(), list.end(), [&](const WindowInfo& w) {
+    return w.windowId == *scrollTargetId.get();
+  });
+  return it == list.end() ? 0 : static_cast<std::size_t>(it - list.begin());
+}
+
+void PreviewBarViewModel::updateScrollIndicators() {
+  const std::size_t count = windows.get().size();
+  p_->contentWidth = static_cast<double>(count) * cardStride;
+  if (count == 0 || p_->contentWidth <= maxWidth()) {
+    update(canScrollLeft, false);
+    update(canScrollRight, false);
+    return;
+  }
+  const std::size_t index = scrollTargetIndex();
+  update(canScrollLeft, index > 0);
+  update(canScrollRight, index + 1 < count);
+}
+
+void PreviewBarViewModel::onAppear() {
+  if (!windows.get().empty()) update(scrollTargetId, {windows.get().front().windowId});
+  updateScrollIndicators();
+}
+
+void PreviewBarViewModel::handleManualScroll(double delta) {
+  const auto& list = windows.get();
+  if (list.size() < 2) return;
+  const double now = p_->deps.dispatch.clock().now();
+  if (now - p_->lastScrollTime > scrollPause) p_->scrollAccumulator = 0;
+  p_->scrollAccumulator += delta;
+  p_->lastScrollTime = now;
+
+  // One card per gesture step at most, however fast the wheel turns.
+  const std::size_t index = scrollTargetIndex();
+  if (p_->scrollAccumulator < -scrollThreshold) {
+    if (index + 1 < list.size()) {
+      scrollTargetId = list[index + 1].windowId;
+      p_->scrollAccumulator = 0;
+    }
+  } else if (index > 0 && p_->scrollAccumulator > scrollThreshold) {
+    scrollTargetId = list[index - 1].windowId;
+    p_->scrollAccumulator = 0;
+  }
+  p_->deps.dispatch.main().async([weak = weak_from_this()] {
+    if (auto self = weak.lock()) self->updateScrollIndicators();
+  });
+}
+
+// ---- Gestures on a card.
+
+void PreviewBarViewModel::hoverWindow(const WindowInfo& window, bool isHovered) {
+  const std::uint32_t windowId = window.windowId;
+  if (isHovered) {
+    hoveredWindowId = windowId;
+    p_->deps.stateManager.hoverOnThumbnail(windowId);
+  } else if (hoveredWindowId.get() == windowId) {
+    // The pointer may enter the next card before it is told it left this one: leaving a card
+    // that is no longer the hovered one changes nothing.
+    hoveredWindowId = std::nullopt;
+    p_->deps.stateManager.exitThumbnail();
+  }
+}
+
+void PreviewBarViewModel::clickWindow(const WindowInfo& window) {
+  Dependencies& deps = p_->deps;
+  if (!deps.settings.enableIndependentWindowControl.get()) return;
+  const std::uint32_t windowId = window.windowId;
+  const bool wasMinimized = window.isMinimized;
+  // The state manager tells the controller, which may let go of this model meanwhile.
+  const auto keepAlive = shared_from_this();
+  const bool minimized = deps.stateManager.clickThumbnail(window);
+
+  // The card changes at once; the windows themselves follow a moment later.
+  std::vector<WindowInfo> list = windows.get();
+  const auto it = std::find_if(list.begin(), list.end(),
+                               [&](const WindowInfo& w) { return w.windowId == windowId; });
+  if (it != list.end()) {
+    const std::string number = std::to_string(windowId);
+    if (minimized) {
+      deps.log.log("⚡️ UI Update: Minimized window " + number + " (Shrink)");
+    } else if (wasMinimized) {
+      deps.log.log("⚡️ UI Update: Unminimized window " + number + " (Expand)");
+    } else {
+      auto bumps = bumpTriggers.get();
+      bumps[windowId] = deps.dispatch.clock().now();
+      bumpTriggers = std::move(bumps);
+      deps.log.log("⚡️ UI Update: Bumping window " + number + " (Lift Up)");
+    }
+    it->isMinimized = minimized;
+    windows = std::move(list);
+  }
+  refreshThumbnailsLater();
+}
+
+void PreviewBarViewModel::closeWindow(const WindowInfo& window) {
+  p_->deps.log.log("🖱️ User clicked close button for window " +
+                   std::to_string(window.windowId));
+  // The close comes back as "WindowDidClose"; the list changes then.
+  p_->deps.windowManager.closeWindow(window);
+}
+
+// ---- Notifications.
+
+void PreviewBarViewModel::handleDockClick(const Notification& notification) {
+  forwardDockClick(weak_from_this(), p_->deps.dispatch, notification);
+}
+
+void PreviewBarViewModel::handleWindowClose(const Notification& notification) {
+  forwardWindowClose(weak_from_this(), p_->deps.dispatch, notification);
+}
+
+void PreviewBarViewModel::forwardDockClick(std::weak_ptr<PreviewBarViewModel> weak,
+                                           Dispatch& dispatch, const Notification& notification) {
+  // Posted by the Dock click evaluation on its own thread.
+  auto bundleId = notification.value<std::string>("bundleId");
+  auto action = notification.value<std::string>("action");
+  if (!bundleId || !action) return;
+  dispatch.main().async(
+      [weak = std::move(weak), bundleId = std::move(*bundleId), action = std::move(*action)] {
+        if (auto self = weak.lock()) self->syncDockClick(bundleId, action);
+      });
+}
+
+void PreviewBarViewModel::forwardWindowClose(std::weak_ptr<PreviewBarViewModel> weak,
+                                             Dispatch& dispatch, const Notification& notification) {
+  const auto number = notification.value<std::int64_t>("windowId");
+  if (!number || *number < 0 || *number > std::numeric_limits<std::uint32_t>::max()) return;
+  dispatch.main().async([weak = std::move(weak), windowId = static_cast<std::uint32_t>(*number)] {
+    if (auto self = weak.lock()) self->syncWindowClose(windowId);
+  });
+}
+
+void PreviewBarViewModel::syncDockClick(const std::string& bundleId, const std::string& action) {
+  Dependencies& deps = p_->deps;
+  if (p_->currentBundleId != bundleId) return;  // a click on another application's icon
+  const bool activate = action == "activate";
+  // A toggle of an application whose front window shows puts its windows away; any other
+  // click brings them back.
+  const bool shouldMinimize =
+      !activate && !windows.get().empty() && !windows.get().front().isMinimized;
+  deps.log.log("⚡️ UI Sync: Bundle=" + bundleId + ", Action=" + action +
+               ", IdentifyingShouldMinimize=" + flag(shouldMinimize));
+
+  std::vector<WindowInfo> list = windows.get();
+  for (WindowInfo& w : list) w.isMinimized = shouldMinimize;
+  windows = list;
+
+  if (shouldMinimize) {
+    deps.stateManager.setActiveWindowIds({});
+  } else {
+    // The application needs a moment to take the front before its focus can be read.
+    deps.dispatch.main().asyncAfter(focusSyncDelay, [weak = weak_from_this(), bundleId] {
+      if (auto self = weak.lock()) self->p_->deps.stateManager.syncFocusState(bundleId);
+    });
+  }
+  if (activate) {
+    auto bumps = bumpTriggers.get();
+    const double now = deps.dispatch.clock().now();
+    for (const WindowInfo& w : list)
+      if (!w.isMinimized) bumps[w.windowId] = now;
+    bumpTriggers = std::move(bumps);
+  }
+  refreshThumbnailsLater();
+}
+
+void PreviewBarViewModel::syncWindowClose(std::uint32_t windowId) {
+  removeWindow(windowId);
+}
+
+void PreviewBarViewModel::removeWindow(std::uint32_t windowId) {
+  Dependencies& deps = p_->deps;
+  std::vector<WindowInfo> list = windows.get();
+  const auto it = std::find_if(list.begin(), list.end(),
+                               [&](const WindowInfo& w) { return w.windowId == windowId; });
+  if (it == list.end()) return;  // another application's window, or already gone
+  deps.log.log("🗑️ UI Sync: Window " + std::to_string(windowId) +
+               " closed, removing from list");
+  list.erase(it);
+  windows = std::move(list);
+  lastWindowCount = static_cast<int>(windows.get().size());
+  if (thumbnails.get().count(windowId)) {
+    auto thumbs = thumbnails.get();
+    thumbs.erase(windowId);
+    thumbnails = std::move(thumbs);
+  }
+  // The pointer was on the closed window's card (its close button): no card is under it now,
+  // and a peek at the closed window, pending or shown, ends.
+  if (hoveredWindowId.get() == windowId) {
+    hoveredWindowId = std::nullopt;
+    deps.stateManager.exitThumbnail();
+  }
+  if (!windows.get().empty()) {
+    updateScrollIndicators();
+    return;
+  }
+  deps.log.log("🗑️ All windows closed, hiding preview bar");
+  deps.stateManager.hidePreview();
+  updateScrollIndicators();
+}
+
+}  // namespace brellow

@@ -1,0 +1,83 @@
+// "DockIconClicked" reaches the bar model on the thread of the Dock click evaluation: posts
+// from real threads while the main thread makes, loads and drops models. The handler may only
+// read the user info there, and a model must never end off the main thread. Meaningful under
+// ThreadSanitizer; elsewhere it checks that nothing breaks.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/shared_services.h"
+#include "base/real_dispatch.h"
+#include "dock/dock_event_monitor.h"
+#include "platform/in_memory_user_defaults.h"
+#include "platform/sim/sim_desktop.h"
+#include "preview/preview_bar_view_model.h"
+#include "preview/preview_state_manager.h"
+#include "sim/default_session.h"
+#include "support/temp_home.h"
+
+namespace brellow {
+namespace {
+
+TEST(PreviewBarThreads, DockClicksFromOtherThreadsWhileModelsComeAndGo) {
+  RealDispatch dispatch;
+  NotificationCenter notifications;
+  CapturedOutput output;
+  InMemoryUserDefaults defaults;
+  testing::TempHome home;
+  SimDesktop desktop(dispatch, testing::defaultSessionConfig());
+  SharedServices services(desktop.platform(notifications, output, defaults, home.path(), "en_US"));
+  PreviewStateManager manager({.dispatch = dispatch,
+                               .workspace = desktop.workspace,
+                               .accessibility = desktop.accessibility,
+                               .windowServer = desktop.windowServer,
+                               .processManager = desktop.processManager,
+                               .skyLight = services.skyLight(),
+                               .windows = services.windowThumbnailService(),
+                               .application = desktop.currentApplication,
+                               .log = services.debugLogger()});
+
+  constexpr int kPostsPerThread = 400;
+  std::atomic<int> posted{0};
+  auto poster = [&](const char* action) {
+    return std::thread([&, action] {
+      for (int i = 0; i < kPostsPerThread; ++i) {
+        notifications.post(kDockIconClicked, {{"bundleId", std::string("com.apple.Safari")},
+                                              {"action", std::string(action)}});
+        posted.fetch_add(1);
+        std::this_thread::yield();
+      }
+    });
+  };
+  std::thread toggles = poster("toggle");
+  std::thread activations = poster("activate");
+
+  int syncs = 0, offMain = 0;
+  for (int i = 0; i < 40 || posted.load() < 2 * kPostsPerThread; ++i) {
+    auto model = PreviewBarViewModel::make({.dispatch = dispatch,
+                                            .notifications = notifications,
+                                            .windows = services.windowThumbnailService(),
+                                            .windowManager = services.windowManager(),
+                                            .settings = services.settings(),
+                                            .screens = desktop.screens,
+                                            .log = services.debugLogger(),
+                                            .stateManager = manager});
+    model->loadWindows("com.apple.Safari");
+    auto watch = model->windows.subscribe([&](const auto&) {
+      ++syncs;
+      if (!dispatch.isMainThread()) ++offMain;
+    });
+    dispatch.mainLoop().runFor(0.005);
+    // Dropped here, on the main thread, with posts in flight and deferred steps queued.
+  }
+  toggles.join();
+  activations.join();
+  dispatch.mainLoop().runFor(0.4);  // the deferred steps find their models gone
+
+  EXPECT_GT(syncs, 0);
+  EXPECT_EQ(offMain, 0);
+}
+
+}  // namespace
+}  // namespace brellow

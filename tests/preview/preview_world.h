@@ -1,0 +1,156 @@
+#pragma once
+
+// A simulated session with the preview's state manager and, on request, a bar model on it, on
+// the virtual clock. The delegate records what the manager asks of the screen and copies the
+// active set into the model, as the bar controller does.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shared_services.h"
+#include "diagnostics/debug_logger.h"
+#include "dock/sky_light.h"
+#include "dock/window_manager.h"
+#include "preview/preview_bar_view_model.h"
+#include "preview/preview_state_manager.h"
+#include "settings/settings_manager.h"
+#include "sim/default_session.h"
+#include "support/test_platform.h"
+#include "windows/window_thumbnail_service.h"
+
+namespace brellow::testing {
+
+struct RecordingDelegate final : PreviewStateManagerDelegate {
+  std::vector<std::string> calls;
+  std::weak_ptr<PreviewBarViewModel> model;
+
+  void showPreviewBar(PreviewStateManager&, const std::string& bundleId, GlobalPoint) override {
+    calls.push_back("show " + bundleId);
+  }
+  void hidePreviewBar(PreviewStateManager&) override { calls.push_back("hide"); }
+  void didUpdateActiveWindows(PreviewStateManager&, const WindowIdSet& windowIds) override {
+    std::string text = "active";
+    for (std::uint32_t id : windowIds) text += " " + std::to_string(id);
+    calls.push_back(text);
+    if (auto m = model.lock()) m->activeWindowIds = windowIds;
+  }
+  void peekWindow(PreviewStateManager&, std::uint32_t windowId) override {
+    calls.push_back("peek " + std::to_string(windowId));
+  }
+  void unpeekWindow(PreviewStateManager&, bool graceful) override {
+    calls.push_back(graceful ? "unpeek graceful" : "unpeek");
+  }
+  void performSeamlessExit(PreviewStateManager&) override { calls.push_back("seamless exit"); }
+
+  bool called(const std::string& call) const {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+  }
+};
+
+// The default session, and this application running in it when `withThisApplication`.
+inline SimSessionConfig previewSessionConfig(bool withThisApplication = false) {
+  SimSessionConfig config = defaultSessionConfig();
+  if (withThisApplication) {
+    SimApplicationSpec self;
+    self.bundleId = "com.brellow.app";
+    self.name = "Brellow";
+    config.applications.push_back(self);
+  }
+  return config;
+}
+
+struct PreviewWorld {
+  explicit PreviewWorld(const SimSessionConfig& config = previewSessionConfig()) : p(config) {
+    manager.setDelegate(&delegate);
+  }
+  ~PreviewWorld() { manager.setDelegate(nullptr); }
+
+  TestPlatform p;
+  SharedServices services{p.platform()};
+  PreviewStateManager::Dependencies managerDependencies() {
+    return {.dispatch = p.dispatch,
+            .workspace = p.desktop.workspace,
+            .accessibility = p.accessibility,
+            .windowServer = p.desktop.windowServer,
+            .processManager = p.desktop.processManager,
+            .skyLight = services.skyLight(),
+            .windows = services.windowThumbnailService(),
+            .application = p.desktop.currentApplication,
+            .log = services.debugLogger()};
+  }
+  PreviewStateManager manager{managerDependencies()};
+  RecordingDelegate delegate;
+
+  std::shared_ptr<PreviewBarViewModel> makeModel() {
+    auto model = PreviewBarViewModel::make({.dispatch = p.dispatch,
+                                            .notifications = p.notifications,
+                                            .windows = services.windowThumbnailService(),
+                                            .windowManager = services.windowManager(),
+                                            .settings = services.settings(),
+                                            .screens = p.desktop.screens,
+                                            .log = services.debugLogger(),
+                                            .stateManager = manager});
+    delegate.model = model;
+    return model;
+  }
+
+  // ---- The session.
+  std::uint32_t number(const char* bundleId, const char* title) {
+    const auto w = p.session.findWindow(bundleId, title);
+    EXPECT_TRUE(w) << bundleId << " " << title;
+    return w ? w->number : 0;
+  }
+  SimWindowState window(std::uint32_t number) { return p.session.window(number).value(); }
+  // The window as the window service lists it (what the bar's cards carry).
+  WindowInfo info(const char* bundleId, const char* title) {
+    const std::uint32_t wanted = number(bundleId, title);
+    for (const WindowInfo& w : services.windowThumbnailService().getWindows(bundleId))
+      if (w.windowId == wanted) return w;
+    ADD_FAILURE() << "not listed: " << bundleId << " " << title;
+    return {};
+  }
+  pid_t pid(const char* bundleId) { return p.session.runningApplication(bundleId)->pid; }
+  void activate(const char* bundleId) { p.session.activateApplication(pid(bundleId), 0); }
+  std::optional<std::string> frontmost() {
+    const auto front = p.session.frontmostPid();
+    if (!front) return std::nullopt;
+    return p.session.process(*front)->bundleId;
+  }
+  bool hidden(const char* bundleId) { return p.session.runningApplication(bundleId)->hidden; }
+
+  // ---- The log, without the time stamps.
+  std::vector<std::string> logLines() {
+    services.debugLogger().flush();
+    std::vector<std::string> lines;
+    for (const std::string& line : p.output.lines()) {
+      const auto end = line.find("] ");
+      lines.push_back(end == std::string::npos ? line : line.substr(end + 2));
+    }
+    return lines;
+  }
+  // The lines logged since the last call.
+  std::vector<std::string> newLogLines() {
+    auto lines = logLines();
+    std::vector<std::string> fresh(lines.begin() + static_cast<std::ptrdiff_t>(seenLines_),
+                                   lines.end());
+    seenLines_ = lines.size();
+    return fresh;
+  }
+  static bool contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  static std::size_t countStartingWith(const std::vector<std::string>& lines,
+                                       const std::string& prefix) {
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+  }
+
+ private:
+  std::size_t seenLines_ = 0;
+};
+
+}  // namespace brellow::testing
