@@ -8,6 +8,7 @@ PreviewBarContent::PreviewBarContent(std::shared_ptr<PreviewBarViewModel> viewMo
                                      Dependencies deps, double fadeMaskWidth)
     : viewModel_(std::move(viewModel)),
       clock_(deps.clock),
+      screens_(deps.screens),
       view_(fadeMaskWidth),
       scrollCapture_(deps.eventMonitors, deps.screens,
                      [model = std::weak_ptr<PreviewBarViewModel>(viewModel_)](double delta) {
@@ -81,6 +82,24 @@ std::optional<ViewRect> PreviewBarContent::cardFrame(std::uint32_t windowId) con
 
 std::optional<ViewRect> PreviewBarContent::closeButtonFrame(std::uint32_t windowId) const {
   return view_.closeButtonFrame(windowId, size(), clock_.now());
+}
+
+std::optional<GlobalPoint> PreviewBarContent::globalMiddle(
+    const std::optional<ViewRect>& rect) const {
+  if (!rect || !window_) return std::nullopt;
+  const ScreenRect frame = window_->frame();
+  const ScreenPoint onScreen{frame.minX() + rect->midX(), frame.maxY() - rect->midY()};
+  // Global locations count from the top-left corner of the first screen.
+  const auto all = screens_.screens();
+  return toGlobalSpace(onScreen, all.empty() ? 0 : all.front().frame.height());
+}
+
+std::optional<GlobalPoint> PreviewBarContent::cardPoint(std::uint32_t windowId) const {
+  return globalMiddle(cardFrame(windowId));
+}
+
+std::optional<GlobalPoint> PreviewBarContent::closeButtonPoint(std::uint32_t windowId) const {
+  return globalMiddle(closeButtonFrame(windowId));
 }
 
 }  // namespace brellow

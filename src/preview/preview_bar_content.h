@@ -61,6 +61,11 @@ class PreviewBarContent final : public FloatingWindowContent {
   // coordinates: what a script needs to point at them.
   std::optional<ViewRect> cardFrame(std::uint32_t windowId) const;
   std::optional<ViewRect> closeButtonFrame(std::uint32_t windowId) const;
+  // The middle of a window's card, and of its close button while it shows, as a global point
+  // (from the first screen's top-left corner, y down): where a script's "move X Y" or
+  // "click X Y" reaches it. Nothing while the content is in no window.
+  std::optional<GlobalPoint> cardPoint(std::uint32_t windowId) const;
+  std::optional<GlobalPoint> closeButtonPoint(std::uint32_t windowId) const;
 
  private:
   // Reads the model's properties into the view at the clock's now and asks for a redraw.
@@ -68,8 +73,12 @@ class PreviewBarContent final : public FloatingWindowContent {
   // The bar's size: its window's, or the natural size for its cards outside a window.
   Size size() const;
 
+  // The middle of `rect` (content coordinates) as a global point.
+  std::optional<GlobalPoint> globalMiddle(const std::optional<ViewRect>& rect) const;
+
   std::shared_ptr<PreviewBarViewModel> viewModel_;
   const Clock& clock_;
+  Screens& screens_;
   PreviewBarView view_;
   ScrollCapture scrollCapture_;
   FloatingWindow* window_ = nullptr;
