@@ -67,6 +67,7 @@ struct BackgroundLayer {
 struct ThumbnailCardScene {
   std::uint32_t windowId = 0;
   ViewRect frame;  // the padded card: what takes clicks and hover
+  ViewRect reach;  // everything the card draws lies within it, at any moment
   TextLine title;
 
   // The thumbnail area and everything in it, drawn scaled by `scale` about the area's centre.

@@ -140,6 +140,20 @@ bool PreviewBarView::isAnimating(double now) const {
                      [now](const ThumbnailCardView& c) { return c.isAnimating(now); });
 }
 
+std::vector<ViewRect> PreviewBarView::changingAreas(Size barSize, double now) const {
+  const ViewRect bar(ViewPoint{0, 0}, barSize);
+  if (scroll_.isAnimating(now)) return {bar};
+  std::vector<ViewRect> areas;
+  const double offset = scrollOffset(barSize, now);
+  for (std::size_t i = 0; i < cards_.size(); ++i) {
+    if (!cards_[i].isAnimating(now)) continue;
+    const ViewRect reach =
+        offsetBy(cards_[i].reach(), layout_.cardFrame(i, offset, barSize.height).origin);
+    if (reach.intersects(bar)) areas.push_back(reach);
+  }
+  return areas;
+}
+
 std::optional<std::uint32_t> PreviewBarView::cardAt(ViewPoint location, Size barSize,
                                                     double now) const {
   const auto index = layout_.cardAt(location, cards_.size(), scrollOffset(barSize, now), barSize);

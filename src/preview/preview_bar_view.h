@@ -76,6 +76,10 @@ class PreviewBarView {
 
   PreviewBarScene scene(Size barSize, double now) const;
   bool isAnimating(double now) const;
+  // The parts of the bar that change while it animates at `now`: the reach of every animating
+  // card, or the whole bar while the strip scrolls; nothing at rest. A window need redraw only
+  // these in its next frame.
+  std::vector<ViewRect> changingAreas(Size barSize, double now) const;
   // Pointer input in the bar's coordinates.
   std::vector<PreviewBarAction> handlePointer(const PointerEvent& event, Size barSize, double now);
 

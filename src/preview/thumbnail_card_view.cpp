@@ -122,6 +122,15 @@ std::optional<ViewRect> ThumbnailCardView::closeButton(double now) const {
   return layout_.closeButton(scale(now));
 }
 
+ViewRect ThumbnailCardView::reach() const {
+  const ViewRect area = layout_.thumbnailArea();
+  const double margin = shadowReach * hoveredShadowRadius;
+  const double width = area.width() * hoverScale + 2 * margin;
+  const double height = area.height() * hoverScale + 2 * margin;
+  const ViewRect grown(area.midX() - width / 2, area.midY() - height / 2, width, height);
+  return ViewRect(ViewPoint{0, 0}, layout_.size()).united(grown);
+}
+
 ThumbnailCardScene ThumbnailCardView::scene(ViewPoint origin, double now) const {
   const auto moved = [&](const ViewRect& r) {
     return ViewRect(r.minX() + origin.x, r.minY() + origin.y, r.width(), r.height());
@@ -129,6 +138,7 @@ ThumbnailCardScene ThumbnailCardView::scene(ViewPoint origin, double now) const 
   ThumbnailCardScene card;
   card.windowId = windowId();
   card.frame = ViewRect(origin, layout_.size());
+  card.reach = moved(reach());
   card.title = {ThumbnailCardLayout::titleText(inputs_.windowInfo), moved(layout_.titleBox()),
                 ThumbnailCardLayout::titleFontSize, FontWeight::medium, titleColour};
 

@@ -49,6 +49,8 @@ class ThumbnailCardView {
   static constexpr double hoveredShadowRadius = 10;
   static constexpr double restingShadowOpacity = 0.2;
   static constexpr double restingShadowRadius = 5;
+  // A blurred shadow fades out within this many blur radii of its shape.
+  static constexpr double shadowReach = 1.5;
   static constexpr double hoverDuration = 0.15;
   static constexpr double bumpDuration = 0.15;
   static constexpr SpringParameters bumpSpring{0.3, 0.6};
@@ -86,6 +88,11 @@ class ThumbnailCardView {
   double indicatorColourMix(double now) const;
   double indicatorOpacity(double now) const;
   bool isAnimating(double now) const;
+
+  // Where everything the card draws lies at any moment (card coordinates): the padded card,
+  // and the thumbnail area at its hover scale with its deepest shadow. A window that redraws
+  // only what moves redraws this much of an animating card.
+  ViewRect reach() const;
 
   // The close button where it shows now (card coordinates), while the card is hovered.
   std::optional<ViewRect> closeButton(double now) const;

@@ -158,6 +158,32 @@ TEST(PreviewBarView, ANewScrollTargetIsCentredWithAnimationAndARepeatDoesNotScro
   EXPECT_EQ(view.scrollOffset(bar, 7.0), 872);
 }
 
+// A window redraws only what moves: the reach of each animating card, or the whole bar while
+// the strip scrolls; at rest nothing.
+TEST(PreviewBarView, OnlyTheAnimatingCardsChangeUnlessTheStripScrolls) {
+  const Size bar{1368, 180};
+  const ViewRect whole(ViewPoint{0, 0}, bar);
+  // Card i's reach: its frame (20 + 184 i, 14.5, 176, 151) and 11 points of shadow either side.
+  const auto reach = [](double i) { return ViewRect(9 + 184 * i, 14.5, 198, 151); };
+  PreviewBarView view;
+  view.update(barInputs(12, 100), bar, 0);
+  EXPECT_TRUE(view.changingAreas(bar, 0).empty());  // a bar that appears shows as it is
+
+  view.update(barInputs(12, 100, 101), bar, 1.0);
+  EXPECT_EQ(view.changingAreas(bar, 1.0), (std::vector<ViewRect>{reach(1)}));
+  EXPECT_EQ(view.changingAreas(bar, 1.1), (std::vector<ViewRect>{reach(1)}));
+  EXPECT_TRUE(view.changingAreas(bar, 1.15).empty());
+
+  view.update(barInputs(12, 100, 103), bar, 2.0);  // the hover moves two cards on
+  EXPECT_EQ(view.changingAreas(bar, 2.05), (std::vector<ViewRect>{reach(1), reach(3)}));
+
+  view.update(barInputs(12, 105, 103), bar, 3.0);  // a new target: the strip scrolls
+  EXPECT_EQ(view.changingAreas(bar, 3.0), (std::vector<ViewRect>{whole}));
+  EXPECT_EQ(view.changingAreas(bar, 3.3), (std::vector<ViewRect>{whole}));
+  EXPECT_TRUE(view.changingAreas(bar, 3.35).empty());
+  EXPECT_FALSE(view.isAnimating(3.35));
+}
+
 TEST(PreviewBarView, CardsKeepTheirStateByWindowNumber) {
   const Size bar{1368, 180};
   PreviewBarView view;

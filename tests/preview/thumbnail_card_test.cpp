@@ -177,6 +177,40 @@ TEST(ThumbnailCardView, OnlyAChangedTriggerBumps) {
   EXPECT_TRUE(card.isBumping(6.5));
 }
 
+// Whatever a card's animations do, what it draws stays within its reach: the area scaled
+// about its centre with its shadow's blur (which fades out within 1.5 radii), the title and
+// the indicator on its springs, overshoot included.
+TEST(ThumbnailCardView, EverythingACardDrawsStaysWithinItsReach) {
+  ThumbnailCardView card(inputs(window(7)));
+  EXPECT_EQ(card.reach(), ViewRect(-11, 0, 198, 151));  // 168 × 105 and 15 of shadow round it
+  auto in = card.inputs();
+  in.isHovered = true;
+  in.bumpTrigger = 1.0;
+  card.update(in, 1.0);
+  in.windowInfo.isMinimized = true;
+  card.update(in, 1.05);
+  in.windowInfo.isMinimized = false;
+  card.update(in, 1.2);
+  const ViewPoint origin{20, 14.5};
+  const ViewRect reach = card.scene(origin, 0).reach;
+  EXPECT_EQ(reach, ViewRect(9, 14.5, 198, 151));
+  const auto within = [&](const ViewRect& r) {
+    return r.minX() >= reach.minX() && r.maxX() <= reach.maxX() && r.minY() >= reach.minY() &&
+           r.maxY() <= reach.maxY();
+  };
+  for (double t = 1.0; t < 2.5; t += 0.005) {
+    const ThumbnailCardScene s = card.scene(origin, t);
+    const ViewRect area = s.area;
+    const double w = area.width() * s.scale, h = area.height() * s.scale;
+    const double blur = ThumbnailCardView::shadowReach * s.shadowRadius;
+    EXPECT_TRUE(within(ViewRect(area.midX() - w / 2 - blur, area.midY() - h / 2 - blur,
+                                w + 2 * blur, h + 2 * blur)))
+        << t;
+    EXPECT_TRUE(within(s.title.box)) << t;
+    EXPECT_TRUE(within(s.indicator)) << t;
+  }
+}
+
 TEST(ThumbnailCardView, IndicatorForEachWindowState) {
   const struct {
     bool minimized, active;

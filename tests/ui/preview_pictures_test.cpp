@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QRegion>
 
 #include "base/virtual_dispatch.h"
 #include "picture_compare.h"
@@ -174,6 +175,77 @@ TEST_F(PreviewPictures, EmptyTitleShowsTheOwnersName) {
   bar.windows.push_back(window(102, "", ""));  // both empty: the line keeps its place
   bar.thumbnails[102] = thumbnail(bar.windows.back(), {800, 500});
   EXPECT_TRUE(matchesPicture(draw(bar, 1.0), "card_owner_name"));
+}
+
+// While a bar animates its window redraws only what moves (the view's changing areas, cleared
+// and painted again under a clip, as the widget does): frame after frame, the picture stays
+// the one a whole frame draws.
+TEST_F(PreviewPictures, FramesThatRedrawOnlyWhatMovesAddUpToWholeFrames) {
+  Bar three;
+  three.add(101, "Apple");
+  three.add(102, "Brellow – Dock previews");
+  three.add(103, "Weather Forecast");
+  three.active = {101};
+  Bar twelve;
+  for (std::uint32_t i = 0; i < 12; ++i) twelve.add(200 + i, "Window " + std::to_string(i + 1));
+  twelve.scrollTarget = 200;
+  twelve.canScrollRight = true;
+  const auto with = [](Bar bar, auto change) {
+    change(bar);
+    return bar;
+  };
+  const struct {
+    const char* what;
+    Bar before, after;
+  } cases[] = {
+      {"hover", three, with(three, [](Bar& b) { b.hovered = 102; })},
+      {"hover moves on", with(three, [](Bar& b) { b.hovered = 101; }),
+       with(three, [](Bar& b) { b.hovered = 103; })},
+      {"bump and minimize", three,
+       with(three,
+            [](Bar& b) {
+              b.bumps[101] = 1;
+              b.windows[2].isMinimized = true;
+            })},
+      {"scroll", twelve,
+       with(twelve,
+            [](Bar& b) {
+              b.scrollTarget = 206;
+              b.canScrollLeft = true;
+            })},
+  };
+  constexpr double scale = 2.0;
+  for (const auto& c : cases) {
+    PreviewBarView view;
+    const Size size = layoutSize(c.before);
+    view.update(c.before.inputs(), size, 0);
+    view.update(c.after.inputs(), size, 1);
+    // The change itself is drawn whole (the content asks for it); then each frame, 1/60 s
+    // later, redraws what was moving.
+    double now = 1;
+    QImage window = paint(view.scene(size, now), scale);
+    int frames = 0;
+    while (view.isAnimating(now)) {
+      QRegion changing;
+      for (const ViewRect& area : view.changingAreas(size, now))
+        changing += QRectF(area.minX(), area.minY(), area.width(), area.height()).toAlignedRect();
+      now += 1.0 / 60;
+      ++frames;
+      QPainter painter(&window);
+      painter.setClipRegion(changing);
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.fillRect(QRectF(0, 0, size.width, size.height), Qt::transparent);
+      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                             QPainter::SmoothPixmapTransform);
+      painter_.paintScene(painter, view.scene(size, now));
+      painter.end();
+      if (frames % 4 == 0 || !view.isAnimating(now)) {
+        EXPECT_EQ(window, paint(view.scene(size, now), scale)) << c.what << " at " << now;
+      }
+    }
+    EXPECT_GT(frames, 5) << c.what;
+  }
 }
 
 // The large preview through the widget that shows a window's content, as on screen.
