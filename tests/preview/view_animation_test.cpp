@@ -77,7 +77,14 @@ TEST_P(DampedSpringTest, SettlesForGoodWithinItsSettlingTime) {
 
 INSTANTIATE_TEST_SUITE_P(Springs, DampedSpringTest,
                          ::testing::Values(SpringCase{0.3, 0.6}, SpringCase{0.3, 0.7},
-                                           SpringCase{0.3, 1.0}, SpringCase{0.5, 1.6}));
+                                           SpringCase{0.3, 1.0}, SpringCase{0.5, 1.6}),
+                         // "Response300msDamping60": the case in the test's name.
+                         [](const ::testing::TestParamInfo<SpringCase>& info) {
+                           return "Response" +
+                                  std::to_string(std::lround(info.param.response * 1000)) +
+                                  "msDamping" +
+                                  std::to_string(std::lround(info.param.damping * 100));
+                         });
 
 TEST(DampedSpring, UnderdampedOvershootIsTheTextbookOne) {
   // A released spring first overshoots at π/ω_d, by exp(-ζπ/√(1-ζ²)) of its travel: 9.48% for
