@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "preview/preview_bar_content.h"
 #include "preview/preview_bar_controller.h"
 #include "preview/preview_bar_view_model.h"
 
@@ -79,23 +80,48 @@ Outcome expectBar(PreviewBarController& controller, const Arguments& args) {
          std::to_string(cards.size());
 }
 
-// The bar's centre in global coordinates: where the pointer goes while a card is used, so the
-// hover monitor sees it in the bar.
-GlobalPoint barCentre(PreviewBarController& controller, SimApplication& app) {
-  const ScreenRect bar = controller.barWindow()->frame();
-  const auto screen = app.desktop.screens.mainScreen();
-  return toGlobalSpace(ScreenPoint{bar.midX(), bar.midY()}, screen ? screen->frame.height() : 0);
+// The bar's view, as its window shows it.
+std::shared_ptr<PreviewBarContent> barContent(PreviewBarController& controller) {
+  FloatingWindow* bar = controller.barWindow();
+  return bar ? std::dynamic_pointer_cast<PreviewBarContent>(bar->content()) : nullptr;
 }
 
-using CardAction = void (*)(PreviewBarViewModel&, const WindowInfo&);
+enum class CardGesture { hover, leave, click, close };
 
+// The gestures are the pointer's: it moves to the card's middle (or, to leave, into the bar's
+// padding beside the cards) and clicks there or on the card's close button, through the
+// session like any pointer, so the bar's view turns them into what its model hears.
 Outcome onCard(ScenarioDriver& driver, SimApplication& app, const std::string& verb,
-               const std::string& name, CardAction action) {
+               const std::string& name, CardGesture gesture) {
   PreviewBarController& controller = app.services.previewBarController();
   const auto card = findCard(controller, name);
   if (!card) return verb + ": no card " + name + " in the bar on screen";
-  driver.movePointer(barCentre(controller, app));
-  action(*controller.viewModel(), *card);
+  const auto content = barContent(controller);
+  const auto point = content ? content->cardPoint(card->windowId) : std::nullopt;
+  if (!point) return verb + ": card " + name + " has no place on screen";
+  switch (gesture) {
+    case CardGesture::hover:
+      driver.movePointer(*point);
+      break;
+    case CardGesture::leave: {
+      const ScreenRect bar = controller.barWindow()->frame();
+      const auto screen = app.desktop.screens.mainScreen();
+      driver.movePointer(toGlobalSpace(ScreenPoint{bar.minX() + 6, bar.midY()},
+                                       screen ? screen->frame.height() : 0));
+      break;
+    }
+    case CardGesture::click:
+      driver.click(*point);
+      break;
+    case CardGesture::close: {
+      driver.movePointer(*point);  // the close button shows on the hovered card
+      driver.advance(0.2);
+      const auto button = content->closeButtonPoint(card->windowId);
+      if (!button) return verb + ": card " + name + " shows no close button";
+      driver.click(*button);
+      break;
+    }
+  }
   return std::nullopt;
 }
 
@@ -228,19 +254,15 @@ void addPreviewCommands(ScenarioDriver& driver, SimApplication& app) {
   driver.addHostCommand(verbs[5], [&controller](const Arguments& args, StandardOutput&) {
     return expectFrame(controller, args);
   });
-  // The card gestures go to the bar's model, as the bar's view sends them, with the pointer
-  // resting in the bar.
-  const std::pair<std::size_t, CardAction> gestures[] = {
-      {6, [](PreviewBarViewModel& m, const WindowInfo& w) { m.hoverWindow(w, true); }},
-      {7, [](PreviewBarViewModel& m, const WindowInfo& w) { m.hoverWindow(w, false); }},
-      {8, [](PreviewBarViewModel& m, const WindowInfo& w) { m.clickWindow(w); }},
-      {9, [](PreviewBarViewModel& m, const WindowInfo& w) { m.closeWindow(w); }},
-  };
-  for (const auto& [index, action] : gestures) {
+  const std::pair<std::size_t, CardGesture> gestures[] = {{6, CardGesture::hover},
+                                                          {7, CardGesture::leave},
+                                                          {8, CardGesture::click},
+                                                          {9, CardGesture::close}};
+  for (const auto& [index, gesture] : gestures) {
     const std::string verb = verbs[index].name;
-    driver.addHostCommand(verbs[index], [&driver, &app, verb, action = action](
+    driver.addHostCommand(verbs[index], [&driver, &app, verb, gesture = gesture](
                                             const Arguments& args, StandardOutput&) {
-      return onCard(driver, app, verb, args[0], action);
+      return onCard(driver, app, verb, args[0], gesture);
     });
   }
 }
