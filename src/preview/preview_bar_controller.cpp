@@ -133,6 +133,8 @@ void PreviewBarController::showPreviewBar(const std::string& bundleId, GlobalPoi
   if (!deps_.windowServer.preflightScreenCaptureAccess()) {
     log.log("❌ Cannot show preview: no screen capture permission");
     deps_.captureManager.requestPermission();
+    // A bar still up shows another application's windows.
+    hidePreviewBar();
     return;
   }
 
