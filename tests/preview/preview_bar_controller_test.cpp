@@ -194,7 +194,7 @@ TEST_F(PreviewBarControllerTest, LeavingTheDockClosesTheBarUnlessThePointerReach
   driver.advance(0.05);
   driver.movePointer({bar.midX(), bar.midY()});
   driver.advance(0.5);
-  EXPECT_TRUE(controller.stateManager().currentState().isShowing());
+  EXPECT_FALSE(controller.stateManager().currentState().isHidden());  // peeking at a card
   EXPECT_TRUE(barShown());
 
   // Back to the Dock, then away over the desktop: closed 0.2 s after the exit, not before.

@@ -106,7 +106,9 @@ TEST(PreviewBarDockEdges, ThePointerMayGoIntoTheBarAndLeavingClosesIt0Point2Seco
       w.driver.advance(0.03);
     }
     w.driver.advance(0.5);
-    EXPECT_EQ(w.controller.stateManager().currentState(), PreviewState::showing(c.application));
+    // Still open for the application (resting on a card in the middle peeks at its window).
+    EXPECT_FALSE(w.controller.stateManager().currentState().isHidden());
+    EXPECT_EQ(w.controller.stateManager().currentAppBundleId(), c.application);
     EXPECT_TRUE(w.barShown());
 
     // Away to the middle of the screen: the exit check runs 0.2 s after the exit.
