@@ -6,10 +6,12 @@
 // functions of time). The same painter draws a content in a window of its own on a real
 // screen and inside the simulated desktop's picture.
 
+#include <QRectF>
 #include <QSizeF>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/floating_windows.h"
 
@@ -30,6 +32,15 @@ class ContentPainter {
     (void)content;
     (void)now;
     return false;
+  }
+  // The parts of a window of `size` points that change while the content animates at `now`:
+  // the window redraws only these in its next frame. The whole window, unless the painter's
+  // content says less.
+  virtual std::vector<QRectF> changingAreas(const FloatingWindowContent& content,
+                                            const QSizeF& size, double now) const {
+    (void)content;
+    (void)now;
+    return {QRectF(QPointF(0, 0), size)};
   }
 };
 

@@ -3,7 +3,9 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -50,14 +52,20 @@ QImage ContentWidget::picture(double scale) const {
   return image;
 }
 
-void ContentWidget::paintEvent(QPaintEvent*) {
+void ContentWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                          QPainter::SmoothPixmapTransform);
+  // The painter may leave alone what this frame does not redraw.
+  painter.setClipRegion(event->region());
   const double now = clock_.now();
   painter_.paint(painter, *content_, QSizeF(size()), now);
-  // About one frame later while something moves; nothing at all once it is still.
-  if (painter_.isAnimating(*content_, now)) QTimer::singleShot(16, this, [this] { update(); });
+  // About one frame later, what moves, while something moves; nothing at all once it is still.
+  if (!painter_.isAnimating(*content_, now)) return;
+  QRegion changing;
+  for (const QRectF& area : painter_.changingAreas(*content_, QSizeF(size()), now))
+    changing += area.toAlignedRect();
+  QTimer::singleShot(16, this, [this, changing] { update(changing); });
 }
 
 void ContentWidget::send(PointerEvent::Kind kind, QPointF at, Qt::MouseButton button) {

@@ -65,6 +65,13 @@ struct Rect {
   Rect insetBy(double dx, double dy) const {
     return Rect(origin.x + dx, origin.y + dy, size.width - 2 * dx, size.height - 2 * dy);
   }
+  // The smallest rectangle holding both (an empty one adds nothing).
+  Rect united(const Rect& o) const {
+    if (o.isEmpty()) return *this;
+    if (isEmpty()) return o;
+    const double x = std::min(minX(), o.minX()), y = std::min(minY(), o.minY());
+    return Rect(x, y, std::max(maxX(), o.maxX()) - x, std::max(maxY(), o.maxY()) - y);
+  }
   bool operator==(const Rect&) const = default;
 };
 

@@ -1,0 +1,13 @@
+#include "preview/large_preview_content.h"
+
+namespace brellow {
+
+std::optional<ViewRect> LargePreviewContent::imageRect(Size windowSize) const {
+  if (!image_ || image_->isEmpty()) return std::nullopt;
+  const Size points = image_->pointSize;
+  const double x =
+      alignment_ == LargePreviewAlignment::topRight ? windowSize.width - points.width : 0;
+  return ViewRect(x, 0, points.width, points.height);
+}
+
+}  // namespace brellow

@@ -1,0 +1,105 @@
+#include "preview/preview_bar_content.h"
+
+#include "preview/preview_bar_view_model.h"
+
+namespace brellow {
+
+PreviewBarContent::PreviewBarContent(std::shared_ptr<PreviewBarViewModel> viewModel,
+                                     Dependencies deps, double fadeMaskWidth)
+    : viewModel_(std::move(viewModel)),
+      clock_(deps.clock),
+      screens_(deps.screens),
+      view_(fadeMaskWidth),
+      scrollCapture_(deps.eventMonitors, deps.screens,
+                     [model = std::weak_ptr<PreviewBarViewModel>(viewModel_)](double delta) {
+                       if (auto m = model.lock()) m->handleManualScroll(delta);
+                     }) {
+  PreviewBarViewModel& m = *viewModel_;
+  auto redraw = [this](const auto&) { refresh(); };
+  subscriptions_.push_back(m.windows.subscribe(redraw));
+  subscriptions_.push_back(m.thumbnails.subscribe(redraw));
+  subscriptions_.push_back(m.activeWindowIds.subscribe(redraw));
+  subscriptions_.push_back(m.hoveredWindowId.subscribe(redraw));
+  subscriptions_.push_back(m.bumpTriggers.subscribe(redraw));
+  subscriptions_.push_back(m.canScrollLeft.subscribe(redraw));
+  subscriptions_.push_back(m.canScrollRight.subscribe(redraw));
+  subscriptions_.push_back(m.scrollTargetId.subscribe(redraw));
+  refresh();
+}
+
+PreviewBarContent::~PreviewBarContent() = default;
+
+Size PreviewBarContent::size() const {
+  if (window_) return window_->frame().size;
+  return view_.barSize(viewModel_->maxWidth());
+}
+
+void PreviewBarContent::refresh() {
+  const PreviewBarViewModel& m = *viewModel_;
+  view_.update(
+      PreviewBarInputs::from(m.windows, m.thumbnails, m.activeWindowIds, m.hoveredWindowId,
+                             m.bumpTriggers, m.canScrollLeft, m.canScrollRight, m.scrollTargetId),
+      size(), clock_.now());
+  setNeedsDisplay();
+}
+
+void PreviewBarContent::windowDidChange(FloatingWindow* window) {
+  window_ = window;
+  scrollCapture_.windowDidChange(window);
+  if (window && !hasAppeared_) {
+    hasAppeared_ = true;
+    viewModel_->onAppear();
+  }
+}
+
+void PreviewBarContent::handlePointer(const PointerEvent& event) {
+  // The model's answers come back through its properties (refresh) while this runs.
+  const auto actions = view_.handlePointer(event, size(), clock_.now());
+  for (const PreviewBarAction& action : actions) {
+    switch (action.kind) {
+      case PreviewBarAction::Kind::hover:
+        viewModel_->hoverWindow(action.window, true);
+        break;
+      case PreviewBarAction::Kind::leave:
+        viewModel_->hoverWindow(action.window, false);
+        break;
+      case PreviewBarAction::Kind::click:
+        viewModel_->clickWindow(action.window);
+        break;
+      case PreviewBarAction::Kind::close:
+        viewModel_->closeWindow(action.window);
+        break;
+      case PreviewBarAction::Kind::scroll:
+        viewModel_->handleManualScroll(action.delta);
+        break;
+    }
+  }
+}
+
+std::optional<ViewRect> PreviewBarContent::cardFrame(std::uint32_t windowId) const {
+  return view_.cardFrame(windowId, size(), clock_.now());
+}
+
+std::optional<ViewRect> PreviewBarContent::closeButtonFrame(std::uint32_t windowId) const {
+  return view_.closeButtonFrame(windowId, size(), clock_.now());
+}
+
+std::optional<GlobalPoint> PreviewBarContent::globalMiddle(
+    const std::optional<ViewRect>& rect) const {
+  if (!rect || !window_) return std::nullopt;
+  const ScreenRect frame = window_->frame();
+  const ScreenPoint onScreen{frame.minX() + rect->midX(), frame.maxY() - rect->midY()};
+  // Global locations count from the top-left corner of the first screen.
+  const auto all = screens_.screens();
+  return toGlobalSpace(onScreen, all.empty() ? 0 : all.front().frame.height());
+}
+
+std::optional<GlobalPoint> PreviewBarContent::cardPoint(std::uint32_t windowId) const {
+  return globalMiddle(cardFrame(windowId));
+}
+
+std::optional<GlobalPoint> PreviewBarContent::closeButtonPoint(std::uint32_t windowId) const {
+  return globalMiddle(closeButtonFrame(windowId));
+}
+
+}  // namespace brellow

@@ -1,0 +1,66 @@
+#include "preview/preview_bar_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace brellow {
+
+double PreviewBarLayout::maxWidth(std::optional<double> mainScreenWidth) {
+  return mainScreenWidth ? maxWidthFraction * *mainScreenWidth : maxWidthWithoutScreen;
+}
+
+double PreviewBarLayout::stripWidth(std::size_t count) const {
+  const double cards = count * card_.size().width + (count > 0 ? (count - 1) * cardSpacing : 0);
+  return 2 * stripHorizontalPadding + cards;
+}
+
+Size PreviewBarLayout::barSize(std::size_t count, double maxWidth) const {
+  return {std::min(maxWidth, stripWidth(count)), barHeight};
+}
+
+double PreviewBarLayout::maxScrollOffset(std::size_t count, double barWidth) const {
+  return std::max(0.0, stripWidth(count) - barWidth);
+}
+
+double PreviewBarLayout::clampedOffset(double offset, std::size_t count, double barWidth) const {
+  return std::clamp(offset, 0.0, maxScrollOffset(count, barWidth));
+}
+
+double PreviewBarLayout::centringOffset(std::size_t index, std::size_t count,
+                                        double barWidth) const {
+  const double centre = cardFrame(index, 0, barHeight).midX();
+  return clampedOffset(centre - barWidth / 2, count, barWidth);
+}
+
+double PreviewBarLayout::stripTop(double height) const {
+  const double strip = card_.size().height + 2 * stripVerticalPadding;
+  return (height - strip) / 2;
+}
+
+ViewRect PreviewBarLayout::cardFrame(std::size_t index, double offset, double height) const {
+  const Size card = card_.size();
+  return ViewRect(stripHorizontalPadding + index * cardStride() - offset,
+                  stripTop(height) + stripVerticalPadding, card.width, card.height);
+}
+
+std::optional<std::size_t> PreviewBarLayout::cardAt(ViewPoint p, std::size_t count, double offset,
+                                                    Size bar) const {
+  // The strip is clipped to the bar: nothing outside it can be hit.
+  if (count == 0 || !ViewRect(ViewPoint{0, 0}, bar).contains(p)) return std::nullopt;
+  const double fromFirst = p.x + offset - stripHorizontalPadding;
+  if (fromFirst < 0) return std::nullopt;
+  const auto index = static_cast<std::size_t>(std::floor(fromFirst / cardStride()));
+  if (index >= count || !cardFrame(index, offset, bar.height).contains(p)) return std::nullopt;
+  return index;
+}
+
+ViewRect PreviewBarLayout::leftFadeMask(Size bar, double maskWidth) {
+  return ViewRect(0, 0, std::min(maskWidth, bar.width), bar.height);
+}
+
+ViewRect PreviewBarLayout::rightFadeMask(Size bar, double maskWidth) {
+  const double width = std::min(maskWidth, bar.width);
+  return ViewRect(bar.width - width, 0, width, bar.height);
+}
+
+}  // namespace brellow

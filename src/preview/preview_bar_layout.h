@@ -1,0 +1,73 @@
+#pragma once
+
+// The geometry of the preview bar, in the bar's coordinates (points from its top-left corner,
+// y down): a rounded background, and over it a horizontally scrolling strip holding one row
+// of cards, 8 points apart, with 20 points of padding left and right and 12 on top and
+// bottom, the row centred vertically in the bar's 180 points. The bar is as wide as the strip
+// up to a cap (95% of the main screen's width); beyond it the strip scrolls, and soft masks
+// darken the ends while more cards lie beyond them.
+
+#include <cstddef>
+#include <optional>
+
+#include "base/geometry.h"
+#include "preview/thumbnail_card_layout.h"
+
+namespace brellow {
+
+class PreviewBarLayout {
+ public:
+  static constexpr double barHeight = 180;
+  static constexpr double cornerRadius = 16;
+  static constexpr double stripHorizontalPadding = 20;
+  static constexpr double stripVerticalPadding = 12;
+  static constexpr double cardSpacing = 8;
+  // The bar is at most this fraction of the main screen's width, or maxWidthWithoutScreen.
+  static constexpr double maxWidthFraction = 0.95;
+  static constexpr double maxWidthWithoutScreen = 1140;
+  // The fade masks' width the bar is shown with.
+  static constexpr double standardFadeMaskWidth = 40;
+  // The masks run from black at this opacity at the bar's edge, through the middle one, to
+  // clear.
+  static constexpr double fadeMaskEdgeOpacity = 0.15;
+  static constexpr double fadeMaskMiddleOpacity = 0.05;
+  // The strip scrolls to a card with the platform's default animation: ease in, ease out.
+  static constexpr double scrollAnimationDuration = 0.35;
+
+  explicit PreviewBarLayout(ThumbnailCardLayout card = ThumbnailCardLayout()) : card_(card) {}
+
+  const ThumbnailCardLayout& card() const { return card_; }
+
+  // The widest the bar may be for a main screen of `mainScreenWidth` points (none: no screen).
+  static double maxWidth(std::optional<double> mainScreenWidth);
+  // The strip's whole width for `count` cards, its padding included (40 for none).
+  double stripWidth(std::size_t count) const;
+  // The bar for `count` cards: the strip's width up to `maxWidth`, and 180 points high.
+  Size barSize(std::size_t count, double maxWidth) const;
+
+  // How far the strip can scroll in a bar `barWidth` wide (0 when everything fits).
+  double maxScrollOffset(std::size_t count, double barWidth) const;
+  // The scroll offset that centres card `index`, as far as the strip's ends allow.
+  double centringOffset(std::size_t index, std::size_t count, double barWidth) const;
+  // `offset` brought within the strip's ends.
+  double clampedOffset(double offset, std::size_t count, double barWidth) const;
+
+  // Card `index` in a bar `barHeight` high whose strip is scrolled by `offset`.
+  ViewRect cardFrame(std::size_t index, double offset, double barHeight) const;
+  // The card under `location`, if any (the gaps between cards belong to none).
+  std::optional<std::size_t> cardAt(ViewPoint location, std::size_t count, double offset,
+                                    Size barSize) const;
+
+  // The fade masks, at the left and right ends of a bar of `barSize`.
+  static ViewRect leftFadeMask(Size barSize, double maskWidth);
+  static ViewRect rightFadeMask(Size barSize, double maskWidth);
+
+ private:
+  double cardStride() const { return card_.size().width + cardSpacing; }
+  // The strip's top edge: the row is centred in the bar.
+  double stripTop(double barHeight) const;
+
+  ThumbnailCardLayout card_;
+};
+
+}  // namespace brellow

@@ -1,0 +1,228 @@
+#include "preview/preview_bar_view.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "preview/scroll_capture.h"
+
+namespace brellow {
+
+namespace {
+
+// Cards this close to the bar's edges are drawn too: their shadow and hover growth reach in.
+constexpr double kDrawingMargin = 24;
+
+ViewRect offsetBy(const ViewRect& r, ViewPoint origin) {
+  return ViewRect(r.minX() + origin.x, r.minY() + origin.y, r.width(), r.height());
+}
+
+}  // namespace
+
+PreviewBarInputs PreviewBarInputs::from(const std::vector<WindowInfo>& windows,
+                                        const std::map<std::uint32_t, ImageRef>& thumbnails,
+                                        const std::set<std::uint32_t>& activeWindowIds,
+                                        std::optional<std::uint32_t> hoveredWindowId,
+                                        const std::map<std::uint32_t, double>& bumpTriggers,
+                                        bool canScrollLeft, bool canScrollRight,
+                                        std::optional<std::uint32_t> scrollTargetId) {
+  PreviewBarInputs inputs;
+  inputs.cards.reserve(windows.size());
+  for (const WindowInfo& w : windows) {
+    ThumbnailCardInputs card;
+    card.windowInfo = w;
+    if (auto it = thumbnails.find(w.windowId); it != thumbnails.end()) card.thumbnail = it->second;
+    card.isActive = activeWindowIds.count(w.windowId) > 0;
+    card.isHovered = hoveredWindowId && *hoveredWindowId == w.windowId;
+    if (auto it = bumpTriggers.find(w.windowId); it != bumpTriggers.end())
+      card.bumpTrigger = it->second;
+    inputs.cards.push_back(std::move(card));
+  }
+  inputs.canScrollLeft = canScrollLeft;
+  inputs.canScrollRight = canScrollRight;
+  inputs.scrollTargetId = scrollTargetId;
+  return inputs;
+}
+
+PreviewBarView::PreviewBarView(double fadeMaskWidth)
+    : fadeMaskWidth_(fadeMaskWidth), scroll_(0, 1e-2) {}
+
+void PreviewBarView::update(PreviewBarInputs inputs, Size barSize, double now) {
+  std::vector<ThumbnailCardView> cards;
+  cards.reserve(inputs.cards.size());
+  for (ThumbnailCardInputs& in : inputs.cards) {
+    auto it = std::find_if(cards_.begin(), cards_.end(), [&](const ThumbnailCardView& c) {
+      return c.windowId() == in.windowInfo.windowId;
+    });
+    if (it != cards_.end()) {
+      it->update(std::move(in), now);
+      cards.push_back(std::move(*it));
+      cards_.erase(it);
+    } else {
+      cards.emplace_back(std::move(in));
+    }
+  }
+  cards_ = std::move(cards);
+  canScrollLeft_ = inputs.canScrollLeft;
+  canScrollRight_ = inputs.canScrollRight;
+  if (pointerCard_ && !card(*pointerCard_)) pointerCard_.reset();
+
+  // A card that went away may leave the strip scrolled past its end.
+  if (!scroll_.isAnimating(now))
+    scroll_.set(layout_.clampedOffset(scroll_.value(now), cards_.size(), barSize.width));
+  const auto target = inputs.scrollTargetId;
+  if (updated_ && target && target != scrollTargetId_) {
+    if (const auto index = indexOf(*target))
+      scroll_.animate(layout_.centringOffset(*index, cards_.size(), barSize.width), now,
+                      easeInEaseOut(PreviewBarLayout::scrollAnimationDuration));
+  }
+  scrollTargetId_ = target;
+  updated_ = true;
+}
+
+const ThumbnailCardView* PreviewBarView::card(std::uint32_t windowId) const {
+  const auto index = indexOf(windowId);
+  return index ? &cards_[*index] : nullptr;
+}
+
+std::optional<std::size_t> PreviewBarView::indexOf(std::uint32_t windowId) const {
+  for (std::size_t i = 0; i < cards_.size(); ++i)
+    if (cards_[i].windowId() == windowId) return i;
+  return std::nullopt;
+}
+
+double PreviewBarView::scrollOffset(Size barSize, double now) const {
+  return layout_.clampedOffset(scroll_.value(now), cards_.size(), barSize.width);
+}
+
+std::optional<ViewRect> PreviewBarView::cardFrame(std::uint32_t windowId, Size barSize,
+                                                  double now) const {
+  const auto index = indexOf(windowId);
+  if (!index) return std::nullopt;
+  return layout_.cardFrame(*index, scrollOffset(barSize, now), barSize.height);
+}
+
+std::optional<ViewRect> PreviewBarView::closeButtonFrame(std::uint32_t windowId, Size barSize,
+                                                         double now) const {
+  const auto frame = cardFrame(windowId, barSize, now);
+  if (!frame) return std::nullopt;
+  const auto button = card(windowId)->closeButton(now);
+  if (!button) return std::nullopt;
+  return offsetBy(*button, frame->origin);
+}
+
+PreviewBarScene PreviewBarView::scene(Size barSize, double now) const {
+  PreviewBarScene scene;
+  scene.size = barSize;
+  scene.cornerRadius = PreviewBarLayout::cornerRadius;
+  scene.background = {backLayer, frontLayer};
+  const double offset = scrollOffset(barSize, now);
+  const ViewRect visible = ViewRect(ViewPoint{0, 0}, barSize).insetBy(-kDrawingMargin, 0);
+  for (std::size_t i = 0; i < cards_.size(); ++i) {
+    const ViewRect frame = layout_.cardFrame(i, offset, barSize.height);
+    if (frame.intersects(visible)) scene.cards.push_back(cards_[i].scene(frame.origin, now));
+  }
+  const std::vector<FadeMaskScene::Stop> fromEdge = {
+      {0, fadeMaskEdge}, {0.5, fadeMaskMiddle}, {1, fadeMaskClear}};
+  if (canScrollLeft_)
+    scene.masks.push_back({layout_.leftFadeMask(barSize, fadeMaskWidth_), fromEdge});
+  if (canScrollRight_) {
+    std::vector<FadeMaskScene::Stop> toEdge;
+    for (auto it = fromEdge.rbegin(); it != fromEdge.rend(); ++it)
+      toEdge.push_back({1 - it->position, it->colour});
+    scene.masks.push_back({layout_.rightFadeMask(barSize, fadeMaskWidth_), toEdge});
+  }
+  return scene;
+}
+
+bool PreviewBarView::isAnimating(double now) const {
+  if (scroll_.isAnimating(now)) return true;
+  return std::any_of(cards_.begin(), cards_.end(),
+                     [now](const ThumbnailCardView& c) { return c.isAnimating(now); });
+}
+
+std::vector<ViewRect> PreviewBarView::changingAreas(Size barSize, double now) const {
+  const ViewRect bar(ViewPoint{0, 0}, barSize);
+  if (scroll_.isAnimating(now)) return {bar};
+  std::vector<ViewRect> areas;
+  const double offset = scrollOffset(barSize, now);
+  for (std::size_t i = 0; i < cards_.size(); ++i) {
+    if (!cards_[i].isAnimating(now)) continue;
+    const ViewRect reach =
+        offsetBy(cards_[i].reach(), layout_.cardFrame(i, offset, barSize.height).origin);
+    if (reach.intersects(bar)) areas.push_back(reach);
+  }
+  return areas;
+}
+
+std::optional<std::uint32_t> PreviewBarView::cardAt(ViewPoint location, Size barSize,
+                                                    double now) const {
+  const auto index = layout_.cardAt(location, cards_.size(), scrollOffset(barSize, now), barSize);
+  if (!index) return std::nullopt;
+  return cards_[*index].windowId();
+}
+
+PreviewBarAction PreviewBarView::action(PreviewBarAction::Kind kind, std::uint32_t windowId) const {
+  PreviewBarAction a;
+  a.kind = kind;
+  if (const auto* c = card(windowId)) a.window = c->inputs().windowInfo;
+  return a;
+}
+
+void PreviewBarView::trackHover(std::optional<std::uint32_t> under,
+                                std::vector<PreviewBarAction>& actions) {
+  if (under == pointerCard_) return;
+  const auto previous = std::exchange(pointerCard_, under);
+  // The new card's hover first: the model then ignores the old card's leave.
+  if (under) actions.push_back(action(PreviewBarAction::Kind::hover, *under));
+  if (previous && card(*previous))
+    actions.push_back(action(PreviewBarAction::Kind::leave, *previous));
+}
+
+std::vector<PreviewBarAction> PreviewBarView::handlePointer(const PointerEvent& event, Size barSize,
+                                                            double now) {
+  std::vector<PreviewBarAction> actions;
+  using Kind = PointerEvent::Kind;
+  switch (event.kind) {
+    case Kind::entered:
+    case Kind::moved:
+      trackHover(cardAt(event.location, barSize, now), actions);
+      break;
+    case Kind::exited:
+      trackHover(std::nullopt, actions);
+      break;
+    case Kind::pressed: {
+      trackHover(cardAt(event.location, barSize, now), actions);
+      press_.reset();
+      if (event.button != PointerEvent::Button::left || !pointerCard_) break;
+      const auto button = closeButtonFrame(*pointerCard_, barSize, now);
+      press_ = Press{*pointerCard_, button && button->contains(event.location)};
+      break;
+    }
+    case Kind::released: {
+      trackHover(cardAt(event.location, barSize, now), actions);
+      if (event.button != PointerEvent::Button::left || !press_) break;
+      const Press press = *std::exchange(press_, std::nullopt);
+      const auto frame = cardFrame(press.windowId, barSize, now);
+      if (!frame) break;  // the card went away meanwhile
+      if (press.onCloseButton) {
+        const auto button = closeButtonFrame(press.windowId, barSize, now);
+        if (button && button->contains(event.location))
+          actions.push_back(action(PreviewBarAction::Kind::close, press.windowId));
+      } else if (ThumbnailCardLayout::acceptsClick(
+                     {event.location.x - frame->minX(), event.location.y - frame->minY()})) {
+        actions.push_back(action(PreviewBarAction::Kind::click, press.windowId));
+      }
+      break;
+    }
+    case Kind::scrolled: {
+      PreviewBarAction scroll;
+      scroll.kind = PreviewBarAction::Kind::scroll;
+      scroll.delta = ScrollCapture::scrollDelta(event.scrollDeltaX, event.scrollDeltaY);
+      actions.push_back(std::move(scroll));
+      break;
+    }
+  }
+  return actions;
+}
+
+}  // namespace brellow
