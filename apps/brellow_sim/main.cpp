@@ -127,7 +127,11 @@ int main(int argc, char** argv) {
   }
   const SimOptions& options = *parsed.options;
   if (options.showHelp) {
-    std::cout << simUsage();
+    std::cout << simUsage()
+              << "\nScript verbs of brellow-sim, beside the session's own (see "
+                 "src/platform/sim/scenario_script.h):\n";
+    for (const HostVerb& verb : hostVerbs())
+      std::cout << "  " << verb.name << " " << verb.usage << "\n";
     return 0;
   }
   std::error_code ec;

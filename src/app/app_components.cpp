@@ -3,6 +3,7 @@
 #include "app/crash_handlers.h"
 #include "app/shared_services.h"
 #include "dock/dock_event_monitor.h"
+#include "preview/preview_bar_controller.h"
 
 namespace brellow {
 
@@ -22,12 +23,31 @@ class DockEventMonitorComponent final : public DockEventMonitoring {
   std::unique_ptr<DockEventMonitor> monitor_;
 };
 
+// The shared preview bar controller as the delegate sees it.
+class PreviewBarControllerComponent final : public PreviewBarControlling {
+ public:
+  explicit PreviewBarControllerComponent(PreviewBarController& controller)
+      : controller_(controller) {}
+  void start() override { controller_.start(); }
+  void stop() override { controller_.stop(); }
+  bool isStarted() const override { return controller_.isStarted(); }
+  bool isHoverMonitorAlive() const override { return controller_.isHoverMonitorAlive(); }
+
+ private:
+  PreviewBarController& controller_;
+};
+
 }  // namespace
 
 AppComponents standardAppComponents(SharedServices& services) {
   AppComponents components;
   components.makeDockEventMonitor = [&services]() -> std::unique_ptr<DockEventMonitoring> {
     return std::make_unique<DockEventMonitorComponent>(services.makeDockEventMonitor());
+  };
+  auto previewComponent =
+      std::make_shared<PreviewBarControllerComponent>(services.previewBarController());
+  components.sharedPreviewBarController = [previewComponent]() -> PreviewBarControlling& {
+    return *previewComponent;
   };
   components.installCrashHandlers = [](DebugLogger& logger) {
     return std::make_unique<CrashHandlers>(logger);

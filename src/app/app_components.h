@@ -56,8 +56,8 @@ struct AppComponents {
 
 class SharedServices;
 
-// The components of this build: Dock click monitoring on the shared services and the real
-// crash handlers. The preview controller and the menu-bar item join as they are built.
+// The components of this build: Dock click monitoring and the preview bar controller on the
+// shared services, and the real crash handlers. The menu-bar item joins as it is built.
 AppComponents standardAppComponents(SharedServices& services);
 
 }  // namespace brellow

@@ -7,6 +7,9 @@
 #include "dock/dock_position_manager.h"
 #include "dock/sky_light.h"
 #include "dock/window_manager.h"
+#include "preview/large_preview_content.h"
+#include "preview/preview_bar_content.h"
+#include "preview/preview_bar_controller.h"
 #include "settings/settings_manager.h"
 #include "update/update_checker.h"
 #include "windows/cache_manager.h"
@@ -14,6 +17,26 @@
 #include "windows/window_thumbnail_service.h"
 
 namespace brellow {
+
+namespace {
+
+// What the preview's windows show: the bar's view over its model, the large preview's image.
+PreviewBarController::BarContentFactory barContentFactory(const Platform& platform) {
+  return [&platform](std::shared_ptr<PreviewBarViewModel> model) {
+    return std::make_shared<PreviewBarContent>(
+        std::move(model), PreviewBarContent::Dependencies{.clock = platform.dispatch.clock(),
+                                                          .eventMonitors = platform.eventMonitors,
+                                                          .screens = platform.screens});
+  };
+}
+
+LargePreview::ContentFactory largePreviewContentFactory() {
+  return [](ImageRef image, LargePreviewAlignment alignment) {
+    return std::make_shared<LargePreviewContent>(std::move(image), alignment);
+  };
+}
+
+}  // namespace
 
 SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
     : platform_(std::move(platform)),
@@ -58,7 +81,30 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
                                       .settings = *settings_,
                                       .log = *logger_},
           updateInfoURL.empty() ? UpdateChecker::defaultUpdateInfoURL()
-                                : std::move(updateInfoURL))) {}
+                                : std::move(updateInfoURL))),
+      previewBarController_(
+          std::make_unique<PreviewBarController>(PreviewBarController::Dependencies{
+              .dispatch = platform_.dispatch,
+              .notifications = platform_.notifications,
+              .eventTaps = platform_.eventTaps,
+              .eventMonitors = platform_.eventMonitors,
+              .floatingWindows = platform_.floatingWindows,
+              .screens = platform_.screens,
+              .windowServer = platform_.windowServer,
+              .workspace = platform_.workspace,
+              .accessibility = platform_.accessibility,
+              .processManager = platform_.processManager,
+              .application = platform_.currentApplication,
+              .skyLight = *skyLight_,
+              .captureManager = *captureManager_,
+              .windows = *windowService_,
+              .windowManager = *windowManager_,
+              .settings = *settings_,
+              .dockPosition = *dockPosition_,
+              .iconMap = *dockIcons_,
+              .log = *logger_,
+              .makeBarContent = barContentFactory(platform_),
+              .makeLargePreviewContent = largePreviewContentFactory()})) {}
 
 SharedServices::~SharedServices() = default;
 

@@ -26,6 +26,7 @@ class DebugLogger;
 class DockEventMonitor;
 class DockIconCacheManager;
 class DockPositionManager;
+class PreviewBarController;
 class ScreenCaptureManager;
 class SettingsManager;
 class SkyLight;
@@ -67,6 +68,9 @@ class SharedServices {
   SkyLight& skyLight() { return *skyLight_; }
   // The update check. Main thread.
   UpdateChecker& updateChecker() { return *updateChecker_; }
+  // The hover preview: the one preview bar controller, made with hover monitoring stopped.
+  // Main thread.
+  PreviewBarController& previewBarController() { return *previewBarController_; }
   // A new Dock event monitor (the application delegate owns it).
   std::unique_ptr<DockEventMonitor> makeDockEventMonitor();
 
@@ -85,6 +89,7 @@ class SharedServices {
   std::unique_ptr<WindowManager> windowManager_;
   std::unique_ptr<SkyLight> skyLight_;
   std::unique_ptr<UpdateChecker> updateChecker_;
+  std::unique_ptr<PreviewBarController> previewBarController_;
 };
 
 }  // namespace brellow

@@ -36,9 +36,13 @@ void LargePreview::peekWindow(std::uint32_t windowId) {
   deps_.dispatch.global(QualityOfService::userInteractive).async(lifetime_.guard([this, windowId] {
     if (currentPeekWindowId_.load() != windowId) return;
     ImageRef image = deps_.captureManager.captureWindow(windowId);
-    if (!image) return;
     deps_.dispatch.main().async(lifetime_.guard([this, windowId, image] {
-      if (currentPeekWindowId_.load() == windowId) showLargePreview(windowId, image);
+      if (currentPeekWindowId_.load() != windowId) return;
+      if (image) {
+        showLargePreview(windowId, image);
+      } else {
+        withdrawImage();
+      }
     }));
   }));
 }
@@ -59,6 +63,7 @@ void LargePreview::showLargePreview(std::uint32_t windowId, ImageRef image) {
   if (!bounds) {
     log.log("⚠️ Could not find bounds for window " + std::to_string(windowId) +
             ", aborting original preview");
+    withdrawImage();
     return;
   }
   // Window-server bounds are top-left based; the window frame is bottom-left based on the
@@ -100,6 +105,12 @@ void LargePreview::showLargePreview(std::uint32_t windowId, ImageRef image) {
     window_->orderFront();
     window_->animateAlpha(1, fadeInDuration, TimingCurve::systemDefault, nullptr);
   }
+}
+
+void LargePreview::withdrawImage() {
+  // The window may still show the previous peek's image (moving on from one card cancels its
+  // hide): it must not stand for this window.
+  if (window_) window_->orderOut();
 }
 
 void LargePreview::hideNow() {

@@ -73,6 +73,8 @@ class LargePreview {
   FloatingWindow* window() const { return window_.get(); }
 
  private:
+  // No image of the current peek can be shown: none stays up (the peek stays current).
+  void withdrawImage();
   void hideNow();
 
   Dependencies deps_;

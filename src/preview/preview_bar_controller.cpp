@@ -54,8 +54,8 @@ PreviewBarController::PreviewBarController(Dependencies deps)
                                      .hidePreviewBar = [this] { hidePreviewBar(); }})) {
   hoverMonitor_->setDelegate(this);
   stateManager_->setDelegate(this);
-  hideForcefullyObserver_ = deps_.notifications.addObserver(
-      kHidePreviewBarForcefully, [this](const Notification&) {
+  hideForcefullyObserver_ =
+      deps_.notifications.addObserver(kHidePreviewBarForcefully, [this](const Notification&) {
         deps_.dispatch.main().async(lifetime_.guard([this] { stateManager_->hidePreview(); }));
       });
   outsidePressMonitor_ = deps_.eventMonitors.addGlobalMonitor(
@@ -92,7 +92,9 @@ void PreviewBarController::start() {
 void PreviewBarController::stop() {
   if (!isStarted_) return;
   hoverMonitor_->stop();
-  hidePreviewBar();
+  // Through the state manager, so the state does not claim a bar (or a large preview) that is
+  // gone, and a peek in progress ends with it.
+  stateManager_->hidePreview();
   isStarted_ = false;
   deps_.log.log("🛑 Preview bar controller stopped");
 }
@@ -119,9 +121,8 @@ ScreenRect PreviewBarController::barFrameFor(int count, GlobalPoint anchor) cons
 
 void PreviewBarController::publishBarFrame(const ScreenRect& frame) {
   const double height = mainScreenHeight();
-  hoverMonitor_->setPreviewBarFrame(
-      GlobalRect(frame.minX(), height - frame.minY() - frame.height(), frame.width(),
-                 frame.height()));
+  hoverMonitor_->setPreviewBarFrame(GlobalRect(frame.minX(), height - frame.minY() - frame.height(),
+                                               frame.width(), frame.height()));
 }
 
 void PreviewBarController::showPreviewBar(const std::string& bundleId, GlobalPoint anchor) {
@@ -132,6 +133,8 @@ void PreviewBarController::showPreviewBar(const std::string& bundleId, GlobalPoi
   if (!deps_.windowServer.preflightScreenCaptureAccess()) {
     log.log("❌ Cannot show preview: no screen capture permission");
     deps_.captureManager.requestPermission();
+    // A bar still up shows another application's windows.
+    hidePreviewBar();
     return;
   }
 
@@ -154,10 +157,8 @@ void PreviewBarController::showPreviewBar(const std::string& bundleId, GlobalPoi
     viewModel_ = model;
     if (barWindow_ && deps_.makeBarContent) barWindow_->setContent(deps_.makeBarContent(model));
     // A change of the window count resizes the bar about the anchor of this show.
-    windowCountSubscription_ = model->lastWindowCount.subscribe(
-        lifetime_.guardWithArgument([this, anchor](const int& count) {
-          resizeForWindowCount(count, anchor);
-        }));
+    windowCountSubscription_ = model->lastWindowCount.subscribe(lifetime_.guardWithArgument(
+        [this, anchor](const int& count) { resizeForWindowCount(count, anchor); }));
   }
 
   if (!viewModel_ || viewModel_->windows.get().empty()) {
@@ -198,15 +199,14 @@ void PreviewBarController::hidePreviewBar() {
   deps_.log.log("📺 Hiding preview bar");
   hoverMonitor_->setPreviewBarFrame(GlobalRect());
   hoverMonitor_->setPreviewBarVisible(false);
-  barWindow_->animateAlpha(0, fadeOutDuration, TimingCurve::systemDefault,
-                           lifetime_.guard([this] {
-                             // A show that came during the fade keeps the bar and its model.
-                             if (hoverMonitor_->isPreviewBarVisible()) return;
-                             barWindow_->setContent(nullptr);
-                             barWindow_->orderOut();
-                             windowCountSubscription_.cancel();
-                             viewModel_.reset();
-                           }));
+  barWindow_->animateAlpha(0, fadeOutDuration, TimingCurve::systemDefault, lifetime_.guard([this] {
+    // A show that came during the fade keeps the bar and its model.
+    if (hoverMonitor_->isPreviewBarVisible()) return;
+    barWindow_->setContent(nullptr);
+    barWindow_->orderOut();
+    windowCountSubscription_.cancel();
+    viewModel_.reset();
+  }));
 }
 
 // ---- Closing on a click elsewhere.

@@ -116,6 +116,13 @@ bool ScenarioDriver::clickDockItem(std::string_view bundleId, MouseButton button
   return true;
 }
 
+bool ScenarioDriver::movePointerToDockItem(std::string_view bundleId) {
+  auto frame = desktop_.session.dockItemFrame(bundleId);
+  if (!frame) return false;
+  movePointer({frame->midX(), frame->midY()});
+  return true;
+}
+
 void ScenarioDriver::scroll(double deltaY, double deltaX) {
   CGEvent event{CGEventType::scrollWheel, desktop_.session.pointer()};
   event.scrollDeltaY = deltaY;
@@ -285,6 +292,12 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
         break;
       case ScriptOp::clickDock:
         if (!clickDockItem(c.name, c.button)) {
+          out.writeLine("  FAILED: the Dock has no item for " + c.name);
+          ++failures;
+        }
+        break;
+      case ScriptOp::moveDock:
+        if (!movePointerToDockItem(c.name)) {
           out.writeLine("  FAILED: the Dock has no item for " + c.name);
           ++failures;
         }

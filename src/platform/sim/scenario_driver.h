@@ -59,6 +59,8 @@ class ScenarioDriver {
   void click(GlobalPoint location, MouseButton button = MouseButton::left);
   // Clicks the middle of the application's Dock item; false when the Dock has none.
   bool clickDockItem(std::string_view bundleId, MouseButton button = MouseButton::left);
+  // Rests the pointer on the middle of that application's Dock item; false without one.
+  bool movePointerToDockItem(std::string_view bundleId);
   // Lines; positive deltaY scrolls up, negative deltaX towards later content.
   void scroll(double deltaY, double deltaX = 0);
   void advance(double seconds);

@@ -125,6 +125,10 @@ ScriptCommand parseLine(const std::vector<std::string>& w, const HostVerbs& host
     c.op = ScriptOp::clickDock;
     c.name = w[1];
     c.button = button(w, 2, usage);
+  } else if (verb == "move-dock") {
+    expectCount(w, 2, "move-dock: expected BUNDLE_ID");
+    c.op = ScriptOp::moveDock;
+    c.name = w[1];
   } else if (verb == "press" || verb == "release") {
     c.op = verb == "press" ? ScriptOp::press : ScriptOp::release;
     c.button = button(

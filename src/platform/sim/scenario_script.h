@@ -5,6 +5,7 @@
 //   move X Y                     the pointer to (X, Y), global points
 //   click X Y [left|right]       move there, press and release
 //   click-dock BUNDLE_ID [left|right]   click the middle of that application's Dock item
+//   move-dock BUNDLE_ID          the pointer to the middle of that application's Dock item
 //   press [left|right]           press at the pointer
 //   release [left|right]
 //   scroll DY [DX]               lines, positive DY scrolls up, negative DX towards later content
@@ -41,6 +42,7 @@ enum class ScriptOp {
   move,
   click,
   clickDock,
+  moveDock,
   press,
   release,
   scroll,

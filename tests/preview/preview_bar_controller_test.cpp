@@ -1,0 +1,410 @@
+// The preview bar controller and the large preview on the simulated session and the virtual
+// clock: where the bar goes, how it comes and goes, what closes it, and the large image of a
+// peeked window. The pointer moves through the event taps; the bar's cards are reached through
+// the model (the bar's content is the views' business).
+#include "preview/preview_bar_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "app/shared_services.h"
+#include "diagnostics/debug_logger.h"
+#include "dock/dock_position_manager.h"
+#include "platform/sim/scenario_driver.h"
+#include "preview/preview_bar_geometry.h"
+#include "preview/preview_bar_view_model.h"
+#include "settings/settings_manager.h"
+#include "sim/default_session.h"
+#include "support/test_platform.h"
+
+namespace brellow {
+namespace {
+
+// ---- Geometry.
+
+struct GeometryCase {
+  const char* name;
+  int windows;
+  std::optional<Size> screen;
+  DockPosition edge;
+  double dockThickness;
+  GlobalPoint anchor;
+  ScreenRect expected;
+};
+
+TEST(PreviewBarGeometry, SizeAndPlaceBesideEachDockEdge) {
+  const Size screen{1440, 900};
+  const GeometryCase cases[] = {
+      {"three windows, centred on the icon",
+       3,
+       screen,
+       DockPosition::bottom,
+       70,
+       {700, 870},
+       {408, 80, 584, 180}},
+      {"twenty windows: 95% of the screen",
+       20,
+       screen,
+       DockPosition::bottom,
+       70,
+       {700, 870},
+       {16, 80, 1368, 180}},
+      {"icon at the left end: kept 10 in",
+       3,
+       screen,
+       DockPosition::bottom,
+       70,
+       {40, 870},
+       {10, 80, 584, 180}},
+      {"icon at the right end: kept 10 in",
+       3,
+       screen,
+       DockPosition::bottom,
+       70,
+       {1430, 870},
+       {846, 80, 584, 180}},
+      {"a deep Dock lifts the bar",
+       1,
+       screen,
+       DockPosition::bottom,
+       120,
+       {700, 870},
+       {592, 120, 216, 180}},
+      {"right Dock", 3, screen, DockPosition::right, 64, {1400, 450}, {782, 360, 584, 180}},
+      {"left Dock", 3, screen, DockPosition::left, 64, {40, 450}, {74, 360, 584, 180}},
+      {"left Dock, icon near the top: 10 below it",
+       3,
+       screen,
+       DockPosition::left,
+       64,
+       {40, 20},
+       {74, 710, 584, 180}},
+      {"left Dock, icon near the bottom: 80 above it",
+       3,
+       screen,
+       DockPosition::left,
+       64,
+       {40, 890},
+       {74, 80, 584, 180}},
+      {"no main screen",
+       20,
+       std::nullopt,
+       DockPosition::bottom,
+       70,
+       {700, 870},
+       {100, 100, 1140, 180}},
+  };
+  for (const GeometryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Size size = previewBarSize(c.windows, previewBarMaxWidth(c.screen));
+    const ScreenPoint origin = previewBarOrigin(c.anchor, size, c.screen, c.edge, c.dockThickness);
+    EXPECT_EQ(ScreenRect(origin, size), c.expected);
+  }
+}
+
+// ---- The controller on the session.
+
+struct PreviewBarControllerTest : ::testing::Test {
+  explicit PreviewBarControllerTest(
+      const SimSessionConfig& config = testing::defaultSessionConfig())
+      : p(config) {
+    services.start();
+    driver.advance(0.05);  // the icon map's first refresh
+    controller.start();
+  }
+
+  ~PreviewBarControllerTest() override {
+    if (HasFailure())
+      for (const auto& line : logLines()) std::printf("  log: %s\n", line.c_str());
+  }
+
+  GlobalPoint iconCentre(const char* bundleId) const {
+    const GlobalRect frame = p.session.dockItemFrame(bundleId).value_or(GlobalRect{});
+    return {frame.midX(), frame.midY()};
+  }
+  // Rests the pointer on the icon until the bar has faded in.
+  void hover(const char* bundleId) {
+    driver.movePointer(iconCentre(bundleId));
+    driver.advance(0.2);
+  }
+  bool barShown() const {
+    FloatingWindow* bar = controller.barWindow();
+    return bar && bar->isVisible() && bar->alpha() > 0;
+  }
+  // The bar's frame in global (top-left) coordinates.
+  GlobalRect barGlobalFrame() const {
+    const ScreenRect f = controller.barWindow()->frame();
+    return {f.minX(), 900 - f.minY() - f.height(), f.width(), f.height()};
+  }
+  std::vector<std::string> logLines() {
+    services.debugLogger().flush();
+    std::vector<std::string> lines;
+    for (const std::string& line : p.output.lines()) {
+      const auto end = line.find("] ");
+      lines.push_back(end == std::string::npos ? line : line.substr(end + 2));
+    }
+    return lines;
+  }
+  std::size_t logged(const std::string& line) {
+    const auto lines = logLines();
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+  }
+  WindowInfo card(const char* title) {
+    for (const WindowInfo& w : controller.viewModel()->windows.get())
+      if (w.title == title) return w;
+    ADD_FAILURE() << "no card " << title;
+    return {};
+  }
+
+  testing::TestPlatform p;
+  SharedServices services{p.platform()};
+  PreviewBarController& controller = services.previewBarController();
+  ScenarioDriver driver{p.desktop, p.dispatch};
+};
+
+TEST_F(PreviewBarControllerTest, AHoverFadesTheBarInBesideTheIcon) {
+  const GlobalPoint safari = iconCentre("com.apple.Safari");
+  driver.movePointer(safari);
+  driver.advance(0.011 + PreviewBarController::fadeInDuration / 2);
+  ASSERT_NE(controller.barWindow(), nullptr);
+  EXPECT_TRUE(controller.barWindow()->isVisible());
+  const double halfway = controller.barWindow()->alpha();
+  EXPECT_GT(halfway, 0);
+  EXPECT_LT(halfway, 1);
+  driver.advance(PreviewBarController::fadeInDuration);
+  EXPECT_EQ(controller.barWindow()->alpha(), 1);
+
+  // Safari's three windows, centred on the icon, 80 above the bottom (the Dock is shallower).
+  const ScreenRect frame = controller.barWindow()->frame();
+  EXPECT_EQ(frame.size, (Size{584, 180}));
+  EXPECT_DOUBLE_EQ(frame.midX(), safari.x);
+  EXPECT_EQ(frame.minY(), 80);
+  EXPECT_EQ(controller.barWindow()->level(), kPopUpMenuWindowLevel);
+  // The hover monitor knows where the bar is, in its own coordinates.
+  EXPECT_EQ(controller.hoverMonitor().previewBarFrame(), barGlobalFrame());
+  EXPECT_TRUE(controller.hoverMonitor().isPreviewBarVisible());
+}
+
+TEST_F(PreviewBarControllerTest, LeavingTheDockClosesTheBarUnlessThePointerReachesIt) {
+  hover("com.apple.Safari");
+  // Up into the bar within 0.2 s: it stays.
+  const GlobalRect bar = barGlobalFrame();
+  driver.movePointer({bar.midX(), bar.maxY() + 5});  // above the Dock band, below the bar
+  driver.advance(0.05);
+  driver.movePointer({bar.midX(), bar.midY()});
+  driver.advance(0.5);
+  EXPECT_FALSE(controller.stateManager().currentState().isHidden());  // peeking at a card
+  EXPECT_TRUE(barShown());
+
+  // Back to the Dock, then away over the desktop: closed 0.2 s after the exit, not before.
+  hover("com.apple.Safari");
+  driver.movePointer({1200, 300});
+  driver.advance(PreviewBarController::exitCheckDelay - 0.05);
+  EXPECT_TRUE(controller.stateManager().currentState().isShowing());
+  driver.advance(0.1);
+  EXPECT_TRUE(controller.stateManager().currentState().isHidden());
+  driver.advance(PreviewBarController::fadeOutDuration);
+  EXPECT_FALSE(controller.barWindow()->isVisible());
+  EXPECT_EQ(controller.viewModel(), nullptr);
+  EXPECT_FALSE(controller.hoverMonitor().isPreviewBarVisible());
+}
+
+TEST_F(PreviewBarControllerTest, AShowDuringTheFadeOutKeepsTheBarAndItsModel) {
+  hover("com.apple.Safari");
+  const auto model = controller.viewModel();
+  controller.stateManager().hidePreview();
+  driver.advance(PreviewBarController::fadeOutDuration / 2);
+  controller.stateManager().showPreview("com.apple.Safari", iconCentre("com.apple.Safari"));
+  driver.advance(0.5);
+  EXPECT_TRUE(barShown());
+  EXPECT_EQ(controller.barWindow()->alpha(), 1);
+  EXPECT_EQ(controller.viewModel(), model);
+  EXPECT_EQ(logged("📺 Reusing existing VM for com.apple.Safari"), 1u);
+}
+
+TEST_F(PreviewBarControllerTest, PressesElsewhereCloseTheBarAndPressesInTheBarOrTheDockDoNot) {
+  struct Case {
+    const char* name;
+    std::function<void(PreviewBarControllerTest&)> act;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"left press in the bar",
+       [](auto& t) {
+         t.driver.click({t.barGlobalFrame().midX(), t.barGlobalFrame().midY()});
+       },
+       false},
+      {"left press in the Dock band",
+       [](auto& t) {
+         t.driver.click({100, 880});
+       },
+       false},
+      {"left press on the desktop",
+       [](auto& t) {
+         t.driver.click({1300, 200});
+       },
+       true},
+      {"right press on the desktop",
+       [](auto& t) {
+         t.driver.click({1300, 200}, MouseButton::right);
+       },
+       true},
+      {"a right press in the Dock",
+       [](auto& t) { t.p.notifications.post("HidePreviewBarForcefully"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hover("com.apple.TextEdit");
+    ASSERT_TRUE(controller.stateManager().currentState().isShowing());
+    c.act(*this);
+    driver.advance(0.05);
+    EXPECT_EQ(controller.stateManager().currentState().isHidden(), c.closes);
+    controller.stateManager().hidePreview();
+    driver.movePointer({720, 400});
+    driver.advance(0.5);
+  }
+}
+
+TEST_F(PreviewBarControllerTest, StartingTwiceStartsOnceAndSwitchedOffDeclines) {
+  controller.start();
+  EXPECT_EQ(logged("✅ Preview bar controller started"), 1u);
+
+  hover("com.apple.Safari");
+  controller.stop();
+  EXPECT_FALSE(controller.isStarted());
+  EXPECT_EQ(logged("🛑 Preview bar controller stopped"), 1u);
+  driver.advance(0.5);
+  EXPECT_FALSE(barShown());
+
+  services.settings().hoverPreviewEnabled = false;
+  controller.start();
+  EXPECT_FALSE(controller.isStarted());
+  EXPECT_EQ(logged("⚠️ Hover preview is disabled in settings"), 1u);
+  driver.movePointer({720, 400});
+  hover("com.apple.TextEdit");
+  EXPECT_TRUE(controller.stateManager().currentState().isHidden());
+  EXPECT_FALSE(barShown());
+}
+
+TEST_F(PreviewBarControllerTest, ANewWindowCountResizesTheBarAboutTheSameIcon) {
+  hover("com.apple.Safari");
+  const double centre = controller.barWindow()->frame().midX();
+  controller.viewModel()->closeWindow(card("Weather Forecast"));
+  driver.advance(PreviewBarController::resizeDuration / 2);
+  const double midway = controller.barWindow()->frame().width();
+  EXPECT_GT(midway, 400);
+  EXPECT_LT(midway, 584);
+  driver.advance(PreviewBarController::resizeDuration);
+  EXPECT_EQ(controller.barWindow()->frame().size, (Size{400, 180}));
+  EXPECT_DOUBLE_EQ(controller.barWindow()->frame().midX(), centre);
+  // The hover monitor has the target frame from the start of the animation.
+  EXPECT_EQ(controller.hoverMonitor().previewBarFrame(), barGlobalFrame());
+  EXPECT_EQ(logged("📏 Window count changed to 2, resizing container"), 1u);
+}
+
+// ---- The large preview.
+
+// TextEdit has two more windows: "Placed" at (100, 50, 800, 600) and "Left out" reaching 200
+// points past the left edge of the screen.
+SimSessionConfig largePreviewSession() {
+  SimSessionConfig config = testing::defaultSessionConfig();
+  for (SimApplicationSpec& app : config.applications) {
+    if (app.bundleId != "com.apple.TextEdit") continue;
+    SimWindowSpec placed;
+    placed.title = "Placed";
+    placed.frame = {100, 50, 800, 600};
+    SimWindowSpec leftOut = placed;
+    leftOut.title = "Left out";
+    leftOut.frame = {-200, 50, 800, 600};
+    app.windows.push_back(placed);
+    app.windows.push_back(leftOut);
+  }
+  return config;
+}
+
+struct LargePreviewTest : PreviewBarControllerTest {
+  LargePreviewTest() : PreviewBarControllerTest(largePreviewSession()) {}
+  void open() { hover("com.apple.TextEdit"); }
+  // The pointer rests on the card long enough for the peek and its capture.
+  void rest(const char* title) {
+    controller.viewModel()->hoverWindow(card(title), true);
+    driver.advance(0.3);
+  }
+  void leave(const char* title) { controller.viewModel()->hoverWindow(card(title), false); }
+  FloatingWindow* large() { return controller.largePreview().window(); }
+};
+
+TEST_F(LargePreviewTest, TheImageCoversTheWindowWhereItIs) {
+  struct Case {
+    const char* title;
+    ScreenRect frame;
+    const char* alignmentLine;
+  };
+  const Case cases[] = {
+      {"Placed", {100, 250, 800, 600}, "📐 Alignment: .alignTopLeft (Window normal or right out)"},
+      {"Left out", {-200, 250, 800, 600}, "📐 Alignment: .alignTopRight (Window left out)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    open();
+    rest(c.title);
+    ASSERT_TRUE(controller.stateManager().currentState().isPeeking());
+    ASSERT_NE(large(), nullptr);
+    EXPECT_TRUE(large()->isVisible());
+    EXPECT_EQ(large()->frame(), c.frame);
+    EXPECT_EQ(large()->level(), LargePreview::windowLevel);
+    EXPECT_TRUE(large()->ignoresMouseEvents());
+    EXPECT_GE(logged(c.alignmentLine), 1u);
+    controller.stateManager().hidePreview();
+    driver.movePointer({720, 400});
+    driver.advance(0.5);
+  }
+}
+
+TEST_F(LargePreviewTest, MovingToTheNextCardSwapsTheImageWithoutHidingTheWindow) {
+  open();
+  rest("Placed");
+  FloatingWindow* window = large();
+  ASSERT_NE(window, nullptr);
+  leave("Placed");
+  controller.viewModel()->hoverWindow(card("Shopping List.txt"), true);
+  // The next peek starts 0.1 s after entering, inside the 0.15 s grace period: never hidden.
+  for (int step = 0; step < 6; ++step) {
+    driver.advance(0.025);
+    EXPECT_TRUE(window->isVisible()) << step;
+  }
+  driver.advance(0.2);
+  EXPECT_EQ(large(), window);  // one long-lived window
+  EXPECT_EQ(controller.largePreview().currentPeekWindowId(), card("Shopping List.txt").windowId);
+
+  // Leaving for good: gone after the grace period.
+  leave("Shopping List.txt");
+  driver.advance(LargePreview::gracePeriod + 0.01);
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(LargePreviewTest, AClickFadesTheImageOutAndKeepsTheBar) {
+  open();
+  rest("Placed");
+  controller.viewModel()->clickWindow(card("Placed"));
+  driver.advance(LargePreview::seamlessExitDuration / 2);
+  ASSERT_TRUE(large()->isVisible());
+  EXPECT_GT(large()->alpha(), 0);
+  EXPECT_LT(large()->alpha(), 1);
+  driver.advance(LargePreview::seamlessExitDuration);
+  EXPECT_FALSE(large()->isVisible());
+  EXPECT_TRUE(controller.stateManager().currentState().isShowing());
+  EXPECT_TRUE(barShown());
+}
+
+TEST_F(LargePreviewTest, SwitchedOffNoImageIsShownButThePeekStillCounts) {
+  services.settings().enableOriginalPreview = false;
+  open();
+  rest("Placed");
+  EXPECT_TRUE(controller.stateManager().currentState().isPeeking());
+  EXPECT_TRUE(large() == nullptr || !large()->isVisible());
+}
+
+}  // namespace
+}  // namespace brellow

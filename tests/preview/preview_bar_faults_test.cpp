@@ -1,0 +1,225 @@
+// The preview under bad input, on the default session and the virtual clock: windows that
+// close between their enumeration and their capture, an application that quits while its bar
+// is open, the Dock restarting under an open bar, and the screen-recording permission taken
+// away while the pointer rests on a card. Whatever the user does next, what is on screen
+// agrees with the state (PreviewBarWorld::onScreenAgreesWithTheState) and nothing is thrown.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "preview/preview_bar_world.h"
+#include "sim/default_session.h"
+
+namespace brellow {
+namespace {
+
+using testing::PreviewBarWorld;
+
+struct DefaultWorld : PreviewBarWorld {
+  DefaultWorld() : PreviewBarWorld(testing::defaultSessionConfig()) {}
+  ~DefaultWorld() { printLogOnFailure(); }
+
+  std::uint32_t apple = number("com.apple.Safari", "Apple");
+  std::uint32_t brellow = number("com.apple.Safari", "Brellow – Dock previews");
+  std::uint32_t weather = number("com.apple.Safari", "Weather Forecast");
+};
+
+// ---- Windows that close between the enumeration and the capture.
+
+TEST(PreviewBarFaults, AWindowClosedBeforeItsCaptureLeavesTheBarToTheOthers) {
+  struct Case {
+    const char* name;
+    std::function<void(DefaultWorld&)> act;
+    bool barUp;
+    int cards;
+  };
+  const Case cases[] = {
+      {"one of three at the show",
+       [](DefaultWorld& w) {
+         w.p.session.closeOnNextCapture(w.weather);
+         w.hover("com.apple.Safari");
+       },
+       true, 2},
+      {"all three at the show",
+       [](DefaultWorld& w) {
+         for (std::uint32_t n : {w.apple, w.brellow, w.weather}) w.p.session.closeOnNextCapture(n);
+         w.hover("com.apple.Safari");
+       },
+       false, 0},
+      {"one at the pictures' refresh after a click",
+       [](DefaultWorld& w) {
+         w.hover("com.apple.Safari");
+         w.p.session.closeOnNextCapture(w.weather);
+         w.controller.viewModel()->clickWindow(w.card(w.brellow));
+       },
+       true, 2},
+      {"all three at the pictures' refresh after a click",
+       [](DefaultWorld& w) {
+         w.hover("com.apple.Safari");
+         for (std::uint32_t n : {w.apple, w.brellow, w.weather}) w.p.session.closeOnNextCapture(n);
+         w.controller.viewModel()->clickWindow(w.card(w.brellow));
+       },
+       false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefaultWorld w;
+    EXPECT_NO_THROW(c.act(w));
+    w.driver.advance(1);
+    EXPECT_EQ(w.barShown(), c.barUp);
+    EXPECT_EQ(w.cards().size(), static_cast<std::size_t>(c.cards));
+    EXPECT_TRUE(w.onScreenAgreesWithTheState());
+    if (!c.barUp) {
+      EXPECT_TRUE(w.cards().empty());
+      EXPECT_FALSE(w.controller.hoverMonitor().isPreviewBarVisible());
+    }
+  }
+}
+
+// ---- An application that quits while its bar is open.
+
+TEST(PreviewBarFaults, AnApplicationThatQuitsUnderItsBarLeavesNothingStaleBehindTheNextStep) {
+  struct Case {
+    const char* name;
+    std::function<void(DefaultWorld&, std::uint32_t peeked, std::uint32_t next)> act;
+    bool barUp;
+    // Nothing tells the bar that the application quit: its cards are read again by the next
+    // step that reads windows (a click's refresh, a show, leaving), not by a peek.
+    bool cardsListedNow = true;
+  };
+  const Case cases[] = {
+      {"the pointer leaves the card and the Dock",
+       [](DefaultWorld& w, std::uint32_t peeked, std::uint32_t) {
+         w.leaveCard(peeked);
+         w.leave();
+       },
+       false},
+      {"it moves on to the next card",
+       [](DefaultWorld& w, std::uint32_t peeked, std::uint32_t next) {
+         w.moveToCard(peeked, next);
+       },
+       true, false},
+      {"it clicks the card",
+       [](DefaultWorld& w, std::uint32_t peeked, std::uint32_t) {
+         w.controller.viewModel()->clickWindow(w.card(peeked));
+       },
+       false},
+      {"it goes down to a neighbour's icon",
+       [](DefaultWorld& w, std::uint32_t peeked, std::uint32_t) {
+         w.leaveCard(peeked);
+         w.hover("com.apple.Notes");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefaultWorld w;
+    w.hover("com.apple.TextEdit");
+    const std::vector<std::uint32_t> cards = w.cards();
+    ASSERT_GE(cards.size(), 2u);
+    w.restOnCard(cards[0]);
+    ASSERT_TRUE(w.largeShown());
+    ASSERT_TRUE(w.p.session.terminateApplication(
+        w.p.session.runningApplication("com.apple.TextEdit")->pid));
+
+    EXPECT_NO_THROW(c.act(w, cards[0], cards[1]));
+    w.driver.advance(1);
+    EXPECT_EQ(w.barShown(), c.barUp);
+    EXPECT_TRUE(w.onScreenAgreesWithTheState(c.cardsListedNow));
+    EXPECT_FALSE(w.largeShown());
+  }
+}
+
+// ---- The Dock restarting while the bar is open.
+
+TEST(PreviewBarFaults, TheDockRestartingUnderTheBarChangesNothingTheUserCanSee) {
+  struct Case {
+    const char* name;
+    std::function<void(DefaultWorld&)> act;
+    std::optional<std::string> barFor;  // the application whose bar is up afterwards
+  };
+  const Case cases[] = {
+      {"the pointer stays on the icon", [](DefaultWorld&) {}, "com.apple.Safari"},
+      {"it moves on to a neighbour's icon", [](DefaultWorld& w) { w.hover("com.apple.Notes"); },
+       "com.apple.Notes"},
+      {"it leaves the Dock", [](DefaultWorld& w) { w.leave(); }, std::nullopt},
+      {"it presses where the icon was",
+       [](DefaultWorld& w) { w.driver.click(w.iconCentre("com.apple.Safari")); },
+       "com.apple.Safari"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefaultWorld w;
+    w.hover("com.apple.Safari");
+    w.p.session.setDockRunning(false);
+    EXPECT_NO_THROW(c.act(w));
+    w.driver.advance(0.5);
+    EXPECT_EQ(w.barShown(), c.barFor.has_value());
+    if (c.barFor) {
+      EXPECT_EQ(w.controller.viewModel()->currentBundleId(), c.barFor);
+    }
+    EXPECT_TRUE(w.onScreenAgreesWithTheState());
+
+    // The Dock is back with a new process; its icons are read again within 3 s.
+    w.p.session.setDockRunning(true);
+    w.driver.advance(3.5);
+    EXPECT_TRUE(w.onScreenAgreesWithTheState());
+    w.leave();
+    w.hover("com.apple.TextEdit");
+    EXPECT_TRUE(w.barShown());
+    EXPECT_EQ(w.controller.viewModel()->currentBundleId(), "com.apple.TextEdit");
+    EXPECT_TRUE(w.onScreenAgreesWithTheState());
+    w.leave();
+    EXPECT_FALSE(w.barShown());
+    EXPECT_TRUE(w.controller.stateManager().currentState().isHidden());
+  }
+}
+
+// ---- The screen-recording permission taken away while peeking.
+
+TEST(PreviewBarFaults, ThePermissionRevokedWhilePeekingLeavesNoImageOfAnotherWindow) {
+  struct Case {
+    const char* name;
+    std::function<void(DefaultWorld&)> act;
+    bool barUp;
+    bool largeUp;
+  };
+  const Case cases[] = {
+      // The image was taken before: it stays over its window.
+      {"the pointer stays on the card", [](DefaultWorld&) {}, true, true},
+      {"it moves on to the next card", [](DefaultWorld& w) { w.moveToCard(w.apple, w.brellow); },
+       true, false},
+      {"it leaves the card", [](DefaultWorld& w) { w.leaveCard(w.apple); }, true, false},
+      {"it clicks the card",
+       [](DefaultWorld& w) { w.controller.viewModel()->clickWindow(w.card(w.apple)); }, true,
+       false},
+      // No bar can be shown for the neighbour, and the one up belongs to another application.
+      {"it goes down to a neighbour's icon",
+       [](DefaultWorld& w) {
+         w.leaveCard(w.apple);
+         w.hover("com.apple.Notes");
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefaultWorld w;
+    w.hover("com.apple.Safari");
+    w.restOnCard(w.apple);
+    ASSERT_TRUE(w.largeShown());
+    w.p.session.setScreenRecordingGranted(false);
+
+    EXPECT_NO_THROW(c.act(w));
+    w.driver.advance(1);
+    EXPECT_EQ(w.barShown(), c.barUp);
+    EXPECT_EQ(w.largeShown(), c.largeUp);
+    EXPECT_TRUE(w.onScreenAgreesWithTheState());
+    // The windows keep their cards, without new pictures.
+    if (c.barUp) {
+      EXPECT_TRUE(PreviewBarWorld::sameWindows(w.cards(), w.listedNow("com.apple.Safari")));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brellow
