@@ -53,9 +53,12 @@ class MenuBarComponent final : public MenuBarControlling {
 };
 
 // The settings window's hover-preview switch starts and stops the shared preview bar controller
-// through these, at once. Not connected yet: until it is, the switch changes the setting only.
-HoverPreviewSwitch hoverPreviewSwitch(SharedServices& /*services*/) {
-  return {};
+// through these, at once.
+HoverPreviewSwitch hoverPreviewSwitch(SharedServices& services) {
+  PreviewBarController& controller = services.previewBarController();
+  return {.isStarted = [&controller] { return controller.isStarted(); },
+          .start = [&controller] { controller.start(); },
+          .stop = [&controller] { controller.stop(); }};
 }
 
 }  // namespace
