@@ -173,16 +173,16 @@ QColor colourFor(ColorRole role, Appearance appearance) {
 QFont fontFor(const FontSpec& font) {
   QFont::Weight weight = QFont::Normal;
   switch (font.weight) {
-    case FontWeight::regular:
+    case TextWeight::regular:
       weight = QFont::Normal;
       break;
-    case FontWeight::medium:
+    case TextWeight::medium:
       weight = QFont::Medium;
       break;
-    case FontWeight::semibold:
+    case TextWeight::semibold:
       weight = QFont::DemiBold;
       break;
-    case FontWeight::bold:
+    case TextWeight::bold:
       weight = QFont::Bold;
       break;
   }

@@ -15,7 +15,7 @@ constexpr double kIconSide = 64;
 constexpr double kIconBelow = 12, kTitleBelow = 8, kMessageBelow = 18;
 constexpr double kButtonHeight = 24, kButtonGap = 8, kButtonRadius = 6;
 constexpr double kCornerRadius = 12;
-constexpr FontSpec kTitle{13, FontWeight::bold};
+constexpr FontSpec kTitle{13, TextWeight::bold};
 constexpr FontSpec kMessage{11};
 constexpr FontSpec kButtonTitle{13};
 const Shadow kShadow{16, 6, 0.25};

@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kRowInsetY = 10, kRowInsetX = 8, kRowSpacing = 12, kIconSide = 28;
 constexpr double kNameSpacing = 2, kRemovePoints = 18, kSectionSpacing = 12;
-constexpr FontSpec kName{14, FontWeight::medium};
+constexpr FontSpec kName{14, TextWeight::medium};
 constexpr FontSpec kIdentifier{10};
 constexpr FontSpec kBadge{10};
 constexpr FontSpec kExplanation{11};

@@ -20,7 +20,7 @@ namespace brellow::settings_layout {
 
 // The platform's text styles, in points.
 inline constexpr FontSpec kBody{13};
-inline constexpr FontSpec kHeadline{13, FontWeight::bold};
+inline constexpr FontSpec kHeadline{13, TextWeight::bold};
 inline constexpr FontSpec kSubheadline{11};
 inline constexpr FontSpec kCaption{10};
 inline constexpr FontSpec kTitle2{17};

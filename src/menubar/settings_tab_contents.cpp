@@ -188,8 +188,8 @@ double smallWindowPreviewContent(Kit& kit, double x, double y, double width,
 double aboutHeader(Kit& kit, double x, double y, double width, const SettingsModel& model) {
   constexpr double kIconSide = 64, kSpacing = 16, kColumnSpacing = 6, kNameSpacing = 8;
   constexpr double kLinkSpacing = 12, kLinkGap = 4, kLinksAbove = 2;
-  constexpr FontSpec kName{kTitle2.points, FontWeight::bold};
-  constexpr FontSpec kLink{12, FontWeight::medium};
+  constexpr FontSpec kName{kTitle2.points, TextWeight::bold};
+  constexpr FontSpec kLink{12, TextWeight::medium};
   constexpr double kBadgeInsetX = 6, kBadgeInsetY = 2;
   // Where the baseline sits within a line, as a fraction of its height.
   constexpr double kBaselineRatio = 0.8;

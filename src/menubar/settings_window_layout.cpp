@@ -24,7 +24,7 @@ constexpr double kHeaderTopInset = -10;
 constexpr double kHeaderBackgroundAbove = 100;
 constexpr double kContentTopInset = 12;
 constexpr double kContentBottomInset = 32;
-constexpr FontSpec kHeaderTitle{24, FontWeight::bold};
+constexpr FontSpec kHeaderTitle{24, TextWeight::bold};
 
 // The tab list.
 constexpr double kTabListTop = 40;
@@ -53,7 +53,7 @@ void previewGlyph(Kit& kit, const ViewRect& frame, bool selected) {
 }
 
 void tabList(Kit& kit, const SettingsModel& model, const SettingsViewState& view) {
-  constexpr FontSpec kTitle{14}, kSelectedTitle{14, FontWeight::medium};
+  constexpr FontSpec kTitle{14}, kSelectedTitle{14, TextWeight::medium};
   kit.fill(ViewRect(0, 0, kSettingsSidebarWidth, kSettingsWindowSize.height), 0,
            {ColorRole::sidebarBackground});
   kit.fill(ViewRect(kSettingsSidebarWidth - 1, 0, 1, kSettingsWindowSize.height), 0,

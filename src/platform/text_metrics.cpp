@@ -49,15 +49,15 @@ double emAdvance(std::uint32_t c) {
   return 0.6;
 }
 
-double weightFactor(FontWeight weight) {
+double weightFactor(TextWeight weight) {
   switch (weight) {
-    case FontWeight::regular:
+    case TextWeight::regular:
       return 1.0;
-    case FontWeight::medium:
+    case TextWeight::medium:
       return 1.03;
-    case FontWeight::semibold:
+    case TextWeight::semibold:
       return 1.06;
-    case FontWeight::bold:
+    case TextWeight::bold:
       return 1.09;
   }
   return 1.0;

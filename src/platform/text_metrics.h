@@ -9,12 +9,12 @@
 
 namespace brellow {
 
-enum class FontWeight { regular, medium, semibold, bold };
+enum class TextWeight { regular, medium, semibold, bold };
 
 // The system font at a size in points.
 struct FontSpec {
   double points = 13;
-  FontWeight weight = FontWeight::regular;
+  TextWeight weight = TextWeight::regular;
   bool operator==(const FontSpec&) const = default;
 };
 
