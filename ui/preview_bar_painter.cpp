@@ -25,8 +25,6 @@ QFont::Weight toQt(FontWeight weight) {
       return QFont::Normal;
     case FontWeight::medium:
       return QFont::Medium;
-    case FontWeight::semibold:
-      return QFont::DemiBold;
     case FontWeight::bold:
       return QFont::Bold;
   }

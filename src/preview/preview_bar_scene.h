@@ -15,7 +15,6 @@
 
 #include "base/geometry.h"
 #include "base/image.h"
-#include "platform/text_metrics.h"  // FontWeight
 #include "preview/thumbnail_card_layout.h"
 
 namespace brellow {
@@ -35,6 +34,8 @@ struct Fill {
   double opacity = 1;
   bool operator==(const Fill&) const = default;
 };
+
+enum class FontWeight { regular, medium, bold };
 
 // One line of the system font, centred in its box and truncated at its end.
 struct TextLine {
