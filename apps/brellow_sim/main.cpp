@@ -100,6 +100,8 @@ int runRealTime(const SimOptions& options, const SimSessionConfig& config,
       dispatch.mainLoop().stop();
     };
     quitSignals.setHandler([&] { dispatch.main().async(quit); });
+    // "Quit Brellow" in the status menu quits the same way.
+    app.desktop.statusBar.setTerminateHandler([&] { dispatch.main().async(quit); });
 
     dispatch.main().async([&] { app.delegate.applicationDidFinishLaunching(); });
     if (options.runForSeconds) dispatch.main().asyncAfter(*options.runForSeconds, quit);
@@ -107,6 +109,7 @@ int runRealTime(const SimOptions& options, const SimSessionConfig& config,
 
     // From here a quit signal ends the process at once: the shut-down has run.
     quitSignals.setHandler(nullptr);
+    app.desktop.statusBar.setTerminateHandler(nullptr);
     // Work still queued refers to the application: drop it while the application exists.
     dispatch.shutDown();
   }
