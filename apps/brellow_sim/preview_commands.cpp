@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "brellow_sim/script_text.h"
 #include "preview/preview_bar_content.h"
 #include "preview/preview_bar_controller.h"
 #include "preview/preview_bar_view_model.h"
@@ -12,13 +13,6 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 using Outcome = std::optional<std::string>;
-
-std::string describe(const ScreenRect& r) {
-  char text[96];
-  std::snprintf(text, sizeof text, "(%g, %g, %g × %g)", r.origin.x, r.origin.y, r.size.width,
-                r.size.height);
-  return text;
-}
 
 // The bar's cards as the script sees them: none while no bar is on screen.
 std::vector<WindowInfo> cardsOnScreen(PreviewBarController& controller) {

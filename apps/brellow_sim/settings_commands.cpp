@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "brellow_sim/script_text.h"
 #include "menubar/settings_window_content.h"
 
 namespace brellow::sim {
@@ -12,13 +13,6 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 using Outcome = std::optional<std::string>;
-
-std::string describe(const ScreenRect& r) {
-  char text[96];
-  std::snprintf(text, sizeof text, "(%g, %g, %g × %g)", r.origin.x, r.origin.y, r.size.width,
-                r.size.height);
-  return text;
-}
 
 // The settings window as the session has it: its frame and visibility, and its content.
 struct SettingsOnScreen {

@@ -16,6 +16,7 @@
 #include "preview/preview_bar_view_model.h"
 #include "settings/settings_manager.h"
 #include "sim/default_session.h"
+#include "support/log_lines.h"
 #include "support/test_platform.h"
 
 namespace brellow {
@@ -138,13 +139,7 @@ struct PreviewBarControllerTest : ::testing::Test {
     return {f.minX(), 900 - f.minY() - f.height(), f.width(), f.height()};
   }
   std::vector<std::string> logLines() {
-    services.debugLogger().flush();
-    std::vector<std::string> lines;
-    for (const std::string& line : p.output.lines()) {
-      const auto end = line.find("] ");
-      lines.push_back(end == std::string::npos ? line : line.substr(end + 2));
-    }
-    return lines;
+    return testing::untimedLogLines(services.debugLogger(), p.output);
   }
   std::size_t logged(const std::string& line) {
     const auto lines = logLines();

@@ -23,6 +23,7 @@
 #include "preview/preview_bar_controller.h"
 #include "preview/preview_bar_geometry.h"
 #include "preview/preview_bar_view_model.h"
+#include "support/log_lines.h"
 #include "support/test_platform.h"
 #include "windows/window_thumbnail_service.h"
 
@@ -189,13 +190,7 @@ struct PreviewBarWorld {
 
   // ---- The log, without the time stamps.
   std::vector<std::string> logLines() {
-    services.debugLogger().flush();
-    std::vector<std::string> lines;
-    for (const std::string& line : p.output.lines()) {
-      const auto end = line.find("] ");
-      lines.push_back(end == std::string::npos ? line : line.substr(end + 2));
-    }
-    return lines;
+    return untimedLogLines(services.debugLogger(), p.output);
   }
   std::size_t logged(const std::string& line) {
     const auto lines = logLines();

@@ -19,6 +19,7 @@
 #include "preview/preview_state_manager.h"
 #include "settings/settings_manager.h"
 #include "sim/default_session.h"
+#include "support/log_lines.h"
 #include "support/test_platform.h"
 #include "windows/window_thumbnail_service.h"
 
@@ -124,13 +125,7 @@ struct PreviewWorld {
 
   // ---- The log, without the time stamps.
   std::vector<std::string> logLines() {
-    services.debugLogger().flush();
-    std::vector<std::string> lines;
-    for (const std::string& line : p.output.lines()) {
-      const auto end = line.find("] ");
-      lines.push_back(end == std::string::npos ? line : line.substr(end + 2));
-    }
-    return lines;
+    return untimedLogLines(services.debugLogger(), p.output);
   }
   // The lines logged since the last call.
   std::vector<std::string> newLogLines() {
