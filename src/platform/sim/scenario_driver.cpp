@@ -8,17 +8,6 @@ namespace brellow {
 
 namespace {
 
-bool isPress(CGEventType type) {
-  return type == CGEventType::leftMouseDown || type == CGEventType::rightMouseDown ||
-         type == CGEventType::otherMouseDown;
-}
-
-std::string formatPoint(GlobalPoint p) {
-  char text[64];
-  std::snprintf(text, sizeof text, "(%g, %g)", p.x, p.y);
-  return text;
-}
-
 std::string formatTime(double t) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3f", t);
@@ -29,7 +18,11 @@ std::string formatTime(double t) {
 
 ScenarioDriver::ScenarioDriver(SimDesktop& desktop, Dispatch& dispatch, MainLoop& loop,
                                double settleSeconds)
-    : desktop_(desktop), dispatch_(dispatch), loop_(loop), settleSeconds_(settleSeconds) {}
+    : desktop_(desktop),
+      dispatch_(dispatch),
+      loop_(loop),
+      settleSeconds_(settleSeconds),
+      route_(desktop, dispatch.clock()) {}
 
 // ---- Input.
 
@@ -39,55 +32,7 @@ void ScenarioDriver::post(CGEvent event) {
 }
 
 void ScenarioDriver::deliver(const CGEvent& event) {
-  const auto passed = desktop_.eventTaps.deliver(event);
-  const bool press = isPress(event.type);
-  PressRecord record;
-  if (press) {
-    record.time = dispatch_.clock().now();
-    record.button =
-        event.type == CGEventType::rightMouseDown ? MouseButton::right : MouseButton::left;
-    record.location = event.location;
-  }
-  if (!passed.event) {
-    if (press) {
-      record.fate = PressRecord::Fate::swallowedByTap;
-      record.tapIndex = passed.swallowedBy;
-      presses_.push_back(record);
-    }
-    return;
-  }
-  const CGEvent& e = *passed.event;
-  // The menu bar lies above every window: this application's status items come first, and
-  // an open menu takes the next press wherever it lands.
-  const bool menuWasOpen = press && desktop_.statusBar.openMenu().has_value();
-  if (desktop_.statusBar.handleMouse(e)) {
-    if (press) {
-      record.fate = menuWasOpen ? PressRecord::Fate::closedMenu : PressRecord::Fate::statusItem;
-      presses_.push_back(record);
-    }
-    return;
-  }
-  const auto screens = desktop_.session.screens();
-  const double height = screens.empty() ? 0 : screens.front().frame.height();
-  const ScreenPoint location = toScreenSpace(e.location, height);
-  // This application's own window under the pointer gets the event, after its local
-  // monitors; the pointer's coming and going is tracked on every event.
-  if (const auto own = desktop_.floatingWindows.trackPointer(location)) {
-    const auto local = desktop_.eventMonitors.deliverLocal(e);
-    if (local) desktop_.floatingWindows.deliver(own, *local, location);
-    if (press) {
-      record.fate =
-          local ? PressRecord::Fate::ownWindow : PressRecord::Fate::swallowedByLocalMonitor;
-      presses_.push_back(record);
-    }
-    return;
-  }
-  desktop_.eventMonitors.deliverGlobal(e);
-  if (press) {
-    record.fate = PressRecord::Fate::reachedSystem;
-    record.outcome = desktop_.session.systemPress(e.location, e.type);
-    presses_.push_back(record);
-  }
+  route_.deliver(event);
 }
 
 void ScenarioDriver::movePointer(GlobalPoint location) {
@@ -170,13 +115,13 @@ std::vector<SimWindowState> ScenarioDriver::windowStates() const {
 
 int ScenarioDriver::swallowedCount() const {
   int n = 0;
-  for (const auto& p : presses_) n += p.fate == PressRecord::Fate::swallowedByTap;
+  for (const auto& p : presses()) n += p.fate == PressRecord::Fate::swallowedByTap;
   return n;
 }
 
 int ScenarioDriver::dockPressCount() const {
   int n = 0;
-  for (const auto& p : presses_) n += p.outcome.target == SimClickTarget::dockItem;
+  for (const auto& p : presses()) n += p.outcome.target == SimClickTarget::dockItem;
   return n;
 }
 
@@ -186,41 +131,6 @@ std::vector<SimPostedRecord> ScenarioDriver::postedRecords() const {
 
 std::vector<std::string> ScenarioDriver::openedURLs() const {
   return desktop_.session.openedURLs();
-}
-
-std::string ScenarioDriver::describe(const PressRecord& p) const {
-  std::string text = std::string(p.button == MouseButton::left ? "left" : "right") + " press at " +
-                     formatPoint(p.location) + ": ";
-  switch (p.fate) {
-    case PressRecord::Fate::swallowedByTap:
-      return text + "swallowed by tap " + std::to_string(p.tapIndex);
-    case PressRecord::Fate::swallowedByLocalMonitor:
-      return text + "swallowed by a local monitor on Brellow's window";
-    case PressRecord::Fate::ownWindow:
-      return text + "reached Brellow's window";
-    case PressRecord::Fate::statusItem:
-      return text + "reached Brellow's status item in the menu bar";
-    case PressRecord::Fate::closedMenu:
-      return text + "closed the open menu";
-    case PressRecord::Fate::reachedSystem:
-      break;
-  }
-  switch (p.outcome.target) {
-    case SimClickTarget::dockItem:
-      return text + "reached the Dock item of " +
-             (p.outcome.bundleId.empty() ? std::string("(no application)") : p.outcome.bundleId) +
-             ": " + p.outcome.effect;
-    case SimClickTarget::window:
-      return text + "reached window " + std::to_string(p.outcome.windowNumber) + " of " +
-             p.outcome.bundleId + ": " + p.outcome.effect;
-    case SimClickTarget::desktop:
-      return text + "reached the desktop" +
-             (p.outcome.effect.empty() ? std::string() : ": " + p.outcome.effect);
-    case SimClickTarget::nothing:
-      break;
-  }
-  return text + "reached nothing" +
-         (p.outcome.effect.empty() ? std::string() : " (" + p.outcome.effect + ")");
 }
 
 std::string ScenarioDriver::stateReport() const {
@@ -243,7 +153,7 @@ std::string ScenarioDriver::stateReport() const {
     if (w.isMain) out << ", main";
     out << "\n";
   }
-  out << "presses: " << presses_.size() << " (" << swallowedCount() << " swallowed by taps, "
+  out << "presses: " << presses().size() << " (" << swallowedCount() << " swallowed by taps, "
       << dockPressCount() << " reached the Dock)\n";
   return out.str();
 }
@@ -295,7 +205,7 @@ std::optional<std::string> ScenarioDriver::check(const ScriptCommand& c) const {
 int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput& out) {
   int failures = 0;
   for (const auto& c : script) {
-    const std::size_t pressesBefore = presses_.size();
+    const std::size_t pressesBefore = presses().size();
     out.writeLine("[" + formatTime(dispatch_.clock().now()) + "] " + c.source);
     switch (c.op) {
       case ScriptOp::move:
@@ -386,8 +296,8 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
         }
         break;
     }
-    for (std::size_t i = pressesBefore; i < presses_.size(); ++i)
-      out.writeLine("  " + describe(presses_[i]));
+    for (std::size_t i = pressesBefore; i < presses().size(); ++i)
+      out.writeLine("  " + describePress(presses()[i]));
   }
   return failures;
 }

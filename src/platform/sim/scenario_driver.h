@@ -4,12 +4,9 @@
 // moves, presses, releases, clicks, scrolls and time, then reads of the session's state and
 // of what became of every press.
 //
-// Every mouse event is posted to the main queue and runs there through the event taps in
-// order (SimEventTaps::deliver); what passes goes to this application's own floating window
-// under the pointer (through the local monitors, then to the window's content, which also
-// hears the pointer enter and leave), or else to the global monitors and then to the system
-// (SimSession::systemPress: a Dock item, a window, the desktop). Each action lets the main
-// queue run what it queued before returning.
+// Every mouse event is posted to the main queue and runs there down the input route
+// (sim_input_route.h: the taps, the status items, this application's own windows, the global
+// monitors, the system). Each action lets the main queue run what it queued before returning.
 //
 // Time passes through the main loop: on a VirtualDispatch's loop it is virtual (advance()
 // moves the clock and runs what comes due); on a real loop (the built-in one or a toolkit's),
@@ -26,26 +23,10 @@
 #include "base/virtual_dispatch.h"
 #include "platform/sim/scenario_script.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_input_route.h"
 #include "platform/standard_output.h"
 
 namespace brellow {
-
-struct PressRecord {
-  enum class Fate {
-    swallowedByTap,           // an active tap returned nothing
-    swallowedByLocalMonitor,  // on this application's window, a local monitor kept it
-    ownWindow,                // on this application's window
-    statusItem,               // this application's status item in the menu bar
-    closedMenu,               // a status item's menu was open: the press closed it
-    reachedSystem,            // the Dock, another window or the desktop got it (see outcome)
-  };
-  double time = 0;
-  MouseButton button = MouseButton::left;
-  GlobalPoint location;
-  Fate fate = Fate::reachedSystem;
-  int tapIndex = -1;  // the swallowing tap, in delivery order
-  SimClickOutcome outcome;
-};
 
 class ScenarioDriver {
  public:
@@ -73,7 +54,7 @@ class ScenarioDriver {
   std::optional<std::string> frontmostBundleId() const;
   std::vector<std::string> hiddenBundleIds() const;
   std::vector<SimWindowState> windowStates() const;  // front-most first
-  const std::vector<PressRecord>& presses() const { return presses_; }
+  const std::vector<PressRecord>& presses() const { return route_.presses(); }
   int swallowedCount() const;
   int dockPressCount() const;  // presses that reached a Dock item
   std::vector<SimPostedRecord> postedRecords() const;
@@ -99,15 +80,14 @@ class ScenarioDriver {
   void post(CGEvent event);
   void deliver(const CGEvent& event);
   std::optional<std::string> check(const ScriptCommand& command) const;
-  std::string describe(const PressRecord& press) const;
 
   SimDesktop& desktop_;
   Dispatch& dispatch_;
   MainLoop& loop_;
   const double settleSeconds_;
   std::set<MouseButton> buttonsDown_;
-  std::vector<PressRecord> presses_;
   std::vector<std::pair<HostVerb, HostCommandHandler>> hostCommands_;
+  SimInputRoute route_;
 };
 
 }  // namespace brellow

@@ -49,13 +49,20 @@ struct SimFloatingWindow::State {
   std::optional<Animation<ScreenRect>> frameAnimation;
   std::shared_ptr<FloatingWindowContent> content;
   int displayRequests = 0;
+  std::shared_ptr<const SimChangeSignal> changes;  // may be null
+
+  void changed() const {
+    if (changes) changes->notify();
+  }
 };
 
-std::shared_ptr<SimFloatingWindow::State> SimFloatingWindow::makeState(std::uint64_t id,
-                                                                       const ScreenRect& frame) {
+std::shared_ptr<SimFloatingWindow::State> SimFloatingWindow::makeState(
+    std::uint64_t id, const ScreenRect& frame,
+    std::shared_ptr<const SimChangeSignal> changes) {
   auto state = std::make_shared<State>();
   state->id = id;
   state->frame = frame;
+  state->changes = std::move(changes);
   return state;
 }
 
@@ -64,7 +71,8 @@ SimFloatingWindowSnapshot SimFloatingWindow::snapshot(const State& s, double now
   return {s.id,      valueAt(s.frameAnimation, s.frame, now),
           s.level,   valueAt(s.alphaAnimation, s.alpha, now),
           s.visible, s.ignoresMouse,
-          s.content, s.displayRequests};
+          s.content, s.displayRequests,
+          s.alphaAnimation.has_value() || s.frameAnimation.has_value()};
 }
 
 SimFloatingWindow::SimFloatingWindow(Dispatch& dispatch, std::shared_ptr<State> state,
@@ -87,6 +95,8 @@ SimFloatingWindow::~SimFloatingWindow() {
   if (state_->alphaAnimation) state_->alphaAnimation->item->cancel();
   if (state_->frameAnimation) state_->frameAnimation->item->cancel();
   state_->visible = false;
+  // The state outlives this window only in snapshots; whoever draws it learns it is gone.
+  if (state_->changes) state_->changes->notify();
 }
 
 void SimFloatingWindow::setContent(std::shared_ptr<FloatingWindowContent> content) {
@@ -104,12 +114,16 @@ void SimFloatingWindow::setContent(std::shared_ptr<FloatingWindowContent> conten
   if (content) {
     content->setNeedsDisplayHandler([weak = std::weak_ptr<State>(state_)] {
       if (auto s = weak.lock()) {
-        std::lock_guard lock(s->mutex);
-        ++s->displayRequests;
+        {
+          std::lock_guard lock(s->mutex);
+          ++s->displayRequests;
+        }
+        s->changed();
       }
     });
     content->windowDidChange(this);
   }
+  state_->changed();
 }
 
 std::shared_ptr<FloatingWindowContent> SimFloatingWindow::content() const {
@@ -141,20 +155,32 @@ bool SimFloatingWindow::ignoresMouseEvents() const {
 }
 
 void SimFloatingWindow::setLevel(int level) {
-  std::lock_guard lock(state_->mutex);
-  state_->level = level;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->level = level;
+  }
+  state_->changed();
 }
 void SimFloatingWindow::orderFront() {
-  std::lock_guard lock(state_->mutex);
-  state_->visible = true;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->visible = true;
+  }
+  state_->changed();
 }
 void SimFloatingWindow::orderOut() {
-  std::lock_guard lock(state_->mutex);
-  state_->visible = false;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->visible = false;
+  }
+  state_->changed();
 }
 void SimFloatingWindow::setIgnoresMouseEvents(bool ignores) {
-  std::lock_guard lock(state_->mutex);
-  state_->ignoresMouse = ignores;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->ignoresMouse = ignores;
+  }
+  state_->changed();
 }
 
 namespace {
@@ -178,6 +204,7 @@ void endAnimation(Dispatch& dispatch, State& s, Value<T> value, Slot<T> slot) {
     completion = std::move(animation->completion);
     animation.reset();
   }
+  s.changed();
   if (completion) dispatch.main().async(std::move(completion));
 }
 
@@ -202,6 +229,7 @@ void startAnimation(Dispatch& dispatch, const std::shared_ptr<State>& state, Val
       done = std::move(animation->completion);
       animation.reset();
     }
+    s->changed();
     if (done) done();
   });
   (*state).*slot = std::move(a);
@@ -219,14 +247,20 @@ void SimFloatingWindow::endFrameAnimation() {
 
 void SimFloatingWindow::setAlpha(double alpha) {
   endAlphaAnimation();
-  std::lock_guard lock(state_->mutex);
-  state_->alpha = alpha;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->alpha = alpha;
+  }
+  state_->changed();
 }
 
 void SimFloatingWindow::setFrame(const ScreenRect& frame) {
   endFrameAnimation();
-  std::lock_guard lock(state_->mutex);
-  state_->frame = frame;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->frame = frame;
+  }
+  state_->changed();
 }
 
 void SimFloatingWindow::animateAlpha(double to, double durationSeconds, TimingCurve curve,
@@ -234,6 +268,7 @@ void SimFloatingWindow::animateAlpha(double to, double durationSeconds, TimingCu
   endAlphaAnimation();
   startAnimation(dispatch_, state_, &State::alpha, &State::alphaAnimation, to, durationSeconds,
                  curve, std::move(completion));
+  state_->changed();
 }
 
 void SimFloatingWindow::animateFrame(const ScreenRect& to, double durationSeconds,
@@ -241,6 +276,7 @@ void SimFloatingWindow::animateFrame(const ScreenRect& to, double durationSecond
   endFrameAnimation();
   startAnimation(dispatch_, state_, &State::frame, &State::frameAnimation, to, durationSeconds,
                  curve, std::move(completion));
+  state_->changed();
 }
 
 }  // namespace brellow

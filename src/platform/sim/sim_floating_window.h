@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "base/dispatch.h"
 #include "platform/floating_windows.h"
 #include "platform/screens.h"
+#include "platform/sim/sim_change_signal.h"
 
 namespace brellow {
 
@@ -26,6 +28,7 @@ struct SimFloatingWindowSnapshot {
   bool ignoresMouseEvents = false;
   std::shared_ptr<FloatingWindowContent> content;
   int displayRequests = 0;  // how often its contents asked to be drawn again
+  bool animating = false;   // its opacity or frame is moving now
 };
 
 class SimFloatingWindow final : public FloatingWindow {
@@ -35,7 +38,8 @@ class SimFloatingWindow final : public FloatingWindow {
   // `screens`: what center() centres on (nullptr: no screens; the window stays put).
   SimFloatingWindow(Dispatch& dispatch, std::shared_ptr<State> state, Screens* screens = nullptr);
   ~SimFloatingWindow() override;
-  static std::shared_ptr<State> makeState(std::uint64_t id, const ScreenRect& frame);
+  static std::shared_ptr<State> makeState(std::uint64_t id, const ScreenRect& frame,
+                                          std::shared_ptr<const SimChangeSignal> changes);
   static SimFloatingWindowSnapshot snapshot(const State& state, double now);
 
   ScreenRect frame() const override;

@@ -31,6 +31,10 @@ class SimFloatingWindows final : public FloatingWindows {
   // The window that takes a mouse event at `location` (screen space), if any.
   std::optional<SimFloatingWindowSnapshot> windowAt(ScreenPoint location) const;
 
+  // Called on the main thread after any of its windows changed (what a picture of the screen
+  // redraws from). Nothing: no calls.
+  void setChangeHandler(std::function<void()> handler) { changes_->setHandler(std::move(handler)); }
+
   // ---- Pointer input. A window that takes mouse events, handed from one step to the next.
   using Target = std::shared_ptr<SimFloatingWindow::State>;
   // The pointer is at `location` now: the window it was over before (if another) gets
@@ -50,6 +54,8 @@ class SimFloatingWindows final : public FloatingWindows {
   mutable std::vector<std::weak_ptr<SimFloatingWindow::State>> states_;
   std::uint64_t nextId_ = 1;
   std::weak_ptr<SimFloatingWindow::State> pointerWindow_;
+  const std::shared_ptr<SimChangeSignal> changes_ =
+      std::make_shared<SimChangeSignal>();
 };
 
 }  // namespace brellow

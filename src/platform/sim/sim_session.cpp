@@ -104,6 +104,16 @@ SimSession::SimSession(const SimSessionConfig& config)
   enterRegistry();
 }
 
+void SimSession::setChangeHandler(std::function<void()> handler) {
+  std::lock_guard lock(changeHandlerMutex_);
+  changeHandler_ = std::move(handler);
+}
+
+void SimSession::notifyChanged() const {
+  std::lock_guard lock(changeHandlerMutex_);
+  if (changeHandler_) changeHandler_();
+}
+
 SimSession::~SimSession() {
   leaveRegistry();
 }

@@ -9,13 +9,15 @@
 // visible at once on both.
 //
 // Safe from any thread: every member takes the session's lock for its whole duration and
-// never calls out while holding it (the session has no callbacks at all). Logic reads it from
-// the main thread, global queues and serial background queues at the same time.
+// never calls out while holding it. Logic reads it from the main thread, global queues and
+// serial background queues at the same time. Its one callback, the change handler, runs after
+// a member that may have changed the model has let the lock go, on that member's thread.
 
 #include <sys/types.h>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -133,6 +135,10 @@ class SimSession {
   void setHomeFolder(std::string path);
   std::string downloadsFolder() const;  // home + "/Downloads"
 
+  // Called after every member that may have changed the model, on the caller's thread, with
+  // no lock held (a picture of the session redraws from it). Nothing: no calls.
+  void setChangeHandler(std::function<void()> handler);
+
   // ---- What applications and the user do. False when there is no such live thing.
   bool hideApplication(pid_t pid);
   bool unhideApplication(pid_t pid);
@@ -237,14 +243,25 @@ class SimSession {
 
   // The session's lock. Taken in a member that may change the model (a non-const one), it
   // also counts a new state of the model, which retires the window lists built so far.
+  // Letting go of it after a change calls the change handler.
   class SessionLock {
    public:
-    explicit SessionLock(SimSession& session) : lock_(session.mutex_) { ++session.generation_; }
+    explicit SessionLock(SimSession& session) : lock_(session.mutex_), changed_(&session) {
+      ++session.generation_;
+    }
     explicit SessionLock(const SimSession& session) : lock_(session.mutex_) {}
+    ~SessionLock() {
+      lock_.unlock();
+      if (changed_) changed_->notifyChanged();
+    }
+    SessionLock(const SessionLock&) = delete;
+    SessionLock& operator=(const SessionLock&) = delete;
 
    private:
-    std::lock_guard<std::mutex> lock_;
+    std::unique_lock<std::mutex> lock_;
+    SimSession* changed_ = nullptr;
   };
+  void notifyChanged() const;
 
   // All below with mutex_ held.
   Process* liveProcess(pid_t pid);
@@ -285,6 +302,8 @@ class SimSession {
   void closePendingCaptures();
 
   mutable std::mutex mutex_;
+  mutable std::mutex changeHandlerMutex_;
+  std::function<void()> changeHandler_;  // guarded by changeHandlerMutex_
   std::uint64_t generation_ = 0;  // counts the states of the model
   mutable std::uint64_t cachedListsGeneration_ = ~std::uint64_t{0};
   mutable std::map<std::pair<std::uint32_t, std::uint32_t>, CFDictionaryList> cachedLists_;

@@ -20,19 +20,29 @@ class SimStatusBar::Item final : public StatusItem {
  public:
   Item(SimStatusBar& bar, std::shared_ptr<ItemState> state) : bar_(bar), state_(std::move(state)) {}
   ~Item() override {
-    std::lock_guard lock(bar_.mutex_);
-    if (bar_.openMenu_ && bar_.openMenu_->itemId == state_->id) bar_.openMenu_.reset();
+    {
+      std::lock_guard lock(bar_.mutex_);
+      if (bar_.openMenu_ && bar_.openMenu_->itemId == state_->id) bar_.openMenu_.reset();
+    }
+    bar_.changes_.notify();
   }
 
   void setImage(StatusItemImage image) override {
-    std::lock_guard lock(bar_.mutex_);
-    state_->image = std::move(image);
+    {
+      std::lock_guard lock(bar_.mutex_);
+      state_->image = std::move(image);
+    }
+    bar_.changes_.notify();
   }
   void setVisible(bool visible) override {
-    std::lock_guard lock(bar_.mutex_);
-    state_->visible = visible;
-    // A menu does not stay open on an item that went away.
-    if (!visible && bar_.openMenu_ && bar_.openMenu_->itemId == state_->id) bar_.openMenu_.reset();
+    {
+      std::lock_guard lock(bar_.mutex_);
+      state_->visible = visible;
+      // A menu does not stay open on an item that went away.
+      if (!visible && bar_.openMenu_ && bar_.openMenu_->itemId == state_->id)
+        bar_.openMenu_.reset();
+    }
+    bar_.changes_.notify();
   }
   bool isVisible() const override {
     std::lock_guard lock(bar_.mutex_);
@@ -76,6 +86,7 @@ std::unique_ptr<StatusItem> SimStatusBar::statusItem(double length) {
     state->length = length;
     items_.push_back(state);
   }
+  changes_.notify();
   return std::make_unique<Item>(*this, std::move(state));
 }
 
@@ -125,9 +136,12 @@ void SimStatusBar::setTerminateHandler(std::function<void()> handler) {
 }
 
 void SimStatusBar::open(const std::shared_ptr<ItemState>& item, MenuRef menu) {
-  std::lock_guard lock(mutex_);
-  if (!item->visible) return;
-  openMenu_ = SimOpenMenu{item->id, frameOf(*item), std::move(menu)};
+  {
+    std::lock_guard lock(mutex_);
+    if (!item->visible) return;
+    openMenu_ = SimOpenMenu{item->id, frameOf(*item), std::move(menu)};
+  }
+  changes_.notify();
 }
 
 std::shared_ptr<SimStatusBar::ItemState> SimStatusBar::itemAt(GlobalPoint location) const {
@@ -150,25 +164,29 @@ bool SimStatusBar::handleMouse(const CGEvent& event) {
   std::function<void()> action;
   {
     std::lock_guard lock(mutex_);
-    if (press) {
-      if (openMenu_) {  // a press anywhere closes the open menu
-        openMenu_.reset();
-        swallowRelease_ = true;
-        return true;
-      }
+    if (press && !openMenu_) {
       pressedItem_ = item;
       return item != nullptr;
     }
-    if (std::exchange(swallowRelease_, false)) return true;
-    const auto pressed = pressedItem_.lock();
-    pressedItem_.reset();
-    if (!pressed) return false;
-    unsigned button = 0;
-    if (event.type == CGEventType::leftMouseUp) button = kStatusItemLeftMouseUp;
-    if (event.type == CGEventType::rightMouseUp) button = kStatusItemRightMouseUp;
-    if (pressed == item && (pressed->sendActionOn & button)) action = pressed->action;
+    if (release) {
+      if (std::exchange(swallowRelease_, false)) return true;
+      const auto pressed = pressedItem_.lock();
+      pressedItem_.reset();
+      if (!pressed) return false;
+      unsigned button = 0;
+      if (event.type == CGEventType::leftMouseUp) button = kStatusItemLeftMouseUp;
+      if (event.type == CGEventType::rightMouseUp) button = kStatusItemRightMouseUp;
+      if (pressed == item && (pressed->sendActionOn & button)) action = pressed->action;
+    } else {  // a press anywhere closes the open menu
+      openMenu_.reset();
+      swallowRelease_ = true;
+    }
   }
-  if (action) action();
+  if (release) {
+    if (action) action();
+  } else {
+    changes_.notify();
+  }
   return true;
 }
 
@@ -190,6 +208,7 @@ bool SimStatusBar::chooseMenuItem(std::string_view title) {
       terminate = terminateHandler_;
     }
   }
+  changes_.notify();
   if (chosen.standardAction == MenuItem::StandardAction::terminate) {
     if (terminate) terminate();
   } else if (chosen.action) {
@@ -199,9 +218,13 @@ bool SimStatusBar::chooseMenuItem(std::string_view title) {
 }
 
 bool SimStatusBar::dismissMenu() {
-  std::lock_guard lock(mutex_);
-  const bool wasOpen = openMenu_.has_value();
-  openMenu_.reset();
+  bool wasOpen = false;
+  {
+    std::lock_guard lock(mutex_);
+    wasOpen = openMenu_.has_value();
+    openMenu_.reset();
+  }
+  if (wasOpen) changes_.notify();
   return wasOpen;
 }
 

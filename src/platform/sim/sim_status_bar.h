@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/event_taps.h"
+#include "platform/sim/sim_change_signal.h"
 #include "platform/sim/sim_session.h"
 #include "platform/status_bar.h"
 
@@ -80,6 +81,9 @@ class SimStatusBar final : public StatusBar {
   bool dismissMenu();
   // What choosing the standard terminate action does (the host quits through its shut-down).
   void setTerminateHandler(std::function<void()> handler);
+  // Called after an item or the open menu changed, on the thread of the change, without the
+  // bar's lock (what a picture of the menu bar redraws from). Nothing: no calls.
+  void setChangeHandler(std::function<void()> handler) { changes_.setHandler(std::move(handler)); }
 
   struct ItemState;
 
@@ -99,6 +103,7 @@ class SimStatusBar final : public StatusBar {
   bool swallowRelease_ = false;
   int terminateRequests_ = 0;
   std::function<void()> terminateHandler_;
+  SimChangeSignal changes_;
 };
 
 }  // namespace brellow
