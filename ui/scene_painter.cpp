@@ -1,5 +1,7 @@
 #include "ui/scene_painter.h"
 
+#include "ui/qt_image_cache.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLinearGradient>
@@ -141,7 +143,7 @@ void paint(QPainter& painter, const SceneText& item, Appearance appearance) {
                    QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
 }
 
-void paint(QPainter& painter, const SceneImage& item, Appearance appearance) {
+void paint(QPainter& painter, const SceneImage& item, Appearance appearance, QtImageCache* images) {
   if (!item.image || item.image->isEmpty()) return;
   const QRectF rect = toQt(item.rect);
   const QPainterPath clip = roundedPath(rect, item.cornerRadius);
@@ -149,7 +151,11 @@ void paint(QPainter& painter, const SceneImage& item, Appearance appearance) {
   painter.save();
   painter.setClipPath(clip, Qt::IntersectClip);
   painter.setOpacity(painter.opacity() * item.opacity);
-  painter.drawImage(rect, toQImage(*item.image));
+  if (images) {
+    painter.drawImage(rect, images->imageFor(item.image));
+  } else {
+    painter.drawImage(rect, toQImage(*item.image));
+  }
   painter.restore();
   if (item.borderGradient) {
     const auto& stops = *item.borderGradient;
@@ -189,7 +195,7 @@ QFont fontFor(const FontSpec& font) {
   return systemFont(font.points, weight);
 }
 
-void paintScene(QPainter& painter, const Scene& scene) {
+void paintScene(QPainter& painter, const Scene& scene, QtImageCache* images) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
@@ -203,7 +209,7 @@ void paintScene(QPainter& painter, const Scene& scene) {
       drawSymbol(painter, symbol->name, toQt(symbol->box), symbol->points,
                  colourOf(symbol->paint, scene.appearance));
     } else if (const auto* image = std::get_if<SceneImage>(&item)) {
-      paint(painter, *image, scene.appearance);
+      paint(painter, *image, scene.appearance, images);
     } else if (const auto* clip = std::get_if<SceneClip>(&item)) {
       if (clip->rect) {
         painter.setClipRect(toQt(*clip->rect));

@@ -18,7 +18,11 @@ QColor colourFor(ColorRole role, Appearance appearance);
 // The packaged system font for a font of the layout.
 QFont fontFor(const FontSpec& font);
 
-void paintScene(QPainter& painter, const Scene& scene);
+class QtImageCache;
+
+// `images`: where the Qt forms of the scene's images are kept between paints (nothing: each
+// image is converted as it is drawn).
+void paintScene(QPainter& painter, const Scene& scene, QtImageCache* images = nullptr);
 
 // The scene drawn into a transparent image at a device pixel ratio.
 QImage scenePicture(const Scene& scene, double scale);

@@ -6,6 +6,7 @@
 // first; the handlers are added to the driver once it runs.
 
 #include "base/virtual_dispatch.h"
+#include "brellow_sim/desktop/desktop_camera.h"
 #include "brellow_sim/sim_application.h"
 #include "platform/sim/scenario_driver.h"
 #include "platform/sim/scenario_script.h"
@@ -16,6 +17,9 @@ HostVerbs hostVerbs();
 
 // `virtualClock` is the run's dispatch when the script runs on the virtual clock, nullptr in
 // real time (commands that need to let background work finish at once refuse there).
-void addHostCommands(ScenarioDriver& driver, SimApplication& app, VirtualDispatch* virtualClock);
+// `camera` takes the `screenshot` steps' pictures; without one (no --screenshots) they are
+// skipped.
+void addHostCommands(ScenarioDriver& driver, SimApplication& app, VirtualDispatch* virtualClock,
+                     DesktopCamera* camera = nullptr);
 
 }  // namespace brellow::sim

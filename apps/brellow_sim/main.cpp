@@ -1,8 +1,12 @@
 // brellow-sim: the application on the simulated session, in a home folder of its own. Without
-// a script it runs on real threads until the given time has passed or SIGINT/SIGTERM arrives;
-// with --script it runs the scenario on a virtual clock and quits. Either way it quits through
+// a script it runs on real threads until the given time has passed, SIGINT/SIGTERM arrives or
+// the desktop's window closes: with a display it shows the simulated desktop in a window driven
+// by the real mouse, without one it prints text. With --script it runs the scenario on a
+// virtual clock (taking pictures with --screenshots) and quits. Either way it quits through
 // the normal shut-down sequence.
 
+#include <QScreen>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -10,6 +14,9 @@
 #include "app/app_delegate.h"
 #include "base/real_dispatch.h"
 #include "base/virtual_dispatch.h"
+#include "brellow_sim/desktop/desktop_camera.h"
+#include "brellow_sim/desktop/desktop_toolkit.h"
+#include "brellow_sim/desktop/desktop_view.h"
 #include "brellow_sim/host_commands.h"
 #include "brellow_sim/quit_signal_waiter.h"
 #include "brellow_sim/sim_application.h"
@@ -17,6 +24,7 @@
 #include "diagnostics/debug_logger.h"
 #include "platform/sim/scenario_driver.h"
 #include "platform/sim/session_file.h"
+#include "ui/qt_main_run_loop.h"
 
 namespace {
 
@@ -47,15 +55,25 @@ int reportScript(SimApplication& app, int failures) {
 
 // The scenario on a virtual clock: launch, run the script, shut down. 0 when every
 // expectation held, 1 otherwise, 2 for a script that does not parse.
-int runScript(const SimOptions& options, const SimSessionConfig& config) {
+int runScript(const SimOptions& options, const SimSessionConfig& config, int& argc, char** argv) {
   const auto script = readScript(*options.scriptFile);
   if (!script) return 2;
+  // Pictures need Qt, drawing offscreen; so do the layouts, which then measure with its fonts.
+  std::unique_ptr<DesktopToolkit> toolkit;
+  if (options.screenshotFolder) toolkit = std::make_unique<DesktopToolkit>(argc, argv, true);
   VirtualDispatch dispatch;
-  SimApplication app(dispatch, config, options);
+  SimApplication app(dispatch, config, options,
+                     toolkit ? static_cast<TextMetrics&>(toolkit->metrics)
+                             : EstimatedTextMetrics::instance());
+  std::unique_ptr<DesktopCamera> camera;
+  if (toolkit)
+    camera = std::make_unique<DesktopCamera>(app.desktop, dispatch.clock(), toolkit->painters,
+                                             toolkit->metrics, *options.screenshotFolder,
+                                             options.windowScale.value_or(1));
   dispatch.main().async([&] { app.delegate.applicationDidFinishLaunching(); });
   dispatch.runUntilIdle();
   ScenarioDriver driver(app.desktop, dispatch);
-  addHostCommands(driver, app, &dispatch);
+  addHostCommands(driver, app, &dispatch, camera.get());
   const int failures = driver.run(*script, app.output());
   app.delegate.applicationWillTerminate();
   dispatch.runUntilIdle();
@@ -86,12 +104,24 @@ int runScriptInRealTime(const SimOptions& options, const SimSessionConfig& confi
   return failures == 0 ? 0 : 1;
 }
 
-// Real threads until --run-for has passed or a quit signal arrives.
+// The scale that fits the simulated screen on the display the window opens on.
+double fittingScale(const DesktopPicture& picture) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || picture.bounds.width() <= 0 || picture.bounds.height() <= 0) return 1;
+  const QRect room = screen->availableGeometry();
+  return std::min({1.0, room.width() * 0.95 / picture.bounds.width(),
+                   room.height() * 0.9 / picture.bounds.height()});
+}
+
+// Real threads until --run-for has passed, a quit signal arrives or the desktop's window
+// closes; with a toolkit on Qt's loop, showing the desktop.
 int runRealTime(const SimOptions& options, const SimSessionConfig& config,
-                QuitSignalWaiter& quitSignals) {
-  RealDispatch dispatch;
+                QuitSignalWaiter& quitSignals, DesktopToolkit* toolkit) {
+  RealDispatch dispatch(toolkit ? std::make_shared<ui::QtMainRunLoop>() : nullptr);
   {
-    SimApplication app(dispatch, config, options);
+    SimApplication app(dispatch, config, options,
+                       toolkit ? static_cast<TextMetrics&>(toolkit->metrics)
+                               : EstimatedTextMetrics::instance());
     bool terminated = false;
     auto quit = [&] {
       if (terminated) return;
@@ -103,6 +133,16 @@ int runRealTime(const SimOptions& options, const SimSessionConfig& config,
     // "Quit Brellow" in the status menu quits the same way.
     app.desktop.statusBar.setTerminateHandler([&] { dispatch.main().async(quit); });
 
+    std::unique_ptr<DesktopView> view;
+    if (toolkit) {
+      toolkit->application.setQuitOnLastWindowClosed(false);
+      QObject::connect(&toolkit->application, &QGuiApplication::lastWindowClosed, quit);
+      const double scale = options.windowScale.value_or(
+          fittingScale(DesktopPictureMaker(app.desktop, toolkit->metrics, 1).make()));
+      view = std::make_unique<DesktopView>(app.desktop, dispatch, toolkit->painters,
+                                           toolkit->metrics, scale);
+      view->show();
+    }
     dispatch.main().async([&] { app.delegate.applicationDidFinishLaunching(); });
     if (options.runForSeconds) dispatch.main().asyncAfter(*options.runForSeconds, quit);
     dispatch.mainLoop().run();
@@ -151,6 +191,16 @@ int main(int argc, char** argv) {
   SimSessionConfig config = *session.config;
   config.accessibilityGranted = options.accessibilityGranted.value_or(config.accessibilityGranted);
   if (options.scriptFile)
-    return options.realTime ? runScriptInRealTime(options, config) : runScript(options, config);
-  return runRealTime(options, config, quitSignals);
+    return options.realTime ? runScriptInRealTime(options, config)
+                            : runScript(options, config, argc, argv);
+  const bool desktop = options.display == SimOptions::Display::desktop ||
+                       (options.display == SimOptions::Display::automatic && displayAvailable());
+  if (!desktop) {
+    if (options.display == SimOptions::Display::automatic)
+      std::cout << "[sim] no display: running in text mode. Pictures of the desktop without a "
+                   "display: brellow-sim --script sessions/scripts/demo.txt --screenshots DIR\n";
+    return runRealTime(options, config, quitSignals, nullptr);
+  }
+  DesktopToolkit toolkit(argc, argv, false);
+  return runRealTime(options, config, quitSignals, &toolkit);
 }

@@ -40,7 +40,7 @@ void scheduleAccessibilityToggle(Dispatch& dispatch, SimDesktop& desktop, Standa
 }  // namespace
 
 SimApplication::SimApplication(Dispatch& dispatch, const SimSessionConfig& config,
-                               const SimOptions& options)
+                               const SimOptions& options, TextMetrics& textMetrics)
     : userDefaults(FileUserDefaults::standardLocation(options.home), processOutput),
       desktop(dispatch, config),
       awaitedTransfer(dynamic_cast<VirtualDispatch*>(&dispatch)
@@ -48,7 +48,8 @@ SimApplication::SimApplication(Dispatch& dispatch, const SimSessionConfig& confi
                           : nullptr),
       services(desktop.platform(
                    notifications, processOutput, userDefaults, options.home, options.locale,
-                   awaitedTransfer ? static_cast<WebTransfer&>(*awaitedTransfer) : webTransfer),
+                   awaitedTransfer ? static_cast<WebTransfer&>(*awaitedTransfer) : webTransfer,
+                   textMetrics),
                options.updateInfoURL.value_or("")),
       delegate(services, standardAppComponents(services)),
       echo(echoNotifications(notifications, output())) {

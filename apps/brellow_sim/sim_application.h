@@ -23,7 +23,9 @@
 namespace brellow::sim {
 
 struct SimApplication {
-  SimApplication(Dispatch& dispatch, const SimSessionConfig& config, const SimOptions& options);
+  // `textMetrics`: those of the toolkit that draws the application's windows, if any.
+  SimApplication(Dispatch& dispatch, const SimSessionConfig& config, const SimOptions& options,
+                 TextMetrics& textMetrics = EstimatedTextMetrics::instance());
 
   // Everything the run prints, in its place among the log lines.
   StandardOutput& output();

@@ -7,6 +7,7 @@ namespace brellow::sim {
 
 namespace {
 
+// A finite number, not negative.
 std::optional<double> parseSeconds(const std::string& text) {
   double value = 0;
   const char* end = text.data() + text.size();
@@ -40,7 +41,23 @@ Usage: brellow-sim [options]
   --locale ID            the session's locale identifier (default en_US; zh_CN for Chinese)
   --update-url URL       fetch the update manifest from this http or https address instead
                          of the build's endpoint (e.g. a local server)
+  --desktop              show the simulated desktop in a window and drive it with the real
+                         mouse (the default without --script when a display is available)
+  --text                 text only, no window (the default without a display)
+  --window-scale S       pixels per session point in the desktop's window and in screenshots
+                         (default: the desktop fits the display; screenshots at 1)
+  --screenshots DIR      with --script: the script's `screenshot NAME` steps write a PNG of
+                         the whole simulated screen to DIR/NAME.png; needs no display (Qt
+                         draws offscreen unless QT_QPA_PLATFORM says otherwise)
   --help                 show this text
+
+The desktop: point at a Dock icon to open the preview bar, click the frontmost application's
+icon to put its windows away and again to bring them back, click Brellow's status item in the
+menu bar for its menu and the settings window, drag title bars to move windows. Close the
+window or press Ctrl-C to quit through the normal shut-down.
+
+Without a display, pictures of the same road come from a script:
+  brellow-sim --script sessions/scripts/demo.txt --screenshots pictures
 
 The log is written to HOME/Library/Logs/Brellow/brellow.log and echoed here.
 )";
@@ -81,6 +98,20 @@ ParseResult parseSimOptions(const std::vector<std::string>& args,
       } else {
         options.scriptFile = v;
       }
+    } else if (arg == "--desktop" || arg == "--text") {
+      const auto display = arg == "--desktop" ? SimOptions::Display::desktop : SimOptions::Display::text;
+      if (options.display != SimOptions::Display::automatic && options.display != display)
+        return {std::nullopt, "--desktop and --text exclude each other"};
+      options.display = display;
+    } else if (arg == "--window-scale") {
+      if (!value(v)) return {std::nullopt, "--window-scale needs a number"};
+      auto scale = parseSeconds(v);
+      if (!scale || *scale < 0.25 || *scale > 4)
+        return {std::nullopt, "--window-scale takes a number from 0.25 to 4: " + v};
+      options.windowScale = scale;
+    } else if (arg == "--screenshots") {
+      if (!value(v) || v.empty()) return {std::nullopt, "--screenshots needs a folder"};
+      options.screenshotFolder = v;
     } else if (arg == "--real-time") {
       options.realTime = true;
     } else if (arg == "--update-url") {
@@ -96,6 +127,10 @@ ParseResult parseSimOptions(const std::vector<std::string>& args,
   }
   if (options.realTime && !options.scriptFile)
     return {std::nullopt, "--real-time applies to a --script"};
+  if (options.screenshotFolder && !options.scriptFile)
+    return {std::nullopt, "--screenshots applies to a --script"};
+  if (options.scriptFile && options.display == SimOptions::Display::desktop)
+    return {std::nullopt, "--desktop runs without a --script (pictures of a script: --screenshots)"};
   return {options, {}};
 }
 

@@ -18,6 +18,12 @@ struct SimOptions {
   std::string locale = "en_US";
   // The update manifest's address instead of the build's (a local server, say).
   std::optional<std::string> updateInfoURL;
+  // Where the run is shown: the desktop in a window, or text only. Without a choice: the
+  // desktop when a display is available and there is no script, text otherwise.
+  enum class Display { automatic, desktop, text };
+  Display display = Display::automatic;
+  std::optional<double> windowScale;  // pixels per session point; absent: fit the display
+  std::optional<std::filesystem::path> screenshotFolder;  // `screenshot NAME` writes here
   bool showHelp = false;
 };
 

@@ -58,6 +58,7 @@ struct Shadow {
   double radius = 0;
   double offsetY = 0;
   double opacity = 0;
+  bool operator==(const Shadow&) const = default;
 };
 
 struct SceneRect {
@@ -66,6 +67,7 @@ struct SceneRect {
   Paint fill{ColorRole::clear};
   std::optional<Paint> stroke{};  // a 1-point edge inside the rect
   std::optional<Shadow> shadow{};
+  bool operator==(const SceneRect&) const = default;
 };
 
 // One line of text, left-aligned: its rect's top is the line's top and its height the line
@@ -75,6 +77,7 @@ struct SceneText {
   std::string text{};
   FontSpec font{};
   Paint paint{};
+  bool operator==(const SceneText&) const = default;
 };
 
 // A system symbol drawn centred in `box` at `points`.
@@ -83,6 +86,7 @@ struct SceneSymbol {
   std::string name{};
   double points = 13;
   Paint paint{};
+  bool operator==(const SceneSymbol&) const = default;
 };
 
 // A bitmap scaled into `rect`, clipped to a rounded rectangle, with an optional shadow and an
@@ -95,11 +99,13 @@ struct SceneImage {
   double opacity = 1;
   std::optional<Shadow> shadow{};
   std::optional<std::array<double, 3>> borderGradient{};
+  bool operator==(const SceneImage&) const = default;
 };
 
 // Draws what follows only inside `rect` (nothing: no clipping).
 struct SceneClip {
   std::optional<ViewRect> rect{};
+  bool operator==(const SceneClip&) const = default;
 };
 
 using SceneItem = std::variant<SceneRect, SceneText, SceneSymbol, SceneImage, SceneClip>;
@@ -108,6 +114,7 @@ struct Scene {
   Size size{};
   Appearance appearance = Appearance::light;
   std::vector<SceneItem> items{};
+  bool operator==(const Scene&) const = default;
 };
 
 }  // namespace brellow

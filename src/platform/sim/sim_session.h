@@ -127,6 +127,7 @@ class SimSession {
   // item is added; an empty list is a Dock that has not loaded its items yet).
   void setDockItems(std::vector<SimDockItemSpec> items);
   std::optional<GlobalRect> dockItemFrame(std::string_view bundleId) const;
+  DockEdge dockEdge() const;
   std::vector<ScreenInfo> screens() const;
   double mainScreenScale() const;
   GlobalPoint pointer() const;

@@ -142,6 +142,11 @@ void SimSession::setDockItems(std::vector<SimDockItemSpec> items) {
   dockItemConfigs_ = std::move(items);
 }
 
+DockEdge SimSession::dockEdge() const {
+  SessionLock lock(*this);
+  return dockEdge_;
+}
+
 std::optional<GlobalRect> SimSession::dockItemFrame(std::string_view bundleId) const {
   SessionLock lock(*this);
   for (const auto& item : layoutDock())

@@ -1,0 +1,165 @@
+#include "brellow_sim/desktop/desktop_view.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWheelEvent>
+#include <atomic>
+
+#include "brellow_sim/desktop/desktop_painter.h"
+
+namespace brellow::sim {
+
+namespace {
+
+// A wheel notch is 120 eighths of a degree; the platform counts one line per notch.
+constexpr double kAngleUnitsPerLine = 120.0;
+// About one frame of a 60 Hz display.
+constexpr int kFrameMilliseconds = 16;
+
+}  // namespace
+
+// What a change, on whatever thread it happens, reaches: one refresh queued on the main
+// thread at a time, and none after the view is gone.
+struct DesktopView::Refresher {
+  explicit Refresher(Dispatch& dispatch) : dispatch(dispatch) {}
+  void changed(const std::shared_ptr<Refresher>& self) {
+    if (queued.exchange(true)) return;
+    dispatch.main().async([self] {
+      self->queued = false;
+      if (self->view) self->view->refresh(false);
+    });
+  }
+  Dispatch& dispatch;
+  std::atomic<bool> queued{false};
+  DesktopView* view = nullptr;  // main thread
+};
+
+DesktopView::DesktopView(SimDesktop& desktop, Dispatch& dispatch,
+                         const ui::ContentPainters& painters, const TextMetrics& metrics,
+                         double scale, QWidget* parent)
+    : QWidget(parent),
+      desktop_(desktop),
+      dispatch_(dispatch),
+      painters_(painters),
+      scale_(scale),
+      maker_(desktop, metrics, scale),
+      route_(desktop, dispatch.clock()),
+      refresher_(std::make_shared<Refresher>(dispatch)) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setWindowTitle("Brellow — simulated desktop");
+  refresher_->view = this;
+  auto changed = [weak = std::weak_ptr<Refresher>(refresher_)] {
+    if (auto r = weak.lock()) r->changed(r);
+  };
+  desktop_.session.setChangeHandler(changed);
+  desktop_.floatingWindows.setChangeHandler(changed);
+  desktop_.statusBar.setChangeHandler(changed);
+  route_.setMenuEntryAt([this](GlobalPoint p) { return picture_.menuEntryAt(p); });
+  picture_ = maker_.make();
+  setFixedSize((QSizeF(picture_.bounds.width(), picture_.bounds.height()) * scale_).toSize());
+}
+
+DesktopView::~DesktopView() {
+  desktop_.session.setChangeHandler(nullptr);
+  desktop_.floatingWindows.setChangeHandler(nullptr);
+  desktop_.statusBar.setChangeHandler(nullptr);
+  refresher_->view = nullptr;
+}
+
+GlobalPoint DesktopView::globalPoint(QPointF p) const {
+  return {p.x() / scale_ + picture_.bounds.minX(), p.y() / scale_ + picture_.bounds.minY()};
+}
+
+QPointF DesktopView::widgetPoint(GlobalPoint g) const {
+  return {(g.x - picture_.bounds.minX()) * scale_, (g.y - picture_.bounds.minY()) * scale_};
+}
+
+void DesktopView::refresh(bool force) {
+  DesktopPicture next = maker_.make();
+  if (!force && next == picture_) return;
+  picture_ = std::move(next);
+  update();
+}
+
+void DesktopView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                         QPainter::SmoothPixmapTransform);
+  painter.setClipRegion(event->region());
+  painter.scale(scale_, scale_);
+  const double now = dispatch_.clock().now();
+  paintDesktop(painter, picture_, painters_, now, &images_);
+  images_.forgetUnused();
+  ++paintCount_;
+  if (painted_) painted_(picture_);
+  // Again in a frame while something moves; nothing at all once everything is still.
+  if (frameQueued_ || !(picture_.animating() || contentsAnimate(picture_, painters_, now))) return;
+  frameQueued_ = true;
+  QTimer::singleShot(kFrameMilliseconds, this, [this] {
+    frameQueued_ = false;
+    refresh(true);
+  });
+}
+
+void DesktopView::send(CGEventType type, GlobalPoint location, double scrollY, double scrollX) {
+  CGEvent event{type, location};
+  event.scrollDeltaY = scrollY;
+  event.scrollDeltaX = scrollX;
+  route_.deliver(event);
+}
+
+void DesktopView::mouseMoveEvent(QMouseEvent* event) {
+  const GlobalPoint p = globalPoint(event->position());
+  desktop_.session.setPointer(p);
+  CGEventType type = CGEventType::mouseMoved;
+  if (event->buttons() & Qt::LeftButton) {
+    type = CGEventType::leftMouseDragged;
+  } else if (event->buttons() & Qt::RightButton) {
+    type = CGEventType::rightMouseDragged;
+  }
+  send(type, p);
+}
+
+void DesktopView::mousePressEvent(QMouseEvent* event) {
+  const GlobalPoint p = globalPoint(event->position());
+  desktop_.session.setPointer(p);
+  switch (event->button()) {
+    case Qt::LeftButton:
+      return send(CGEventType::leftMouseDown, p);
+    case Qt::RightButton:
+      return send(CGEventType::rightMouseDown, p);
+    default:
+      return send(CGEventType::otherMouseDown, p);
+  }
+}
+
+void DesktopView::mouseReleaseEvent(QMouseEvent* event) {
+  const GlobalPoint p = globalPoint(event->position());
+  switch (event->button()) {
+    case Qt::LeftButton:
+      return send(CGEventType::leftMouseUp, p);
+    case Qt::RightButton:
+      return send(CGEventType::rightMouseUp, p);
+    default:
+      return send(CGEventType::otherMouseUp, p);
+  }
+}
+
+void DesktopView::wheelEvent(QWheelEvent* event) {
+  // Qt's angle is positive away from the user (up) and to the left, as the session's lines.
+  const QPoint angle = event->angleDelta();
+  send(CGEventType::scrollWheel, globalPoint(event->position()), angle.y() / kAngleUnitsPerLine,
+       angle.x() / kAngleUnitsPerLine);
+}
+
+void DesktopView::leaveEvent(QEvent*) {
+  // The pointer left the simulated screen: it rests beyond its top-left corner, on nothing.
+  const GlobalPoint outside{picture_.bounds.minX() - 1, picture_.bounds.minY() - 1};
+  desktop_.session.setPointer(outside);
+  send(CGEventType::mouseMoved, outside);
+}
+
+}  // namespace brellow::sim
