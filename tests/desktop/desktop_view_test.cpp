@@ -1,0 +1,170 @@
+// The simulated desktop's window and camera, offscreen on the virtual clock: the mouse takes
+// the scripts' road into the session, the window redraws only after a change, and pictures of
+// the screen match their references.
+
+#include "brellow_sim/desktop/desktop_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <fstream>
+
+#include "base/virtual_dispatch.h"
+#include "brellow_sim/desktop/desktop_camera.h"
+#include "brellow_sim/sim_application.h"
+#include "app/app_delegate.h"
+#include "menubar/settings_window_content.h"
+#include "picture_compare.h"
+#include "preview/preview_bar_content.h"
+#include "sim/default_session.h"
+#include "support/temp_home.h"
+#include "ui/preview_painters.h"
+#include "ui/qt_text_metrics.h"
+#include "ui/settings_window_painter.h"
+
+namespace brellow::sim {
+namespace {
+
+SimOptions optionsIn(const std::filesystem::path& home) {
+  SimOptions options;
+  options.home = home;
+  // Off the network: nothing listens on this port.
+  options.updateInfoURL = "http://127.0.0.1:9/brellow/updates/version.json";
+  return options;
+}
+
+class DesktopViewTest : public ::testing::Test {
+ protected:
+  DesktopViewTest() {
+    ui::addPreviewPainters(painters);
+    painters.add<SettingsWindowContent>(std::make_unique<ui::SettingsWindowPainter>());
+    // Not the first launch: the settings window stays closed.
+    app.userDefaults.set(kHasLaunchedBeforeKey, true);
+    dispatch.main().async([this] { app.delegate.applicationDidFinishLaunching(); });
+    dispatch.advance(0.1);
+  }
+
+  void mouse(QEvent::Type type, GlobalPoint at, Qt::MouseButton button = Qt::NoButton,
+             Qt::MouseButtons buttons = Qt::NoButton) {
+    const QPointF local = view.widgetPoint(at);
+    QMouseEvent event(type, local, view.mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&view, &event);
+  }
+  void click(GlobalPoint at) {
+    mouse(QEvent::MouseMove, at);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  }
+  GlobalPoint dockIcon(const char* bundleId) {
+    const auto frame = app.desktop.session.dockItemFrame(bundleId);
+    return {frame->midX(), frame->midY()};
+  }
+  // Lets queued work and the desktop's repaint run.
+  void settle(double seconds) {
+    dispatch.advance(seconds);
+    QApplication::processEvents();
+  }
+  bool settingsShown() const {
+    for (const auto& w : view.picture().ownWindows)
+      if (dynamic_cast<const SettingsWindowContent*>(w.content.get())) return true;
+    return false;
+  }
+  const OwnWindowPicture* bar() const {
+    for (const auto& w : view.picture().ownWindows)
+      if (dynamic_cast<const PreviewBarContent*>(w.content.get()) && w.alpha > 0.99) return &w;
+    return nullptr;
+  }
+
+  testing::TempHome home;
+  VirtualDispatch dispatch;
+  ui::QtTextMetrics metrics;
+  ui::ContentPainters painters;
+  SimApplication app{dispatch, testing::defaultSessionConfig(), optionsIn(home.path()), metrics};
+  DesktopView view{app.desktop, dispatch, painters, metrics, 0.5};
+};
+
+TEST_F(DesktopViewTest, RestingOnADockIconOpensTheBarAndAClickOnTheFrontmostIconHidesIt) {
+  view.show();
+  mouse(QEvent::MouseMove, dockIcon("com.apple.Safari"));
+  settle(0.5);
+  ASSERT_NE(bar(), nullptr);
+  EXPECT_TRUE(testing::matchesPicture(view.grab().toImage(), "desktop-preview-bar"));
+
+  // Safari is frontmost: a click on its icon puts its windows away.
+  ASSERT_EQ(app.desktop.session.process(*app.desktop.session.frontmostPid())->bundleId,
+            "com.apple.Safari");
+  click(dockIcon("com.apple.Safari"));
+  settle(0.5);
+  EXPECT_TRUE(app.desktop.session.runningApplication("com.apple.Safari")->hidden);
+}
+
+TEST_F(DesktopViewTest, RedrawsOnlyAfterAVisibleChange) {
+  view.show();
+  settle(0.5);
+  const int painted = view.paintCount();
+  // Reads, a pointer move over the wallpaper and time passing draw nothing.
+  (void)app.desktop.session.windowList(0, 0);
+  mouse(QEvent::MouseMove, {700, 60});
+  settle(5);
+  EXPECT_EQ(view.paintCount(), painted);
+
+  const auto front = app.desktop.session.frontmostPid();
+  ASSERT_TRUE(app.desktop.session.hideApplication(*front));
+  settle(0.1);
+  EXPECT_EQ(view.paintCount(), painted + 1);
+}
+
+TEST_F(DesktopViewTest, DraggingATitleBarWithTheMouseMovesTheWindow) {
+  view.show();
+  SimWindowState w;
+  for (const auto& candidate : app.desktop.session.windows())
+    if (candidate.onScreen) {
+      w = candidate;
+      break;
+    }
+  const GlobalPoint grab{w.frame.midX(), w.frame.minY() + 10};
+  mouse(QEvent::MouseMove, grab);
+  mouse(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, {grab.x + 100, grab.y + 50}, Qt::NoButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, {grab.x + 100, grab.y + 50}, Qt::LeftButton, Qt::NoButton);
+  settle(0.1);
+  EXPECT_EQ(app.desktop.session.window(w.number)->frame.origin,
+            (GlobalPoint{w.frame.minX() + 100, w.frame.minY() + 50}));
+}
+
+TEST_F(DesktopViewTest, TheStatusMenuOpensAndItsEntryOpensTheSettingsWindow) {
+  view.show();
+  const auto item = app.desktop.statusBar.items().front().frame;
+  click({item.midX(), item.midY()});
+  settle(0.1);
+  ASSERT_TRUE(app.desktop.statusBar.openMenu());
+  ASSERT_FALSE(view.picture().menuEntries.empty());
+  const auto& entry = view.picture().menuEntries.front();
+  EXPECT_EQ(entry.title, "Preferences");
+  click({entry.rect.midX(), entry.rect.midY()});
+  settle(0.1);
+  EXPECT_FALSE(app.desktop.statusBar.openMenu());
+  EXPECT_TRUE(settingsShown());
+}
+
+TEST_F(DesktopViewTest, CameraWritesPlainNamesIntoItsFolderOnly) {
+  DesktopCamera camera(app.desktop, dispatch.clock(), painters, metrics, home.path() / "shots",
+                       0.25);
+  const auto shot = camera.take("desktop");
+  ASSERT_TRUE(shot.path) << shot.error;
+  QImage written(QString::fromStdString(shot.path->string()));
+  EXPECT_EQ(written.size(), QSize(360, 225));
+  for (const std::string name : {"../escape", "a/b", ".hidden", ""})
+    EXPECT_FALSE(camera.take(name).path) << name;
+  EXPECT_FALSE(std::filesystem::exists(home.path() / "escape.png"));
+
+  std::ofstream(home.path() / "file") << "not a folder";
+  DesktopCamera blocked(app.desktop, dispatch.clock(), painters, metrics, home.path() / "file",
+                        0.25);
+  EXPECT_NE(blocked.take("desktop").error, "");
+}
+
+}  // namespace
+}  // namespace brellow::sim
