@@ -1,0 +1,188 @@
+// The simulated desktop end to end on a real X server (Xvfb): a real pointer, moved and
+// clicked through XTest, reaches the application through the X server, Qt and the session's
+// event taps; what the X server then shows is checked against the picture the desktop drew.
+// Skipped, saying why, only where Xvfb cannot start.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "preview/preview_bar_content.h"
+#include "support/temp_home.h"
+#include "ui/ui_fonts.h"
+#include "xvfb_desktop.h"
+
+namespace brellow::testing {
+namespace {
+
+XvfbServer* server = nullptr;
+
+// The fraction of pixels of `a` that differ from `b` by more than a small amount in a channel,
+// inside `area` (the whole picture when empty).
+double mismatch(const QImage& a, const QImage& b, QRect area = {}) {
+  if (a.size() != b.size()) return 1;
+  if (area.isEmpty()) area = a.rect();
+  area &= a.rect();
+  int differing = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      differing += std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24 ||
+                   std::abs(qBlue(p) - qBlue(q)) > 24;
+    }
+  }
+  return double(differing) / std::max(1, area.width() * area.height());
+}
+
+class DesktopEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server || !server->running())
+      GTEST_SKIP() << "no X server for the end-to-end tests: " << (server ? server->error() : "");
+    pointer = std::make_unique<RealPointer>(server->display());
+    ASSERT_TRUE(pointer->ok()) << "the X server has no XTest extension";
+    desktop = std::make_unique<LiveDesktop>(home.path());
+  }
+  void TearDown() override {
+    desktop.reset();
+    pointer.reset();
+  }
+
+  const sim::OwnWindowPicture* shownBar() {
+    for (const auto& w : desktop->view().picture().ownWindows)
+      if (dynamic_cast<const PreviewBarContent*>(w.content.get()) && w.alpha > 0.99 &&
+          !w.animating)
+        return &w;
+    return nullptr;
+  }
+  void click(QPoint at) {
+    pointer->moveTo(at);
+    desktop->waitFor([] { return false; }, 0.05);  // the move arrives before the press
+    pointer->press();
+    pointer->release();
+  }
+  // The screen shows what the desktop drew.
+  void expectScreenShowsPicture() {
+    desktop->waitFor([] { return false; }, 0.1);
+    EXPECT_LT(mismatch(desktop->screen(), desktop->expected()), 0.01);
+  }
+  QRect onScreen(const GlobalRect& r) {
+    const QPoint a = desktop->screenPoint({r.minX(), r.minY()});
+    const QPoint b = desktop->screenPoint({r.maxX(), r.maxY()});
+    return QRect(a, b - QPoint(1, 1));
+  }
+
+  TempHome home;
+  std::unique_ptr<RealPointer> pointer;
+  std::unique_ptr<LiveDesktop> desktop;
+};
+
+TEST_F(DesktopEndToEndTest, PointingAtADockIconPutsTheBarOnScreenAndACardClickBringsItsWindow) {
+  pointer->moveTo(desktop->screenPoint({700, 400}));
+  desktop->waitFor([] { return false; }, 0.2);
+  const QImage before = desktop->screen();
+
+  pointer->moveTo(desktop->dockIcon("com.apple.Notes"));
+  ASSERT_TRUE(desktop->waitFor([&] { return shownBar() != nullptr; }, 5));
+  const QRect barArea = onScreen(shownBar()->frame);
+  desktop->waitFor([] { return false; }, 0.1);
+  // The bar's pixels are on the X server's screen where its frame says.
+  EXPECT_GT(mismatch(desktop->screen(), before, barArea), 0.5);
+  expectScreenShowsPicture();
+
+  // Up into the bar and onto a card: its window comes to the front.
+  auto& bar = dynamic_cast<const PreviewBarContent&>(*shownBar()->content);
+  const auto windows = desktop->app().desktop.session.windows();
+  std::uint32_t target = 0;
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (it->bundleId == "com.apple.Notes" && bar.cardPoint(it->number)) target = it->number;
+  ASSERT_NE(target, 0u);
+  const GlobalPoint card = *bar.cardPoint(target);
+  pointer->moveTo(desktop->screenPoint({card.x, card.y - 20}));
+  desktop->waitFor([] { return false; }, 0.05);
+  click(desktop->screenPoint(card));
+  ASSERT_TRUE(desktop->waitFor(
+      [&] {
+        for (const auto& w : desktop->app().desktop.session.windows())
+          if (w.onScreen) return w.number == target;
+        return false;
+      },
+      5));
+  EXPECT_EQ(desktop->app().desktop.session.process(*desktop->app().desktop.session.frontmostPid())
+                ->bundleId,
+            "com.apple.Notes");
+  pointer->moveTo(desktop->screenPoint({700, 300}));
+  EXPECT_TRUE(desktop->waitFor([&] { return shownBar() == nullptr; }, 5));
+  expectScreenShowsPicture();
+}
+
+TEST_F(DesktopEndToEndTest, ClickingTheFrontmostApplicationsIconPutsItsWindowsAway) {
+  auto& session = desktop->app().desktop.session;
+  const auto front = session.process(*session.frontmostPid());
+  QRect area;
+  for (const auto& w : session.windows())
+    if (w.onScreen && w.pid == front->pid) area = onScreen(w.frame);
+  ASSERT_FALSE(area.isEmpty());
+  const QImage before = desktop->screen();
+
+  click(desktop->dockIcon(front->bundleId.c_str()));
+  ASSERT_TRUE(desktop->waitFor([&] { return session.runningApplication(front->bundleId)->hidden; }, 5));
+  pointer->moveTo(desktop->screenPoint({700, 300}));
+  EXPECT_TRUE(desktop->waitFor([&] { return shownBar() == nullptr; }, 5));
+  EXPECT_GT(mismatch(desktop->screen(), before, area), 0.3);
+  expectScreenShowsPicture();
+
+  // The next click brings them back.
+  click(desktop->dockIcon(front->bundleId.c_str()));
+  EXPECT_TRUE(desktop->waitFor([&] { return !session.runningApplication(front->bundleId)->hidden; }, 5));
+}
+
+TEST_F(DesktopEndToEndTest, TheStatusMenuOpensAndItsPreferencesOpenTheSettingsWindow) {
+  const auto item = desktop->app().desktop.statusBar.items().front().frame;
+  click(desktop->screenPoint({item.midX(), item.midY()}));
+  ASSERT_TRUE(desktop->waitFor([&] { return !desktop->view().picture().menuEntries.empty(); }, 5));
+  expectScreenShowsPicture();
+
+  const auto entry = desktop->view().picture().menuEntries.front();
+  ASSERT_EQ(entry.title, "Preferences");
+  click(desktop->screenPoint({entry.rect.midX(), entry.rect.midY()}));
+  ASSERT_TRUE(desktop->waitFor(
+      [&] {
+        for (const auto& w : desktop->view().picture().ownWindows)
+          if (dynamic_cast<const SettingsWindowContent*>(w.content.get())) return true;
+        return false;
+      },
+      5));
+  EXPECT_TRUE(desktop->view().picture().menuEntries.empty());
+  expectScreenShowsPicture();
+}
+
+}  // namespace
+}  // namespace brellow::testing
+
+int main(int argc, char** argv) {
+  // Qt's X11 platform on a server of our own, before the application object exists; none
+  // just to list the tests.
+  bool listing = false;
+  for (int i = 1; i < argc; ++i) listing |= std::string_view(argv[i]) == "--gtest_list_tests";
+  std::unique_ptr<brellow::testing::XvfbServer> xvfb;
+  if (!listing) xvfb = std::make_unique<brellow::testing::XvfbServer>();
+  brellow::testing::server = xvfb.get();
+  if (xvfb && xvfb->running()) {
+    ::setenv("DISPLAY", xvfb->display().c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  } else {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  ::setenv("QT_QPA_FONTDIR", BRELLOW_EMPTY_FONT_DIR, 1);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!brellow::ui::installFonts()) {
+    std::fprintf(stderr, "the packaged fonts could not be loaded\n");
+    return 1;
+  }
+  return RUN_ALL_TESTS();
+}
