@@ -10,7 +10,8 @@ packages=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libb
           libdeflate-dev libisal-dev zlib1g-dev libpng-dev
           qt6-base-dev libpixman-1-dev libstb-dev libvips-dev
           libcurl4-openssl-dev liburiparser-dev libcpp-httplib-dev
-          fonts-inter fonts-noto-cjk fonts-material-design-icons-iconfont)
+          fonts-inter fonts-noto-cjk fonts-material-design-icons-iconfont
+          xvfb libxtst-dev libx11-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -91,6 +91,13 @@ TEST_F(DesktopViewTest, RestingOnADockIconOpensTheBarAndAClickOnTheFrontmostIcon
   settle(0.5);
   ASSERT_NE(bar(), nullptr);
   EXPECT_TRUE(testing::matchesPicture(view.grab().toImage(), "desktop-preview-bar"));
+  // A screenshot of the same moment is the same picture.
+  DesktopCamera camera(app.desktop, dispatch.clock(), painters, metrics, home.path() / "shots", 0.5);
+  const auto shot = camera.take("bar");
+  ASSERT_TRUE(shot.path) << shot.error;
+  EXPECT_TRUE(testing::matchesPicture(
+      QImage(QString::fromStdString(shot.path->string())).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+      "desktop-preview-bar"));
 
   // Safari is frontmost: a click on its icon puts its windows away.
   ASSERT_EQ(app.desktop.session.process(*app.desktop.session.frontmostPid())->bundleId,

@@ -158,7 +158,7 @@ class LiveDesktop {
 
   sim::SimApplication& app() { return app_; }
   sim::DesktopView& view() { return *view_; }
-  Dispatch& dispatch() { return dispatch_; }
+  RealDispatch& dispatch() { return dispatch_; }
 
   // Runs the main loop until `done` holds or `seconds` have passed; whether it holds.
   bool waitFor(const std::function<bool()>& done, double seconds) {
@@ -188,10 +188,8 @@ class LiveDesktop {
   // The picture the desktop drew last, drawn again offscreen at the window's scale.
   QImage expected() {
     const double scale = view_->width() / view_->picture().bounds.width();
-    QImage image = sim::desktopImage(view_->picture(), painters_, dispatch_.clock().now(), scale,
-                                     nullptr);
-    image.setDevicePixelRatio(1);
-    return image.convertToFormat(QImage::Format_RGB32);
+    return sim::desktopImage(view_->picture(), painters_, dispatch_.clock().now(), scale, nullptr)
+        .convertToFormat(QImage::Format_RGB32);
   }
 
  private:

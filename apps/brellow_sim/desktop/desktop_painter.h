@@ -19,6 +19,30 @@ namespace brellow::sim {
 void paintDesktop(QPainter& painter, const DesktopPicture& picture,
                   const ui::ContentPainters& painters, double now, ui::QtImageCache* images);
 
+// One of the picture's system layers (wallpaper and windows, the Dock, the menu bar) drawn
+// once into an image and drawn again only when its scene changes: a frame in which only this
+// application's windows move then costs a copy of each layer.
+class SceneLayer {
+ public:
+  void paint(QPainter& painter, const Scene& scene, const GlobalRect& bounds, double scale,
+             ui::QtImageCache* images);
+
+ private:
+  Scene scene_;
+  QImage image_;
+  double scale_ = 0;
+};
+
+// The layers of the desktop's window, kept from frame to frame.
+struct DesktopLayers {
+  SceneLayer windows, dock, menuBar;
+};
+
+// As paintDesktop, drawing the system layers from `layers`.
+void paintDesktopLayers(QPainter& painter, const DesktopPicture& picture,
+                        const ui::ContentPainters& painters, double now, double scale,
+                        DesktopLayers& layers, ui::QtImageCache* images);
+
 // Whether a content painter animates at `now`, so the desktop must be drawn again soon.
 bool contentsAnimate(const DesktopPicture& picture, const ui::ContentPainters& painters,
                      double now);

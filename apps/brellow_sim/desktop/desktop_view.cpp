@@ -80,8 +80,24 @@ QPointF DesktopView::widgetPoint(GlobalPoint g) const {
 void DesktopView::refresh(bool force) {
   DesktopPicture next = maker_.make();
   if (!force && next == picture_) return;
+  // When only this application's windows changed, only where they were and are is drawn.
+  const bool systemLayersSame = next.bounds == picture_.bounds && next.windows == picture_.windows &&
+                                next.dock == picture_.dock && next.menuBar == picture_.menuBar;
+  QRegion dirty;
+  if (systemLayersSame) {
+    for (const auto* windows : {&picture_.ownWindows, &next.ownWindows})
+      for (const auto& w : *windows)
+        dirty += QRectF(widgetPoint(w.frame.origin),
+                        QSizeF(w.frame.width() * scale_, w.frame.height() * scale_))
+                     .toAlignedRect()
+                     .adjusted(-2, -2, 2, 2);
+  }
   picture_ = std::move(next);
-  update();
+  if (systemLayersSame) {
+    update(dirty);
+  } else {
+    update();
+  }
 }
 
 void DesktopView::paintEvent(QPaintEvent* event) {
@@ -91,7 +107,7 @@ void DesktopView::paintEvent(QPaintEvent* event) {
   painter.setClipRegion(event->region());
   painter.scale(scale_, scale_);
   const double now = dispatch_.clock().now();
-  paintDesktop(painter, picture_, painters_, now, &images_);
+  paintDesktopLayers(painter, picture_, painters_, now, scale_, layers_, &images_);
   images_.forgetUnused();
   ++paintCount_;
   if (painted_) painted_(picture_);

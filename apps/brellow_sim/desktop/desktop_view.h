@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "base/dispatch.h"
+#include "brellow_sim/desktop/desktop_painter.h"
 #include "brellow_sim/desktop/desktop_picture.h"
 #include "platform/sim/sim_input_route.h"
 #include "ui/content_painter.h"
@@ -61,6 +62,7 @@ class DesktopView final : public QWidget {
   SimInputRoute route_;
   DesktopPicture picture_;
   ui::QtImageCache images_;
+  DesktopLayers layers_;
   std::shared_ptr<Refresher> refresher_;
   std::function<void(const DesktopPicture&)> painted_;
   int paintCount_ = 0;
