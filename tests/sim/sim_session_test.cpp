@@ -11,6 +11,7 @@
 #include "base/virtual_dispatch.h"
 #include "default_session.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/workspace.h"
 #include "platform/sim/sim_window_server.h"
 
 namespace brellow {
@@ -65,7 +66,8 @@ struct SessionTest : ::testing::Test {
       if (shown) expectedVisible.push_back(w.number);
       ASSERT_TRUE(listed.count(w.number));
       const CFDictionary& d = listed[w.number];
-      EXPECT_EQ(cfBool(d, kCGWindowIsOnscreen), shown);
+      // As on macOS, a window off screen has no kCGWindowIsOnscreen at all.
+      EXPECT_EQ(cfBool(d, kCGWindowIsOnscreen), shown ? std::optional<bool>(true) : std::nullopt);
       EXPECT_EQ(cfBounds(d, kCGWindowBounds), w.frame);
       auto element = windowElement(w);
       EXPECT_EQ(axRead<bool>(ax, element, kAXMinimized), w.minimized);
@@ -161,7 +163,7 @@ const ActionCase kActions[] = {
                               kAXMinimized, false);
      },
      [](SessionTest& t) { EXPECT_EQ(t.session.windows().front().title, "Draft Letter.rtf"); }},
-    {"RaiseBringsTheApplicationsWindowsForward",
+    {"RaiseBringsThatWindowAloneForward",
      [](SessionTest& t) {
        t.ax.performAction(t.windowElement(t.windowOf("com.apple.Preview", "Scan 07.pdf")),
                           kAXRaiseAction);
@@ -169,7 +171,7 @@ const ActionCase kActions[] = {
      [](SessionTest& t) {
        auto windows = t.session.windows();
        EXPECT_EQ(windows[0].title, "Scan 07.pdf");
-       for (int i = 0; i < 12; ++i) EXPECT_EQ(windows[i].bundleId, "com.apple.Preview");
+       EXPECT_NE(windows[1].bundleId, "com.apple.Preview");  // the others stay where they were
        EXPECT_EQ(t.frontmost(), "com.apple.Safari");  // raising does not activate
      }},
     {"PressOnTheCloseButtonCloses",
@@ -212,6 +214,55 @@ const ActionCase kActions[] = {
 
 INSTANTIATE_TEST_SUITE_P(Actions, SessionActionTest, ::testing::ValuesIn(kActions),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The rules of macOS the session follows, each against the kinder behaviour it replaces.
+TEST_F(SessionTest, MacRulesHoldAndEachCanBeSwitchedOff) {
+  for (const bool rules : {true, false}) {
+    SCOPED_TRACE(rules ? "macOS rules" : "switched off");
+    SimDesktop d(dispatch, defaultSessionConfig());
+    SimSession& s = d.session;
+    if (!rules) s.setMacBehaviour({false, false, false, false, false});
+    auto previewWindows = [&] {
+      int n = 0;
+      for (const auto& w : s.windows()) n += w.bundleId == "com.apple.Preview" && w.onScreen;
+      return n;
+    };
+    // Activating without the all-windows option brings the main window alone; with it, all.
+    const pid_t preview = s.runningApplication("com.apple.Preview")->pid;
+    ASSERT_TRUE(s.activateApplication(preview, 0));
+    auto order = s.windows();
+    EXPECT_EQ(order[0].bundleId, "com.apple.Preview");
+    EXPECT_EQ(order[1].bundleId == "com.apple.Preview", !rules || previewWindows() == 1);
+    ASSERT_TRUE(s.activateApplication(preview, kActivateAllWindows));
+    EXPECT_EQ(s.windows()[1].bundleId, "com.apple.Preview");
+
+    // Minimizing a window without a minimize button cannot complete.
+    SimWindowState panel;
+    for (const auto& w : s.windows())
+      if (!w.hasMinimizeButton && w.onScreen && !w.minimized) panel = w;
+    if (panel.number) {
+      const auto element = SimElement::make({panel.pid, SimElementKind::window, panel.number});
+      EXPECT_EQ(d.accessibility.setAttributeValue(element, kAXMinimized, true),
+                rules ? AXError::cannotComplete : AXError::success);
+    }
+
+    // Titles in the window list need the screen-recording permission; off-screen windows have
+    // no on-screen key.
+    s.setScreenRecordingGranted(false);
+    const auto list = s.windowList(kCGWindowListOptionAll, 0);
+    bool anyName = false, anyOffscreenKey = false;
+    for (const auto& w : *list) {
+      anyName |= w.count(kCGWindowName) > 0;
+      anyOffscreenKey |= cfBool(w, kCGWindowIsOnscreen) == false;
+    }
+    EXPECT_EQ(anyName, !rules);
+    EXPECT_EQ(anyOffscreenKey, !rules);
+    s.setScreenRecordingGranted(true);
+    bool named = false;
+    for (const auto& w : *s.windowList(kCGWindowListOptionAll, 0)) named |= w.count(kCGWindowName) > 0;
+    EXPECT_TRUE(named);
+  }
+}
 
 TEST_F(SessionTest, AccessibilityErrorsAreOutcomes) {
   auto w = windowOf("com.apple.Safari", "Apple");

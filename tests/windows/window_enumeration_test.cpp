@@ -50,6 +50,9 @@ SimSessionConfig gridSession() {
   SimSessionConfig config;
   config.applications = {grid, other};
   config.accessibilityGranted = true;
+  // The window list names other applications' windows only to an application that may record
+  // the screen; the preview asks for that permission before it lists windows.
+  config.screenRecordingGranted = true;
   return config;
 }
 
@@ -254,6 +257,7 @@ TEST(WindowEnumerationInstances, OnlyTheFirstInstanceOfABundleIdentifierIsListed
   SimSessionConfig config;
   config.applications = {first, second};
   config.accessibilityGranted = true;
+  config.screenRecordingGranted = true;
   World world(config);
   testing::TestPlatform& p = world.p;
   ASSERT_EQ(p.desktop.workspace.runningApplications("com.test.Twin").size(), 2u);

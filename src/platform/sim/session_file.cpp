@@ -342,7 +342,7 @@ void checkReferences(const Field& root, const SimSessionConfig& config) {
 SimSessionConfig readSession(const Json& document) {
   const Field root(document, "");
   if (!document.is_object()) throw FieldError("(top level)", "expected an object");
-  root.expectObject({"screens", "dock", "applications", "permissions", "faults"});
+  root.expectObject({"screens", "dock", "applications", "permissions", "faults", "macOS"});
   SimSessionConfig config;
   if (root.has("screens")) {
     config.screens.clear();
@@ -361,6 +361,20 @@ SimSessionConfig readSession(const Json& document) {
     config.screenRecordingGranted = p.boolean("screenRecording", false);
   }
   if (root.has("faults")) readFaults(root.member("faults"), config.faults);
+  if (root.has("macOS")) {
+    const Field m = root.member("macOS");
+    m.expectObject({"raiseOneWindow", "activateAllWindowsOnlyWithOption", "minimizeNeedsButton",
+                    "windowNamesNeedScreenRecording", "offscreenWindowsLackOnscreenKey"});
+    SimMacBehaviour& b = config.macOS;
+    b.raiseOneWindow = m.boolean("raiseOneWindow", b.raiseOneWindow);
+    b.activateAllWindowsOnlyWithOption =
+        m.boolean("activateAllWindowsOnlyWithOption", b.activateAllWindowsOnlyWithOption);
+    b.minimizeNeedsButton = m.boolean("minimizeNeedsButton", b.minimizeNeedsButton);
+    b.windowNamesNeedScreenRecording =
+        m.boolean("windowNamesNeedScreenRecording", b.windowNamesNeedScreenRecording);
+    b.offscreenWindowsLackOnscreenKey =
+        m.boolean("offscreenWindowsLackOnscreenKey", b.offscreenWindowsLackOnscreenKey);
+  }
   checkReferences(root, config);
   return config;
 }

@@ -1,5 +1,7 @@
 #include "platform/sim/sim_session.h"
 
+#include "platform/workspace.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -28,6 +30,7 @@ SimSession::SimSession(const SimSessionConfig& config)
       dockItemConfigs_(config.dockItems),
       accessibilityTrusted_(config.accessibilityGranted),
       screenRecording_(config.screenRecordingGranted),
+      macOS_(config.macOS),
       frameworkAvailable_(!config.faults.frameworkMissing),
       windowListAvailable_(!config.faults.windowListUnavailable),
       privateCaptureFailsAll_(config.faults.privateCaptureFails),
@@ -257,12 +260,33 @@ void SimSession::bringToFront(pid_t pid, std::uint32_t firstWindow) {
   zOrder_ = std::move(mine);
 }
 
-void SimSession::activate(pid_t pid) {
+void SimSession::raiseOne(std::uint32_t number) {
+  const auto it = std::find(zOrder_.begin(), zOrder_.end(), number);
+  if (it == zOrder_.end()) return;
+  zOrder_.erase(it);
+  zOrder_.insert(zOrder_.begin(), number);
+}
+
+void SimSession::activate(pid_t pid, bool allWindows) {
   Process* p = liveProcess(pid);
   if (!p) return;
   p->hidden = false;
   frontmost_ = pid;
-  bringToFront(pid, 0);
+  if (allWindows || !macOS_.activateAllWindowsOnlyWithOption) {
+    bringToFront(pid, 0);
+  } else if (const std::uint32_t main = mainWindowOf(pid)) {
+    raiseOne(main);
+  }
+}
+
+SimMacBehaviour SimSession::macBehaviour() const {
+  SessionLock lock(*this);
+  return macOS_;
+}
+
+void SimSession::setMacBehaviour(const SimMacBehaviour& behaviour) {
+  SessionLock lock(*this);
+  macOS_ = behaviour;
 }
 
 void SimSession::frontmostLeaves(pid_t pid) {
@@ -432,11 +456,11 @@ bool SimSession::unhideApplication(pid_t pid) {
   return true;
 }
 
-bool SimSession::activateApplication(pid_t pid, std::uint32_t) {
+bool SimSession::activateApplication(pid_t pid, std::uint32_t options) {
   SessionLock lock(*this);
   Process* p = liveProcess(pid);
   if (!p || bundleOf(*p).bundleId == kDockBundleId) return false;
-  activate(pid);
+  activate(pid, (options & kActivateAllWindows) != 0);
   return true;
 }
 
@@ -574,8 +598,14 @@ SimClickOutcome SimSession::systemPress(GlobalPoint location, CGEventType type) 
       out.effect = "context click in window " + std::to_string(n);
       return out;
     }
-    activate(w.pid);
-    bringToFront(w.pid, n);
+    // A click brings the window it lands on forward (its application's other windows too,
+    // where the macOS rule is switched off).
+    activate(w.pid, !macOS_.activateAllWindowsOnlyWithOption);
+    if (macOS_.activateAllWindowsOnlyWithOption) {
+      raiseOne(n);
+    } else {
+      bringToFront(w.pid, n);
+    }
     out.effect = "activated " + id + " and raised window " + std::to_string(n);
     return out;
   }

@@ -140,6 +140,10 @@ class SimSession {
   // no lock held (a picture of the session redraws from it). Nothing: no calls.
   void setChangeHandler(std::function<void()> handler);
 
+  // The rules of macOS in force (sim_session_config.h); a script may switch them.
+  SimMacBehaviour macBehaviour() const;
+  void setMacBehaviour(const SimMacBehaviour& behaviour);
+
   // ---- What applications and the user do. False when there is no such live thing.
   bool hideApplication(pid_t pid);
   bool unhideApplication(pid_t pid);
@@ -279,7 +283,10 @@ class SimSession {
   std::uint32_t addWindow(pid_t pid, const SimWindowSpec& details, bool atFront);
   pid_t startProcess(std::size_t bundle);
   void bringToFront(pid_t pid, std::uint32_t firstWindow);
-  void activate(pid_t pid);
+  void raiseOne(std::uint32_t number);  // that window alone to the front of the order
+  // Frontmost and unhidden; all its windows come forward, or (`allWindows` false, under the
+  // macOS rule) only its main window.
+  void activate(pid_t pid, bool allWindows = true);
   void frontmostLeaves(pid_t pid);
   pid_t launch(std::size_t bundle, bool activates);
   bool hideLocked(pid_t pid);
@@ -327,6 +334,7 @@ class SimSession {
   bool accessibilityTrusted_;
   int accessibilityPrompts_ = 0;
   bool screenRecording_;
+  SimMacBehaviour macOS_;
   int screenRecordingRequests_ = 0;
   bool frameworkAvailable_;
   bool windowListAvailable_;

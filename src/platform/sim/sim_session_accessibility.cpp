@@ -210,7 +210,7 @@ AXError SimSession::setAttributeValue(const SimElementKey& element, std::string_
       return AXError::success;
     }
     if (attribute == "AXFrontmost" && flag) {
-      if (*flag) activate(element.pid);
+      if (*flag) activate(element.pid, false);
       return AXError::success;
     }
     return AXError::attributeUnsupported;
@@ -220,6 +220,8 @@ AXError SimSession::setAttributeValue(const SimElementKey& element, std::string_
   if (!w || w->pid != element.pid) return AXError::invalidUIElement;
   if (attribute == kAXMinimized) {
     if (!flag) return AXError::illegalArgument;
+    if (*flag && !w->details.hasMinimizeButton && macOS_.minimizeNeedsButton)
+      return AXError::cannotComplete;
     setMinimizedLocked(element.target, *flag);
     return AXError::success;
   }
@@ -270,7 +272,11 @@ AXError SimSession::performAction(const SimElementKey& element, std::string_view
   if (!w || w->pid != element.pid) return AXError::invalidUIElement;
   if (element.kind == SimElementKind::window) {
     if (action != kAXRaiseAction) return AXError::actionUnsupported;
-    bringToFront(w->pid, w->number);
+    if (macOS_.raiseOneWindow) {
+      raiseOne(w->number);
+    } else {
+      bringToFront(w->pid, w->number);
+    }
     return AXError::success;
   }
   if (action != kAXPressAction) return AXError::actionUnsupported;

@@ -97,6 +97,25 @@ struct SimFaultSpec {
   std::vector<SimWindowKeyFault> windowKeyFaults;
 };
 
+// Rules of macOS the session follows; each can be switched off (in the session file's
+// "macOS" object, or by a script) to see what the logic does on a kinder system.
+struct SimMacBehaviour {
+  // AXRaise brings that one window to the front, not its application's other windows.
+  bool raiseOneWindow = true;
+  // Activating an application brings only its main window forward unless the all-windows
+  // option is given; a click on a window brings only that window. (Off: all its windows.)
+  bool activateAllWindowsOnlyWithOption = true;
+  // Setting AXMinimized on a window without a minimize button cannot complete.
+  bool minimizeNeedsButton = true;
+  // The window list names other applications' windows (kCGWindowName) only with the
+  // screen-recording permission.
+  bool windowNamesNeedScreenRecording = true;
+  // The window list leaves kCGWindowIsOnscreen out for a window that is not on screen (rather
+  // than saying false).
+  bool offscreenWindowsLackOnscreenKey = true;
+  bool operator==(const SimMacBehaviour&) const = default;
+};
+
 struct SimSessionConfig {
   std::vector<SimScreenSpec> screens{SimScreenSpec{}};  // the first is the main screen
   DockEdge dockEdge = DockEdge::bottom;
@@ -107,6 +126,7 @@ struct SimSessionConfig {
   bool accessibilityGranted = false;
   bool screenRecordingGranted = false;
   SimFaultSpec faults;
+  SimMacBehaviour macOS;
 };
 
 }  // namespace brellow

@@ -30,6 +30,7 @@ CFDictionary bounds(const GlobalRect& r) {
           {"Height", CFNumber::ofDouble(r.height())}};
 }
 
+// `name` is left out when the caller may not see window titles (no screen recording).
 CFDictionary systemWindow(std::uint32_t number, pid_t pid, const char* owner, const char* name,
                           const GlobalRect& frame, int layer) {
   CFDictionary d{{std::string(kCGWindowNumber), CFNumber::ofInt(number)},
@@ -166,8 +167,12 @@ CFDictionary SimSession::windowDictionary(const Window& w) const {
   d.emplace(kCGWindowBounds, bounds(w.details.frame));
   d.emplace(kCGWindowLayer, CFNumber::ofInt(w.details.layer));
   d.emplace(kCGWindowAlpha, CFNumber::ofDouble(w.details.alpha));
-  d.emplace(kCGWindowIsOnscreen, isOnScreen(w));
-  if (!w.details.title.empty()) d[std::string(kCGWindowName)] = w.details.title;
+  const bool onScreen = isOnScreen(w);
+  if (onScreen || !macOS_.offscreenWindowsLackOnscreenKey) d.emplace(kCGWindowIsOnscreen, onScreen);
+  // Other applications' window titles are shown only to an application that may record the
+  // screen.
+  const bool named = screenRecording_ || !macOS_.windowNamesNeedScreenRecording;
+  if (named && !w.details.title.empty()) d[std::string(kCGWindowName)] = w.details.title;
   auto faults = keyFaults_.find(w.number);
   if (faults == keyFaults_.end()) return d;
   for (const auto& f : faults->second) {
@@ -234,13 +239,16 @@ std::vector<CFDictionary> SimSession::buildWindowList(std::uint32_t option,
       offScreen.push_back(make());
     }
   };
+  // Window titles are withheld from a caller that may not record the screen.
+  const bool named = screenRecording_ || !macOS_.windowNamesNeedScreenRecording;
+  auto title = [named](const char* name) { return named ? name : ""; };
   add(Group::front, kMenuBarWindow, [&] {
-    return systemWindow(kMenuBarWindow, kWindowServerPid, "Window Server", "Menubar",
+    return systemWindow(kMenuBarWindow, kWindowServerPid, "Window Server", title("Menubar"),
                         GlobalRect(0, 0, main.size.width, kMenuBarHeight), kMenuBarLevel);
   });
   if (dock)
     add(Group::front, kDockWindow,
-        [&] { return systemWindow(kDockWindow, dock, "Dock", "Dock", dockFrame, kDockLevel); });
+        [&] { return systemWindow(kDockWindow, dock, "Dock", title("Dock"), dockFrame, kDockLevel); });
   for (std::uint32_t n : screenOrder()) {
     const Window& w = windows_.at(n);
     if (!liveProcess(w.pid)) continue;
@@ -252,7 +260,7 @@ std::vector<CFDictionary> SimSession::buildWindowList(std::uint32_t option,
     });
   if (dock)
     add(Group::desktop, kDesktopPictureWindow, [&] {
-      return systemWindow(kDesktopPictureWindow, dock, "Dock", "Desktop Picture - Sequoia.heic",
+      return systemWindow(kDesktopPictureWindow, dock, "Dock", title("Desktop Picture - Sequoia.heic"),
                           screen, kDesktopPictureLevel);
     });
 
