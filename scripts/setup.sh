@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12 packages) when something is missing, then
-# configures and builds one preset: release (default), debug, asan or tsan.
+# configures and builds one preset: release (default), debug, asan, tsan or fuzz (clang's
+# libFuzzer; scripts/fuzz.sh). With --configure-only as second argument it stops after
+# configuring.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +12,8 @@ packages=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libb
           libdeflate-dev libisal-dev zlib1g-dev libpng-dev
           qt6-base-dev libpixman-1-dev libstb-dev libvips-dev
           libcurl4-openssl-dev liburiparser-dev libcpp-httplib-dev
-          fonts-inter fonts-noto-cjk fonts-material-design-icons-iconfont)
+          fonts-inter fonts-noto-cjk fonts-material-design-icons-iconfont
+          clang-14 libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,4 +28,5 @@ if ((${#missing[@]})); then
 fi
 
 cmake --preset "$preset" >/dev/null
+[ "${2:-}" = --configure-only ] && exit 0
 cmake --build --preset "$preset" -j "$(nproc)"
