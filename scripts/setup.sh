@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12 packages) when something is missing, then
-# configures and builds one preset: release (default), debug, asan or tsan.
+# configures and builds one preset: release (default), debug, asan, tsan or fuzz (clang's
+# libFuzzer; scripts/fuzz.sh). With --configure-only as second argument it stops after
+# configuring.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +14,8 @@ packages=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libb
           libcurl4-openssl-dev liburiparser-dev libcpp-httplib-dev
           fonts-inter fonts-noto-cjk fonts-material-design-icons-iconfont
           xvfb libxtst-dev libx11-dev)
+# clang's libFuzzer only for the fuzz preset: the other builds use g++.
+[ "$preset" = fuzz ] && packages+=(clang-14 libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,4 +30,5 @@ if ((${#missing[@]})); then
 fi
 
 cmake --preset "$preset" >/dev/null
+[ "${2:-}" = --configure-only ] && exit 0
 cmake --build --preset "$preset" -j "$(nproc)"

@@ -158,6 +158,18 @@ expect swallowed 0
   EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
 }
 
+// A count no int holds (a command built by hand; the parser refuses it) fails the expectation
+// instead of being narrowed to whatever int it lands on.
+TEST_F(DriverTest, ASwallowedCountBeyondAnyIntIsNotTheOneSeen) {
+  ScriptCommand expectation;
+  expectation.op = ScriptOp::expectSwallowed;
+  expectation.source = "expect swallowed 1e300";
+  expectation.number = 1e300;
+  CapturedOutput out;
+  EXPECT_EQ(driver.run({expectation}, out), 1);
+  EXPECT_NE(out.text().find("0 presses were swallowed"), std::string::npos) << out.text();
+}
+
 }  // namespace
 }  // namespace brellow
 

@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect minimized com.a",
                 "tour.txt:1: expect minimized: expected BUNDLE_ID \"TITLE\""},
         BadLine{"expect swallowed 1.5", "tour.txt:1: expect swallowed: expected a count"},
+        // Counts beyond what the driver keeps (it once converted them to int).
+        BadLine{"expect swallowed 2147483648", "tour.txt:1: expect swallowed: expected a count"},
+        BadLine{"expect swallowed 1e300", "tour.txt:1: expect swallowed: expected a count"},
         BadLine{"expect nothing",
                 "tour.txt:1: expect: expected frontmost|hidden|visible BUNDLE_ID, minimized "
                 "BUNDLE_ID \"TITLE\" or swallowed N"},

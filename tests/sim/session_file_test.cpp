@@ -146,7 +146,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "-100000 to 100000 points"},
         Malformed{R"({"screens": [{"size": [20000, 900]}]})",
                   "sessions/x.json: screens[0].size: width and height must be from 1 to 16384 "
-                  "points"}));
+                  "points"},
+        // Text from the document keeps the error on one line and short: control characters
+        // escaped, anything past 64 bytes cut (a key with a line feed once split the line).
+        Malformed{R"({"scr\neens": []})", R"(sessions/x.json: scr\u000aeens: unknown key)"},
+        Malformed{R"({"applications": [{"bundleId": "a", "windows": [{"frame": [0, 0, 1, 1],
+                  "\u001b[2J": 1}]}]})",
+                  R"(sessions/x.json: applications[0].windows[0].\u001b[2J: unknown key)"},
+        Malformed{R"({"dock": {"items": [{"app": ")" + std::string(100, 'a') + R"("}]}})",
+                  "sessions/x.json: dock.items[0].app: no application " + std::string(64, 'a') +
+                      "… in applications"},
+        Malformed{R"({"faults": {"windowKeys": [{"app": "a", "window": ")" + std::string(70, 'w') +
+                      R"(", "key": "k"}]}})",
+                  "sessions/x.json: faults.windowKeys[0].window: no window \"" +
+                      std::string(64, 'w') + "…\" of a"}));
 
 TEST(SessionFile, BrokenJsonIsReportedNotThrown) {
   for (const char* text : {"", "{", "{\"screens\": [", "\xff\xfe", "{\"a\": 1} trailing",

@@ -195,7 +195,8 @@ std::optional<std::string> ScenarioDriver::check(const ScriptCommand& c) const {
       return std::nullopt;
     }
     case ScriptOp::expectSwallowed:
-      if (swallowedCount() == static_cast<int>(c.number)) return std::nullopt;
+      // Compared as numbers: a count no int holds is simply not the one seen.
+      if (swallowedCount() == c.number) return std::nullopt;
       return std::to_string(swallowedCount()) + " presses were swallowed";
     default:
       return std::nullopt;

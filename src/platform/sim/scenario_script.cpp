@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace brellow {
@@ -78,7 +79,9 @@ ScriptCommand parseExpect(const std::vector<std::string>& w) {
     expectCount(w, 3, "expect swallowed: expected a count");
     c.op = ScriptOp::expectSwallowed;
     c.number = number(w[2], "expect swallowed: expected a count");
-    if (c.number < 0 || std::trunc(c.number) != c.number)
+    // A count of presses is a whole number that fits the count the driver keeps.
+    if (c.number < 0 || std::trunc(c.number) != c.number ||
+        c.number > std::numeric_limits<int>::max())
       throw LineError("expect swallowed: expected a count");
   } else {
     throw LineError(usage);

@@ -23,6 +23,27 @@ constexpr double kMaxWindowSide = 10'000;
 constexpr double kMaxScreenSide = 16'384;
 constexpr double kMaxCoordinate = 100'000;
 
+// Text from the document (a key, a bundle identifier, a title) as an error line shows it:
+// control characters escaped as JSON writes them, so the error stays one line, and cut after
+// 64 bytes (at the start of a character; the document is valid UTF-8) with "…".
+std::string shown(std::string_view text) {
+  constexpr std::size_t kLimit = 64;
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (out.size() >= kLimit && (c & 0xC0) != 0x80) return out + "…";
+    if (c < 0x20 || c == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 // A problem at a place in the document; caught at the top and turned into the error line.
 struct FieldError : std::runtime_error {
   FieldError(const std::string& path, const std::string& message)
@@ -39,7 +60,7 @@ class Field {
   [[noreturn]] void fail(const std::string& message) const { throw FieldError(path_, message); }
 
   Field member(const std::string& key) const {
-    return Field(value_.at(key), path_.empty() ? key : path_ + "." + key);
+    return Field(value_.at(key), path_.empty() ? shown(key) : path_ + "." + shown(key));
   }
   Field element(std::size_t i) const {
     return Field(value_.at(i), path_ + "[" + std::to_string(i) + "]");
@@ -310,7 +331,7 @@ void checkReferences(const Field& root, const SimSessionConfig& config) {
       continue;
     if (!ids.count(item.bundleId))
       root.member("dock").member("items").element(i).member("app").fail(
-          "no application " + item.bundleId + " in applications");
+          "no application " + shown(item.bundleId) + " in applications");
   }
   auto hasWindow = [&](const std::string& id, const std::string& title) {
     for (const auto& app : config.applications)
@@ -324,9 +345,10 @@ void checkReferences(const Field& root, const SimSessionConfig& config) {
     const auto& r = faults.readFaults[i];
     const Field field = root.member("faults").member("readFailures").element(i);
     if (!ids.count(r.bundleId) && r.bundleId != "com.apple.dock")
-      field.member("app").fail("no application " + r.bundleId + " in applications");
+      field.member("app").fail("no application " + shown(r.bundleId) + " in applications");
     if (r.windowTitle && !hasWindow(r.bundleId, *r.windowTitle))
-      field.member("window").fail("no window \"" + *r.windowTitle + "\" of " + r.bundleId);
+      field.member("window").fail("no window \"" + shown(*r.windowTitle) + "\" of " +
+                                  shown(r.bundleId));
   }
   for (std::size_t i = 0; i < faults.windowKeyFaults.size(); ++i) {
     const auto& k = faults.windowKeyFaults[i];
@@ -335,7 +357,7 @@ void checkReferences(const Field& root, const SimSessionConfig& config) {
           .member("windowKeys")
           .element(i)
           .member("window")
-          .fail("no window \"" + k.windowTitle + "\" of " + k.bundleId);
+          .fail("no window \"" + shown(k.windowTitle) + "\" of " + shown(k.bundleId));
   }
 }
 
