@@ -64,10 +64,12 @@ class DesktopEndToEndTest : public ::testing::Test {
     pointer->press();
     pointer->release();
   }
-  // The screen shows what the desktop drew.
+  // The screen shows what the desktop drew (once its frame has reached the X server).
   void expectScreenShowsPicture() {
-    desktop->waitFor([] { return false; }, 0.1);
-    EXPECT_LT(mismatch(desktop->screen(), desktop->expected()), 0.01);
+    double last = 1;
+    EXPECT_TRUE(desktop->waitFor(
+        [&] { return (last = mismatch(desktop->screen(), desktop->expected())) < 0.01; }, 5))
+        << "pixels differing from the picture: " << last;
   }
   QRect onScreen(const GlobalRect& r) {
     const QPoint a = desktop->screenPoint({r.minX(), r.minY()});
@@ -88,9 +90,9 @@ TEST_F(DesktopEndToEndTest, PointingAtADockIconPutsTheBarOnScreenAndACardClickBr
   pointer->moveTo(desktop->dockIcon("com.apple.Notes"));
   ASSERT_TRUE(desktop->waitFor([&] { return shownBar() != nullptr; }, 5));
   const QRect barArea = onScreen(shownBar()->frame);
-  desktop->waitFor([] { return false; }, 0.1);
-  // The bar's pixels are on the X server's screen where its frame says.
-  EXPECT_GT(mismatch(desktop->screen(), before, barArea), 0.5);
+  // The bar's pixels reach the X server's screen where its frame says.
+  EXPECT_TRUE(
+      desktop->waitFor([&] { return mismatch(desktop->screen(), before, barArea) > 0.5; }, 5));
   expectScreenShowsPicture();
 
   // Up into the bar and onto a card: its window comes to the front.
@@ -122,17 +124,24 @@ TEST_F(DesktopEndToEndTest, PointingAtADockIconPutsTheBarOnScreenAndACardClickBr
 TEST_F(DesktopEndToEndTest, ClickingTheFrontmostApplicationsIconPutsItsWindowsAway) {
   auto& session = desktop->app().desktop.session;
   const auto front = session.process(*session.frontmostPid());
+  // Where its front-most window is.
   QRect area;
-  for (const auto& w : session.windows())
-    if (w.onScreen && w.pid == front->pid) area = onScreen(w.frame);
+  for (const auto& w : session.windows()) {
+    if (w.onScreen && w.pid == front->pid) {
+      area = onScreen(w.frame);
+      break;
+    }
+  }
   ASSERT_FALSE(area.isEmpty());
+  desktop->waitFor([] { return false; }, 0.1);
   const QImage before = desktop->screen();
 
   click(desktop->dockIcon(front->bundleId.c_str()));
   ASSERT_TRUE(desktop->waitFor([&] { return session.runningApplication(front->bundleId)->hidden; }, 5));
   pointer->moveTo(desktop->screenPoint({700, 300}));
   EXPECT_TRUE(desktop->waitFor([&] { return shownBar() == nullptr; }, 5));
-  EXPECT_GT(mismatch(desktop->screen(), before, area), 0.3);
+  // The windows' pixels leave the X server's screen (once the desktop's next frame is there).
+  EXPECT_TRUE(desktop->waitFor([&] { return mismatch(desktop->screen(), before, area) > 0.3; }, 5));
   expectScreenShowsPicture();
 
   // The next click brings them back.
