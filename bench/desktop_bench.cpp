@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
-#include <vector>
 #include <memory>
+#include <vector>
 
 #include "desktop/xvfb_desktop.h"
 #include "preview/preview_bar_content.h"

@@ -1,7 +1,5 @@
 #include "ui/scene_painter.h"
 
-#include "ui/qt_image_cache.h"
-
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLinearGradient>
@@ -10,6 +8,7 @@
 #include <QPen>
 #include <algorithm>
 
+#include "ui/qt_image_cache.h"
 #include "ui/ui_fonts.h"
 
 namespace brellow::ui {

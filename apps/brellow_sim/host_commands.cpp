@@ -24,17 +24,18 @@ void addHostCommands(ScenarioDriver& driver, SimApplication& app, VirtualDispatc
       return std::optional<std::string>("thumbnails runs on the virtual clock only");
     return writeThumbnails(app.services, *virtualClock, args.empty() ? "" : args[0], out);
   });
-  driver.addHostCommand(hostVerbs()[1], [camera](const std::vector<std::string>& args,
-                                                 StandardOutput& out) -> std::optional<std::string> {
-    if (!camera) {
-      out.writeLine("  skipped: no --screenshots folder");
-      return std::nullopt;
-    }
-    const auto shot = camera->take(args[0]);
-    if (!shot.path) return shot.error;
-    out.writeLine("  wrote " + shot.path->filename().string());
-    return std::nullopt;
-  });
+  driver.addHostCommand(hostVerbs()[1],
+                        [camera](const std::vector<std::string>& args,
+                                 StandardOutput& out) -> std::optional<std::string> {
+                          if (!camera) {
+                            out.writeLine("  skipped: no --screenshots folder");
+                            return std::nullopt;
+                          }
+                          const auto shot = camera->take(args[0]);
+                          if (!shot.path) return shot.error;
+                          out.writeLine("  wrote " + shot.path->filename().string());
+                          return std::nullopt;
+                        });
   addPreviewCommands(driver, app);
   addSettingsCommands(driver, app);
 }

@@ -62,9 +62,9 @@ int runScript(const SimOptions& options, const SimSessionConfig& config, int& ar
   std::unique_ptr<DesktopToolkit> toolkit;
   if (options.screenshotFolder) toolkit = std::make_unique<DesktopToolkit>(argc, argv, true);
   VirtualDispatch dispatch;
-  SimApplication app(dispatch, config, options,
-                     toolkit ? static_cast<TextMetrics&>(toolkit->metrics)
-                             : EstimatedTextMetrics::instance());
+  SimApplication app(
+      dispatch, config, options,
+      toolkit ? static_cast<TextMetrics&>(toolkit->metrics) : EstimatedTextMetrics::instance());
   std::unique_ptr<DesktopCamera> camera;
   if (toolkit)
     camera = std::make_unique<DesktopCamera>(app.desktop, dispatch.clock(), toolkit->painters,
@@ -119,9 +119,9 @@ int runRealTime(const SimOptions& options, const SimSessionConfig& config,
                 QuitSignalWaiter& quitSignals, DesktopToolkit* toolkit) {
   RealDispatch dispatch(toolkit ? std::make_shared<ui::QtMainRunLoop>() : nullptr);
   {
-    SimApplication app(dispatch, config, options,
-                       toolkit ? static_cast<TextMetrics&>(toolkit->metrics)
-                               : EstimatedTextMetrics::instance());
+    SimApplication app(
+        dispatch, config, options,
+        toolkit ? static_cast<TextMetrics&>(toolkit->metrics) : EstimatedTextMetrics::instance());
     bool terminated = false;
     auto quit = [&] {
       if (terminated) return;

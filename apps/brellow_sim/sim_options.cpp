@@ -99,7 +99,8 @@ ParseResult parseSimOptions(const std::vector<std::string>& args,
         options.scriptFile = v;
       }
     } else if (arg == "--desktop" || arg == "--text") {
-      const auto display = arg == "--desktop" ? SimOptions::Display::desktop : SimOptions::Display::text;
+      const auto display =
+          arg == "--desktop" ? SimOptions::Display::desktop : SimOptions::Display::text;
       if (options.display != SimOptions::Display::automatic && options.display != display)
         return {std::nullopt, "--desktop and --text exclude each other"};
       options.display = display;
@@ -130,7 +131,8 @@ ParseResult parseSimOptions(const std::vector<std::string>& args,
   if (options.screenshotFolder && !options.scriptFile)
     return {std::nullopt, "--screenshots applies to a --script"};
   if (options.scriptFile && options.display == SimOptions::Display::desktop)
-    return {std::nullopt, "--desktop runs without a --script (pictures of a script: --screenshots)"};
+    return {std::nullopt,
+            "--desktop runs without a --script (pictures of a script: --screenshots)"};
   return {options, {}};
 }
 

@@ -119,6 +119,10 @@ TEST(CrashHandlers, AFailingProcessLeavesItsLastRecordInTheLogAndDiesByItsSignal
   const Case cases[] = {
       {"segv", SIGSEGV, {"] 🧪 about to fail\n", "] 🚨 CRITICAL: Fatal signal received: 11\n"}},
       {"abort", SIGABRT, {"] 🧪 about to fail\n", "] 🚨 CRITICAL: Fatal signal received: 6\n"}},
+      {"bus", SIGBUS, {"] 🧪 about to fail\n", "] 🚨 CRITICAL: Fatal signal received: 7\n"}},
+      {"fpe", SIGFPE, {"] 🧪 about to fail\n", "] 🚨 CRITICAL: Fatal signal received: 8\n"}},
+      {"ill", SIGILL, {"] 🧪 about to fail\n", "] 🚨 CRITICAL: Fatal signal received: 4\n"}},
+      {"trap", SIGTRAP, {"] 🧪 about to fail\n", "] 🚨 CRITICAL: Fatal signal received: 5\n"}},
       {"throw",
        SIGABRT,
        {"] 🧪 about to fail\n", "] 🚨 CRITICAL: Uncaught exception: std::runtime_error\n",

@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
   const std::string_view mode = argv[2];
   if (mode == "segv") writeThroughNull();
   if (mode == "abort") std::abort();
+  // The other fatal signals, as the hardware or the system would send them.
+  if (mode == "bus") ::raise(SIGBUS);
+  if (mode == "fpe") ::raise(SIGFPE);
+  if (mode == "ill") ::raise(SIGILL);
+  if (mode == "trap") ::raise(SIGTRAP);
   if (mode == "throw") throw std::runtime_error("probe failure");
   if (mode == "overflow") return recurseForever(0);
   if (mode == "worker-overflow") {

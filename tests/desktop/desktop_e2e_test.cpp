@@ -53,8 +53,7 @@ class DesktopEndToEndTest : public ::testing::Test {
 
   const sim::OwnWindowPicture* shownBar() {
     for (const auto& w : desktop->view().picture().ownWindows)
-      if (dynamic_cast<const PreviewBarContent*>(w.content.get()) && w.alpha > 0.99 &&
-          !w.animating)
+      if (dynamic_cast<const PreviewBarContent*>(w.content.get()) && w.alpha > 0.99 && !w.animating)
         return &w;
     return nullptr;
   }
@@ -113,7 +112,8 @@ TEST_F(DesktopEndToEndTest, PointingAtADockIconPutsTheBarOnScreenAndACardClickBr
         return false;
       },
       5));
-  EXPECT_EQ(desktop->app().desktop.session.process(*desktop->app().desktop.session.frontmostPid())
+  EXPECT_EQ(desktop->app()
+                .desktop.session.process(*desktop->app().desktop.session.frontmostPid())
                 ->bundleId,
             "com.apple.Notes");
   pointer->moveTo(desktop->screenPoint({700, 300}));
@@ -137,7 +137,8 @@ TEST_F(DesktopEndToEndTest, ClickingTheFrontmostApplicationsIconPutsItsWindowsAw
   const QImage before = desktop->screen();
 
   click(desktop->dockIcon(front->bundleId.c_str()));
-  ASSERT_TRUE(desktop->waitFor([&] { return session.runningApplication(front->bundleId)->hidden; }, 5));
+  ASSERT_TRUE(
+      desktop->waitFor([&] { return session.runningApplication(front->bundleId)->hidden; }, 5));
   pointer->moveTo(desktop->screenPoint({700, 300}));
   EXPECT_TRUE(desktop->waitFor([&] { return shownBar() == nullptr; }, 5));
   // The windows' pixels leave the X server's screen (once the desktop's next frame is there).
@@ -146,7 +147,8 @@ TEST_F(DesktopEndToEndTest, ClickingTheFrontmostApplicationsIconPutsItsWindowsAw
 
   // The next click brings them back.
   click(desktop->dockIcon(front->bundleId.c_str()));
-  EXPECT_TRUE(desktop->waitFor([&] { return !session.runningApplication(front->bundleId)->hidden; }, 5));
+  EXPECT_TRUE(
+      desktop->waitFor([&] { return !session.runningApplication(front->bundleId)->hidden; }, 5));
 }
 
 TEST_F(DesktopEndToEndTest, TheStatusMenuOpensAndItsPreferencesOpenTheSettingsWindow) {

@@ -135,7 +135,8 @@ TEST_F(DesktopPictureTest, PicturesDifferExactlyWhenSomethingVisibleChanged) {
   auto windows = desktop.session.windows();
   const auto& w = windows.back();
   ASSERT_TRUE(desktop.session.setWindowFrame(
-      w.number, GlobalRect(w.frame.minX() + 10, w.frame.minY(), w.frame.width(), w.frame.height())));
+      w.number,
+      GlobalRect(w.frame.minX() + 10, w.frame.minY(), w.frame.width(), w.frame.height())));
   EXPECT_NE(maker.make(), first);
 }
 
@@ -153,8 +154,7 @@ TEST_F(DesktopPictureTest, OpenMenuPlacesItsEntriesBelowTheItemAndHighlightsTheP
   const auto frame = desktop.statusBar.items().front().frame;
   EXPECT_GT(preferences.rect.minY(), kMenuBarHeight);
   EXPECT_NEAR(preferences.rect.midX(), frame.minX() + preferences.rect.width() / 2, 16);
-  EXPECT_EQ(picture.menuEntryAt({preferences.rect.midX(), preferences.rect.midY()}),
-            "Preferences");
+  EXPECT_EQ(picture.menuEntryAt({preferences.rect.midX(), preferences.rect.midY()}), "Preferences");
   EXPECT_EQ(picture.menuEntryAt({10, 500}), std::nullopt);
 
   desktop.session.setPointer({preferences.rect.midX(), preferences.rect.midY()});

@@ -11,10 +11,10 @@
 #include <QMouseEvent>
 #include <fstream>
 
+#include "app/app_delegate.h"
 #include "base/virtual_dispatch.h"
 #include "brellow_sim/desktop/desktop_camera.h"
 #include "brellow_sim/sim_application.h"
-#include "app/app_delegate.h"
 #include "menubar/settings_window_content.h"
 #include "picture_compare.h"
 #include "preview/preview_bar_content.h"
@@ -92,12 +92,13 @@ TEST_F(DesktopViewTest, RestingOnADockIconOpensTheBarAndAClickOnTheFrontmostIcon
   ASSERT_NE(bar(), nullptr);
   EXPECT_TRUE(testing::matchesPicture(view.grab().toImage(), "desktop-preview-bar"));
   // A screenshot of the same moment is the same picture.
-  DesktopCamera camera(app.desktop, dispatch.clock(), painters, metrics, home.path() / "shots", 0.5);
+  DesktopCamera camera(app.desktop, dispatch.clock(), painters, metrics, home.path() / "shots",
+                       0.5);
   const auto shot = camera.take("bar");
   ASSERT_TRUE(shot.path) << shot.error;
-  EXPECT_TRUE(testing::matchesPicture(
-      QImage(QString::fromStdString(shot.path->string())).convertToFormat(QImage::Format_ARGB32_Premultiplied),
-      "desktop-preview-bar"));
+  EXPECT_TRUE(testing::matchesPicture(QImage(QString::fromStdString(shot.path->string()))
+                                          .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                                      "desktop-preview-bar"));
 
   // Safari is frontmost: a click on its icon puts its windows away.
   ASSERT_EQ(app.desktop.session.process(*app.desktop.session.frontmostPid())->bundleId,

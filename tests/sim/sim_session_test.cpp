@@ -11,8 +11,8 @@
 #include "base/virtual_dispatch.h"
 #include "default_session.h"
 #include "platform/sim/sim_desktop.h"
-#include "platform/workspace.h"
 #include "platform/sim/sim_window_server.h"
+#include "platform/workspace.h"
 
 namespace brellow {
 namespace {
@@ -172,7 +172,7 @@ const ActionCase kActions[] = {
        auto windows = t.session.windows();
        EXPECT_EQ(windows[0].title, "Scan 07.pdf");
        EXPECT_NE(windows[1].bundleId, "com.apple.Preview");  // the others stay where they were
-       EXPECT_EQ(t.frontmost(), "com.apple.Safari");  // raising does not activate
+       EXPECT_EQ(t.frontmost(), "com.apple.Safari");         // raising does not activate
      }},
     {"PressOnTheCloseButtonCloses",
      [](SessionTest& t) {
@@ -259,7 +259,8 @@ TEST_F(SessionTest, MacRulesHoldAndEachCanBeSwitchedOff) {
     EXPECT_EQ(anyOffscreenKey, !rules);
     s.setScreenRecordingGranted(true);
     bool named = false;
-    for (const auto& w : *s.windowList(kCGWindowListOptionAll, 0)) named |= w.count(kCGWindowName) > 0;
+    for (const auto& w : *s.windowList(kCGWindowListOptionAll, 0))
+      named |= w.count(kCGWindowName) > 0;
     EXPECT_TRUE(named);
   }
 }

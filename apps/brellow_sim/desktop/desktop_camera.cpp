@@ -31,8 +31,8 @@ DesktopCamera::DesktopCamera(SimDesktop& desktop, const Clock& clock,
 
 DesktopCamera::Shot DesktopCamera::take(const std::string& name) {
   if (!isPlainName(name))
-    return {std::nullopt, "a screenshot's name is a plain file name (letters, digits, - _ .): " +
-                              name};
+    return {std::nullopt,
+            "a screenshot's name is a plain file name (letters, digits, - _ .): " + name};
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   if (!std::filesystem::is_directory(folder_))

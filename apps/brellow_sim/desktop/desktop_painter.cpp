@@ -61,7 +61,8 @@ void paintDesktopLayers(QPainter& painter, const DesktopPicture& picture,
   layers.windows.paint(painter, picture.windows, picture.bounds, scale, images);
   window = paintOwnWindowsBelow(painter, window, end, DesktopPicture::kDockLevel, painters, now);
   layers.dock.paint(painter, picture.dock, picture.bounds, scale, images);
-  window = paintOwnWindowsBelow(painter, window, end, DesktopPicture::kMainMenuLevel, painters, now);
+  window =
+      paintOwnWindowsBelow(painter, window, end, DesktopPicture::kMainMenuLevel, painters, now);
   layers.menuBar.paint(painter, picture.menuBar, picture.bounds, scale, images);
   paintOwnWindowsBelow(painter, window, end, std::numeric_limits<int>::max(), painters, now);
   painter.restore();
@@ -77,7 +78,8 @@ void paintDesktop(QPainter& painter, const DesktopPicture& picture,
   ui::paintScene(painter, picture.windows, images);
   window = paintOwnWindowsBelow(painter, window, end, DesktopPicture::kDockLevel, painters, now);
   ui::paintScene(painter, picture.dock, images);
-  window = paintOwnWindowsBelow(painter, window, end, DesktopPicture::kMainMenuLevel, painters, now);
+  window =
+      paintOwnWindowsBelow(painter, window, end, DesktopPicture::kMainMenuLevel, painters, now);
   ui::paintScene(painter, picture.menuBar, images);
   paintOwnWindowsBelow(painter, window, end, std::numeric_limits<int>::max(), painters, now);
   painter.restore();

@@ -65,7 +65,9 @@ ImageRef makeWallpaper() {
 
 // Each item of a scene moved by `offset`.
 void appendMoved(Scene& into, const Scene& from, double dx, double dy) {
-  auto move = [&](ViewRect r) { return ViewRect(r.minX() + dx, r.minY() + dy, r.width(), r.height()); };
+  auto move = [&](ViewRect r) {
+    return ViewRect(r.minX() + dx, r.minY() + dy, r.width(), r.height());
+  };
   for (SceneItem item : from.items) {
     std::visit(
         [&](auto& i) {
@@ -98,10 +100,7 @@ std::optional<std::string> DesktopPicture::menuEntryAt(GlobalPoint point) const 
 
 DesktopPictureMaker::DesktopPictureMaker(SimDesktop& desktop, const TextMetrics& metrics,
                                          double imageScale)
-    : desktop_(desktop),
-      metrics_(metrics),
-      imageScale_(imageScale),
-      wallpaper_(makeWallpaper()) {}
+    : desktop_(desktop), metrics_(metrics), imageScale_(imageScale), wallpaper_(makeWallpaper()) {}
 
 DesktopPicture DesktopPictureMaker::make() {
   DesktopPicture picture;
@@ -111,7 +110,8 @@ DesktopPicture DesktopPictureMaker::make() {
     GlobalRect bounds = toGlobalSpace(screens.front().frame, mainHeight);
     for (const auto& screen : screens) {
       const GlobalRect f = toGlobalSpace(screen.frame, mainHeight);
-      const double minX = std::min(bounds.minX(), f.minX()), minY = std::min(bounds.minY(), f.minY());
+      const double minX = std::min(bounds.minX(), f.minX()),
+                   minY = std::min(bounds.minY(), f.minY());
       bounds = GlobalRect(minX, minY, std::max(bounds.maxX(), f.maxX()) - minX,
                           std::max(bounds.maxY(), f.maxY()) - minY);
     }
@@ -173,14 +173,14 @@ void DesktopPictureMaker::addWindows(DesktopPicture& picture) {
     const ColorRole lights[] = {ColorRole::closeButton, ColorRole::orange, ColorRole::green};
     for (int i = 0; i < 3; ++i) {
       const double x = f.minX() + kTrafficLightInset + i * kTrafficLightPitch;
-      items.push_back(SceneRect{.rect = ViewRect(x, f.minY() + kTrafficLightInset, kTrafficLight,
-                                                 kTrafficLight),
-                                .cornerRadius = kTrafficLight / 2,
-                                .fill = active ? Paint{lights[i]} : Paint{ColorRole::gray, 0.5}});
+      items.push_back(SceneRect{
+          .rect = ViewRect(x, f.minY() + kTrafficLightInset, kTrafficLight, kTrafficLight),
+          .cornerRadius = kTrafficLight / 2,
+          .fill = active ? Paint{lights[i]} : Paint{ColorRole::gray, 0.5}});
     }
     const GlobalRect titleBar(f.minX(), f.minY(), f.width(), 28);
-    items.push_back(centredText(metrics_, w.title, {kMenuTextPoints, TextWeight::semibold}, titleBar,
-                                {active ? ColorRole::primary : ColorRole::secondary}));
+    items.push_back(centredText(metrics_, w.title, {kMenuTextPoints, TextWeight::semibold},
+                                titleBar, {active ? ColorRole::primary : ColorRole::secondary}));
   }
 }
 
@@ -269,7 +269,8 @@ void DesktopPictureMaker::addMenuBar(DesktopPicture& picture) {
   if (const auto pid = desktop_.session.frontmostPid()) {
     if (const auto app = desktop_.session.process(*pid)) {
       x = line(app->name, x, TextWeight::bold, ColorRole::primary);
-      for (const char* menu : kApplicationMenus) x = line(menu, x, TextWeight::regular, ColorRole::primary);
+      for (const char* menu : kApplicationMenus)
+        x = line(menu, x, TextWeight::regular, ColorRole::primary);
     }
   }
   const FontSpec clockFont{kMenuTextPoints, TextWeight::regular};

@@ -51,10 +51,10 @@ struct DesktopPicture {
   static constexpr int kDockLevel = 20;
   static constexpr int kMainMenuLevel = 24;
 
-  GlobalRect bounds;        // every screen, in global points
-  Scene windows;            // wallpaper and application windows, back to front
-  Scene dock;               // level kDockLevel
-  Scene menuBar;            // level kMainMenuLevel, with an open status menu over it
+  GlobalRect bounds;  // every screen, in global points
+  Scene windows;      // wallpaper and application windows, back to front
+  Scene dock;         // level kDockLevel
+  Scene menuBar;      // level kMainMenuLevel, with an open status menu over it
   std::vector<OwnWindowPicture> ownWindows;  // back to front
   std::vector<MenuEntryPlace> menuEntries;   // of the open status menu, if any
 

@@ -81,8 +81,9 @@ void DesktopView::refresh(bool force) {
   DesktopPicture next = maker_.make();
   if (!force && next == picture_) return;
   // When only this application's windows changed, only where they were and are is drawn.
-  const bool systemLayersSame = next.bounds == picture_.bounds && next.windows == picture_.windows &&
-                                next.dock == picture_.dock && next.menuBar == picture_.menuBar;
+  const bool systemLayersSame = next.bounds == picture_.bounds &&
+                                next.windows == picture_.windows && next.dock == picture_.dock &&
+                                next.menuBar == picture_.menuBar;
   QRegion dirty;
   if (systemLayersSame) {
     for (const auto* windows : {&picture_.ownWindows, &next.ownWindows})

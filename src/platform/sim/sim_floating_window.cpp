@@ -57,8 +57,7 @@ struct SimFloatingWindow::State {
 };
 
 std::shared_ptr<SimFloatingWindow::State> SimFloatingWindow::makeState(
-    std::uint64_t id, const ScreenRect& frame,
-    std::shared_ptr<const SimChangeSignal> changes) {
+    std::uint64_t id, const ScreenRect& frame, std::shared_ptr<const SimChangeSignal> changes) {
   auto state = std::make_shared<State>();
   state->id = id;
   state->frame = frame;
@@ -68,10 +67,14 @@ std::shared_ptr<SimFloatingWindow::State> SimFloatingWindow::makeState(
 
 SimFloatingWindowSnapshot SimFloatingWindow::snapshot(const State& s, double now) {
   std::lock_guard lock(s.mutex);
-  return {s.id,      valueAt(s.frameAnimation, s.frame, now),
-          s.level,   valueAt(s.alphaAnimation, s.alpha, now),
-          s.visible, s.ignoresMouse,
-          s.content, s.displayRequests,
+  return {s.id,
+          valueAt(s.frameAnimation, s.frame, now),
+          s.level,
+          valueAt(s.alphaAnimation, s.alpha, now),
+          s.visible,
+          s.ignoresMouse,
+          s.content,
+          s.displayRequests,
           s.alphaAnimation.has_value() || s.frameAnimation.has_value()};
 }
 
@@ -215,8 +218,8 @@ void startAnimation(Dispatch& dispatch, const std::shared_ptr<State>& state, Val
                     std::function<void()> completion) {
   std::weak_ptr<State> weak = state;
   std::lock_guard lock(state->mutex);
-  Animation<T> a{(*state).*value, to, dispatch.clock().now(), durationSeconds, curve,
-                 nullptr, std::move(completion)};
+  Animation<T> a{(*state).*value, to,      dispatch.clock().now(), durationSeconds,
+                 curve,           nullptr, std::move(completion)};
   a.item = dispatch.main().asyncAfter(std::max(0.0, durationSeconds), [weak, value, slot] {
     auto s = weak.lock();
     if (!s) return;

@@ -54,8 +54,7 @@ class SimFloatingWindows final : public FloatingWindows {
   mutable std::vector<std::weak_ptr<SimFloatingWindow::State>> states_;
   std::uint64_t nextId_ = 1;
   std::weak_ptr<SimFloatingWindow::State> pointerWindow_;
-  const std::shared_ptr<SimChangeSignal> changes_ =
-      std::make_shared<SimChangeSignal>();
+  const std::shared_ptr<SimChangeSignal> changes_ = std::make_shared<SimChangeSignal>();
 };
 
 }  // namespace brellow

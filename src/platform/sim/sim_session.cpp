@@ -1,9 +1,9 @@
 #include "platform/sim/sim_session.h"
 
-#include "platform/workspace.h"
-
 #include <algorithm>
 #include <utility>
+
+#include "platform/workspace.h"
 
 namespace brellow {
 

@@ -312,7 +312,7 @@ class SimSession {
   mutable std::mutex mutex_;
   mutable std::mutex changeHandlerMutex_;
   std::function<void()> changeHandler_;  // guarded by changeHandlerMutex_
-  std::uint64_t generation_ = 0;  // counts the states of the model
+  std::uint64_t generation_ = 0;         // counts the states of the model
   mutable std::uint64_t cachedListsGeneration_ = ~std::uint64_t{0};
   mutable std::map<std::pair<std::uint32_t, std::uint32_t>, CFDictionaryList> cachedLists_;
   const std::uint32_t serial_;  // this session's half of the process serial numbers

@@ -247,8 +247,9 @@ std::vector<CFDictionary> SimSession::buildWindowList(std::uint32_t option,
                         GlobalRect(0, 0, main.size.width, kMenuBarHeight), kMenuBarLevel);
   });
   if (dock)
-    add(Group::front, kDockWindow,
-        [&] { return systemWindow(kDockWindow, dock, "Dock", title("Dock"), dockFrame, kDockLevel); });
+    add(Group::front, kDockWindow, [&] {
+      return systemWindow(kDockWindow, dock, "Dock", title("Dock"), dockFrame, kDockLevel);
+    });
   for (std::uint32_t n : screenOrder()) {
     const Window& w = windows_.at(n);
     if (!liveProcess(w.pid)) continue;
@@ -260,8 +261,8 @@ std::vector<CFDictionary> SimSession::buildWindowList(std::uint32_t option,
     });
   if (dock)
     add(Group::desktop, kDesktopPictureWindow, [&] {
-      return systemWindow(kDesktopPictureWindow, dock, "Dock", title("Desktop Picture - Sequoia.heic"),
-                          screen, kDesktopPictureLevel);
+      return systemWindow(kDesktopPictureWindow, dock, "Dock",
+                          title("Desktop Picture - Sequoia.heic"), screen, kDesktopPictureLevel);
     });
 
   std::vector<CFDictionary> result = std::move(front);
