@@ -153,8 +153,8 @@ expect swallowed 0
   EXPECT_NE(text.find("[1.500] click-dock com.apple.Preview"), std::string::npos) << text;
   EXPECT_NE(text.find("reached the Dock item of com.apple.Preview: activated com.apple.Preview"),
             std::string::npos);
-  EXPECT_NE(text.find("FAILED (line 4): com.apple.Notes is hidden"), std::string::npos);
-  EXPECT_NE(text.find("FAILED (line 8): frontmost is com.apple.finder"), std::string::npos);
+  EXPECT_NE(text.find("FAILED: s.txt:4: com.apple.Notes is hidden"), std::string::npos);
+  EXPECT_NE(text.find("FAILED: s.txt:8: frontmost is com.apple.finder"), std::string::npos);
   EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
 }
 
@@ -218,7 +218,7 @@ TEST(HostCommands, AreParsedCheckedAndHandedToTheHost) {
   ScenarioDriver driver(desktop, dispatch);
   CapturedOutput out;
   EXPECT_EQ(driver.run(*script.commands, out), 3);  // nothing added: every line fails
-  EXPECT_NE(out.text().find("FAILED (line 2): this host does not carry out \"thumbnails\""),
+  EXPECT_NE(out.text().find("FAILED: s:2: this host does not carry out \"thumbnails\""),
             std::string::npos);
 
   std::vector<std::vector<std::string>> asked;
@@ -234,7 +234,7 @@ TEST(HostCommands, AreParsedCheckedAndHandedToTheHost) {
   CapturedOutput second;
   EXPECT_EQ(driver.run(*script.commands, second), 1);
   EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{}, {"com.test.Gallery"}, {"shown"}}));
-  EXPECT_NE(second.text().find("FAILED (line 2): nothing written"), std::string::npos);
+  EXPECT_NE(second.text().find("FAILED: s:2: nothing written"), std::string::npos);
   EXPECT_NE(second.text().find("expect bar shown\n  ok"), std::string::npos);
 }
 
