@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "sessions/x.json: dock.items[0].app: no application " + std::string(64, 'a') +
                       "… in applications"},
         Malformed{R"({"faults": {"windowKeys": [{"app": "a", "window": ")" + std::string(70, 'w') +
-                      R"(", "key": "k"}]}})",
+                      R"(", "key": "kCGWindowName"}]}})",
                   "sessions/x.json: faults.windowKeys[0].window: no window \"" +
                       std::string(64, 'w') + "…\" of a"}));
 

@@ -290,7 +290,7 @@ void readFaults(const Field& f, SimFaultSpec& faults) {
       fault.attribute = r.member("attribute").text();
       // A name the session does not answer would never fail a read.
       if (!isSimAnsweredAttribute(fault.attribute))
-        r.member("attribute").fail(unknownAttributeMessage(fault.attribute));
+        r.member("attribute").fail(unknownAttributeMessage(shown(fault.attribute)));
       if (r.has("error")) fault.error = readAXError(r.member("error"));
       faults.readFaults.push_back(std::move(fault));
     }
@@ -304,7 +304,7 @@ void readFaults(const Field& f, SimFaultSpec& faults) {
       fault.windowTitle = k.member("window").text();
       fault.key = k.member("key").text();
       if (!isSimWindowListKey(fault.key))
-        k.member("key").fail(unknownWindowListKeyMessage(fault.key));
+        k.member("key").fail(unknownWindowListKeyMessage(shown(fault.key)));
       const std::string kind = k.text("fault", "missing");
       if (kind == "missing")
         fault.fault = SimKeyFault::missing;
