@@ -302,6 +302,8 @@ TEST_F(DriverTest, FaultVerbsThrowTheSessionsSwitches) {
       {"fault login-items-fail on \"Needs approval\"",
        [&] { return desktop.loginItems.registerMainApp() == "Needs approval"; }},
       {"fault login-items-fail off", [&] { return !desktop.loginItems.registerMainApp(); }},
+      {"macos raiseOneWindow off", [&] { return !session.macBehaviour().raiseOneWindow; }},
+      {"macos raiseOneWindow on", [&] { return session.macBehaviour().raiseOneWindow; }},
   };
   for (const Case& c : cases) {
     auto script = parseScenarioScript(c.line, "faults.txt");

@@ -173,6 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "tour.txt:1: fault private-capture-fails: expected on, off or capture options"},
         BadLine{"fault login-items-fail off \"why\"",
                 "tour.txt:1: fault login-items-fail: expected on [\"DESCRIPTION\"] or off"},
+        BadLine{"macos raiseOneWindows off",
+                "tour.txt:1: macos: expected RULE on|off, RULE one of raiseOneWindow, "
+                "activateAllWindowsOnlyWithOption, minimizeNeedsButton, "
+                "windowNamesNeedScreenRecording, offscreenWindowsLackOnscreenKey"},
         BadLine{"fault dock-gone on",
                 "tour.txt:1: fault: expected read-failure, window-read-failure, "
                 "clear-read-failures, window-key, no-dock, framework-missing, "

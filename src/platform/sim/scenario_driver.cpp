@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/bundle_ids.h"
+#include "platform/sim/sim_mac_rules.h"
 #include "platform/workspace.h"
 
 namespace brellow {
@@ -439,6 +440,13 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
         problem = setFault(c);
         settle();
         break;
+      case ScriptOp::macRule: {
+        SimMacBehaviour rules = desktop_.session.macBehaviour();
+        rules.*simMacRule(c.name) = c.flag;
+        desktop_.session.setMacBehaviour(rules);
+        settle();
+        break;
+      }
       case ScriptOp::restartDock: {
         desktop_.session.setDockRunning(false);
         SimSession& session = desktop_.session;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/sim/sim_answered_names.h"
+#include "platform/sim/sim_mac_rules.h"
 
 namespace brellow {
 
@@ -343,6 +344,14 @@ ScriptCommand parseLine(const std::vector<std::string>& w, const HostVerbs& host
     c = parseMoveWindow(w);
   } else if (verb == "fault") {
     c = parseFault(w);
+  } else if (verb == "macos") {
+    std::string usage = "macos: expected RULE on|off, RULE one of ";
+    for (std::size_t i = 0; i < kSimMacRules.size(); ++i)
+      usage += (i ? ", " : "") + std::string(kSimMacRules[i].first);
+    if (w.size() != 3 || !simMacRule(w[1])) throw LineError(usage);
+    c.op = ScriptOp::macRule;
+    c.name = w[1];
+    c.flag = onOff(w[2], usage);
   } else {
     throw LineError("unknown command \"" + verb + "\"");
   }

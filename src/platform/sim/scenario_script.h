@@ -52,6 +52,9 @@
 //   fault close-on-capture BUNDLE_ID "TITLE"       the window closes at the next capture call
 //   fault login-items-fail on ["DESCRIPTION"] | off
 //
+//   macos RULE on|off            a rule of macOS the session follows (sim_mac_rules.h), by
+//                                its name in the session file's "macOS" object
+//
 // The host that runs the session adds verbs of its own (HostVerb: one word, or two such as
 // "expect bar"), which the parser knows by name and argument count and the driver hands to
 // the host's handler (ScenarioDriver::addHostCommand). brellow-sim's are listed by --help.
@@ -104,7 +107,8 @@ enum class ScriptOp {
   expectZOrder,
   expectMain,
   fault,
-  host,  // a verb the host added; `name` is the verb, `arguments` the rest of the line
+  macRule,  // `name` the rule, `flag` whether it holds
+  host,     // a verb the host added; `name` is the verb, `arguments` the rest of the line
 };
 
 enum class ScriptFault {
