@@ -7,13 +7,16 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "base/real_dispatch.h"
 #include "default_session.h"
+#include "platform/sim/sim_answered_names.h"
 
 namespace brellow {
 namespace {
@@ -153,8 +156,8 @@ expect swallowed 0
   EXPECT_NE(text.find("[1.500] click-dock com.apple.Preview"), std::string::npos) << text;
   EXPECT_NE(text.find("reached the Dock item of com.apple.Preview: activated com.apple.Preview"),
             std::string::npos);
-  EXPECT_NE(text.find("FAILED (line 4): com.apple.Notes is hidden"), std::string::npos);
-  EXPECT_NE(text.find("FAILED (line 8): frontmost is com.apple.finder"), std::string::npos);
+  EXPECT_NE(text.find("FAILED: s.txt:4: com.apple.Notes is hidden"), std::string::npos);
+  EXPECT_NE(text.find("FAILED: s.txt:8: frontmost is com.apple.finder"), std::string::npos);
   EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
 }
 
@@ -168,6 +171,185 @@ TEST_F(DriverTest, ASwallowedCountBeyondAnyIntIsNotTheOneSeen) {
   CapturedOutput out;
   EXPECT_EQ(driver.run({expectation}, out), 1);
   EXPECT_NE(out.text().find("0 presses were swallowed"), std::string::npos) << out.text();
+}
+
+// The user's own actions and the expectations on windows, end to end on the default session;
+// a command that cannot be carried out fails with the script's name and line.
+TEST_F(DriverTest, TheUsersActionsMoveApplicationsAndWindows) {
+  auto script = parseScenarioScript(R"(switch com.apple.Preview
+expect frontmost com.apple.Preview
+raise com.apple.Safari "Weather Forecast"
+expect frontmost com.apple.Safari
+expect z-order "Weather Forecast" "Apple"
+expect main com.apple.Safari "Weather Forecast"
+minimize com.apple.Safari "Weather Forecast"
+expect minimized com.apple.Safari "Weather Forecast"
+expect main com.apple.Safari "Apple"
+unminimize com.apple.TextEdit "Draft Letter.rtf"
+expect frontmost com.apple.TextEdit
+expect z-order "Draft Letter.rtf" "Shopping List.txt"
+hide com.apple.TextEdit
+expect hidden com.apple.TextEdit
+unhide com.apple.Notes
+expect visible com.apple.Notes
+open com.apple.mail
+expect z-order "Inbox"
+close-window com.apple.mail "Inbox"
+open com.apple.Music
+expect frontmost com.apple.Music
+quit com.apple.Music
+move-window com.apple.Safari "Apple" 10 30 640 480
+move-window com.apple.Safari "Apple" 20 40
+# Each of these fails, and the run goes on.
+raise com.apple.TextEdit "Shopping List.txt"
+close-window com.example.Sketchpad "Palette"
+minimize com.apple.Music "Music"
+open com.example.Missing
+expect main com.apple.Safari "Weather Forecast"
+expect z-order "Notes"
+)",
+                                    "actions.txt");
+  ASSERT_TRUE(script.commands) << script.error;
+  CapturedOutput out;
+  EXPECT_EQ(driver.run(*script.commands, out), 6) << out.text();
+  const std::string text = out.text();
+  for (const char* line :
+       {"FAILED: actions.txt:26: window \"Shopping List.txt\" of com.apple.TextEdit is not on "
+        "screen (hidden)",
+        "FAILED: actions.txt:27: no window \"Palette\" of com.example.Sketchpad",
+        "FAILED: actions.txt:28: no window \"Music\" of com.apple.Music",
+        "FAILED: actions.txt:29: no application com.example.Missing is installed",
+        "FAILED: actions.txt:30: the main window of com.apple.Safari is \"Apple\"",
+        "FAILED: actions.txt:31: the windows on screen, front to back, are \"Apple\", "})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+
+  // Music quit: the front went to the owner of the front-most window left on screen.
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
+  EXPECT_FALSE(desktop.session.findWindow("com.apple.mail", "Inbox"));
+  EXPECT_FALSE(desktop.session.runningApplication("com.apple.Music"));
+  EXPECT_EQ(desktop.session.findWindow("com.apple.Safari", "Apple")->frame,
+            (GlobalRect{20, 40, 640, 480}));
+}
+
+// Every fault switch is reachable from a script and acts on the session; a fault that names
+// no window fails at its line.
+TEST_F(DriverTest, FaultVerbsThrowTheSessionsSwitches) {
+  SimSession& session = desktop.session;
+  session.setAccessibilityTrusted(true);
+  session.setScreenRecordingGranted(true);
+  const auto apple = session.findWindow("com.apple.Safari", "Apple")->number;
+  const auto weather = session.findWindow("com.apple.Safari", "Weather Forecast")->number;
+  const SimElementKey appleElement{612, SimElementKind::window, apple};
+  auto keysOf = [&](std::uint32_t number) {
+    std::set<std::string> keys;
+    const auto list = session.windowList(kCGWindowListOptionIncludingWindow, number);
+    if (list && !list->empty())
+      for (const auto& [key, value] : list->front()) keys.insert(key);
+    return keys;
+  };
+  const GlobalRect frame{0, 0, 100, 100};
+
+  struct Case {
+    const char* line;
+    std::function<bool()> holds;
+  };
+  const std::vector<Case> cases = {
+      {"fault window-read-failure com.apple.Safari \"Apple\" AXTitle noValue",
+       [&] {
+         return session.copyAttributeValue(appleElement, "AXTitle").error == AXError::noValue;
+       }},
+      {"fault read-failure com.apple.Safari *",
+       [&] {
+         return session.copyAttributeValue({612, SimElementKind::application, 0}, "AXRole").error ==
+                AXError::cannotComplete;
+       }},
+      {"fault clear-read-failures",
+       [&] {
+         return session.copyAttributeValue(appleElement, "AXTitle").error == AXError::success;
+       }},
+      {"fault window-key com.apple.Safari \"Apple\" kCGWindowBounds missing",
+       [&] { return keysOf(apple).count("kCGWindowBounds") == 0; }},
+      {"fault window-key com.apple.Safari \"Apple\" kCGWindowBounds none",
+       [&] { return keysOf(apple).count("kCGWindowBounds") == 1; }},
+      {"fault window-list-unavailable on", [&] { return !session.windowList(0, 0); }},
+      {"fault window-list-unavailable off", [&] { return session.windowList(0, 0) != nullptr; }},
+      {"fault no-dock on", [&] { return !session.isDockRunning(); }},
+      {"fault no-dock off", [&] { return session.isDockRunning(); }},
+      {"fault framework-missing on", [&] { return !session.frameworkAvailable(); }},
+      {"fault framework-missing off", [&] { return session.frameworkAvailable(); }},
+      {"fault private-capture-fails 8",
+       [&] {
+         return session.capturePrivate(SimSession::kConnectionId, apple, 8)->empty() &&
+                session.capturePrivate(SimSession::kConnectionId, apple, 2)->size() == 1;
+       }},
+      {"fault private-capture-fails on",
+       [&] { return !session.capturePrivate(SimSession::kConnectionId, apple, 2); }},
+      {"fault private-capture-fails off",
+       [&] { return session.capturePrivate(SimSession::kConnectionId, apple, 8)->size() == 1; }},
+      {"fault public-capture-fails on",
+       [&] { return !session.capturePublic(frame, kCGWindowListOptionIncludingWindow, apple, 0); }},
+      {"fault public-capture-fails off",
+       [&] {
+         return session.capturePublic(frame, kCGWindowListOptionIncludingWindow, apple, 0) !=
+                nullptr;
+       }},
+      {"fault close-on-capture com.apple.Safari \"Weather Forecast\"",
+       [&] {
+         const bool open = session.window(weather).has_value();
+         session.capturePublic(frame, kCGWindowListOptionIncludingWindow, apple, 0);
+         return open && !session.window(weather);
+       }},
+      {"fault login-items-fail on \"Needs approval\"",
+       [&] { return desktop.loginItems.registerMainApp() == "Needs approval"; }},
+      {"fault login-items-fail off", [&] { return !desktop.loginItems.registerMainApp(); }},
+      {"macos raiseOneWindow off", [&] { return !session.macBehaviour().raiseOneWindow; }},
+      {"macos raiseOneWindow on", [&] { return session.macBehaviour().raiseOneWindow; }},
+  };
+  for (const Case& c : cases) {
+    auto script = parseScenarioScript(c.line, "faults.txt");
+    ASSERT_TRUE(script.commands) << script.error;
+    CapturedOutput out;
+    EXPECT_EQ(driver.run(*script.commands, out), 0) << out.text();
+    EXPECT_TRUE(c.holds()) << c.line;
+  }
+
+  auto script = parseScenarioScript(
+      "fault window-key com.apple.Safari \"Weather Forecast\" kCGWindowName missing\n"
+      "fault read-failure com.example.Missing AXTitle\n",
+      "faults.txt");
+  ASSERT_TRUE(script.commands) << script.error;
+  CapturedOutput out;
+  EXPECT_EQ(driver.run(*script.commands, out), 2);
+  EXPECT_NE(out.text().find("FAILED: faults.txt:1: no window \"Weather Forecast\" of "
+                            "com.apple.Safari"),
+            std::string::npos)
+      << out.text();
+  EXPECT_NE(out.text().find("FAILED: faults.txt:2: no application com.example.Missing is "
+                            "installed"),
+            std::string::npos);
+}
+
+// The attributes a fault may name are ones the session answers: each is read without
+// "attributeUnsupported" from some element of the default session.
+TEST_F(DriverTest, EveryAttributeAFaultMayNameIsAnswered) {
+  SimSession& session = desktop.session;
+  session.setAccessibilityTrusted(true);
+  const auto window = *session.findWindow("com.apple.Safari", "Apple");
+  const pid_t dock = session.runningApplication("com.apple.dock")->pid;
+  const std::vector<SimElementKey> elements = {
+      {window.pid, SimElementKind::application, 0},
+      {window.pid, SimElementKind::window, window.number},
+      {window.pid, SimElementKind::closeButton, window.number},
+      {dock, SimElementKind::dockList, 0},
+      {dock, SimElementKind::dockItem, 1},
+  };
+  for (std::string_view attribute : kSimAnsweredAttributes) {
+    bool answered = false;
+    for (const auto& element : elements)
+      answered |=
+          session.copyAttributeValue(element, attribute).error != AXError::attributeUnsupported;
+    EXPECT_TRUE(answered) << attribute;
+  }
 }
 
 }  // namespace
@@ -218,7 +400,7 @@ TEST(HostCommands, AreParsedCheckedAndHandedToTheHost) {
   ScenarioDriver driver(desktop, dispatch);
   CapturedOutput out;
   EXPECT_EQ(driver.run(*script.commands, out), 3);  // nothing added: every line fails
-  EXPECT_NE(out.text().find("FAILED (line 2): this host does not carry out \"thumbnails\""),
+  EXPECT_NE(out.text().find("FAILED: s:2: this host does not carry out \"thumbnails\""),
             std::string::npos);
 
   std::vector<std::vector<std::string>> asked;
@@ -234,7 +416,7 @@ TEST(HostCommands, AreParsedCheckedAndHandedToTheHost) {
   CapturedOutput second;
   EXPECT_EQ(driver.run(*script.commands, second), 1);
   EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{}, {"com.test.Gallery"}, {"shown"}}));
-  EXPECT_NE(second.text().find("FAILED (line 2): nothing written"), std::string::npos);
+  EXPECT_NE(second.text().find("FAILED: s:2: nothing written"), std::string::npos);
   EXPECT_NE(second.text().find("expect bar shown\n  ok"), std::string::npos);
 }
 

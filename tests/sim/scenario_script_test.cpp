@@ -41,6 +41,61 @@ restart-dock 2
   EXPECT_EQ(c[14].op, ScriptOp::restartDock);
 }
 
+TEST(ScenarioScript, ReadsTheUserActionsExpectationsAndFaults) {
+  auto parsed = parseScenarioScript(R"(open com.apple.Music
+hide com.apple.Safari
+unhide com.apple.Notes
+switch com.apple.Preview
+raise com.apple.Preview "Scan 03.pdf"
+close-window com.apple.Stickies "Milk"
+minimize com.apple.Safari "Apple"
+unminimize com.apple.TextEdit "Draft Letter.rtf"
+move-window com.apple.Safari "Apple" 10 30
+move-window com.apple.Safari "Apple" 10 30 640 480
+expect z-order "Scan 03.pdf" "Scan 12.pdf"
+expect main com.apple.Preview "Scan 03.pdf"
+fault read-failure com.apple.Safari * noValue
+fault window-read-failure com.apple.Safari "Apple" AXTitle
+fault window-key com.apple.Safari "Apple" kCGWindowBounds wrongType
+fault window-key com.apple.Safari "Apple" kCGWindowName none
+fault private-capture-fails 8 1
+fault private-capture-fails on
+fault login-items-fail on "Needs approval"
+fault no-dock off
+)",
+                                    "t.txt");
+  ASSERT_TRUE(parsed.commands) << parsed.error;
+  const auto& c = *parsed.commands;
+  ASSERT_EQ(c.size(), 20u);
+  const std::vector<ScriptOp> ops = {
+      ScriptOp::open,       ScriptOp::hide,        ScriptOp::unhide,       ScriptOp::switchTo,
+      ScriptOp::raise,      ScriptOp::closeWindow, ScriptOp::minimize,     ScriptOp::unminimize,
+      ScriptOp::moveWindow, ScriptOp::moveWindow,  ScriptOp::expectZOrder, ScriptOp::expectMain};
+  for (std::size_t i = 0; i < ops.size(); ++i) EXPECT_EQ(c[i].op, ops[i]) << c[i].source;
+  EXPECT_EQ(c[4].name, "com.apple.Preview");
+  EXPECT_EQ(c[4].title, "Scan 03.pdf");
+  EXPECT_EQ(c[8].point, (GlobalPoint{10, 30}));
+  EXPECT_FALSE(c[8].size);
+  EXPECT_EQ(c[9].size, (Size{640, 480}));
+  EXPECT_EQ(c[10].arguments, (std::vector<std::string>{"Scan 03.pdf", "Scan 12.pdf"}));
+  EXPECT_EQ(c[12].fault, ScriptFault::readFailure);
+  EXPECT_FALSE(c[12].hasTitle);
+  EXPECT_EQ(c[12].arguments.at(0), "*");
+  EXPECT_EQ(c[12].error, AXError::noValue);
+  EXPECT_TRUE(c[13].hasTitle);
+  EXPECT_EQ(c[13].title, "Apple");
+  EXPECT_EQ(c[13].error, AXError::cannotComplete);
+  EXPECT_EQ(c[14].keyFault, SimKeyFault::wrongType);
+  EXPECT_FALSE(c[15].keyFault);
+  EXPECT_EQ(c[16].options, (std::vector<std::uint32_t>{8, 1}));
+  EXPECT_FALSE(c[16].flag);
+  EXPECT_TRUE(c[17].flag);
+  EXPECT_EQ(c[18].arguments.at(0), "Needs approval");
+  EXPECT_EQ(c[19].fault, ScriptFault::noDock);
+  EXPECT_FALSE(c[19].flag);
+  EXPECT_EQ(whereIs(c[19]), "t.txt:20: ");
+}
+
 struct BadLine {
   const char* script;
   const char* error;
@@ -75,11 +130,58 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect swallowed 2147483648", "tour.txt:1: expect swallowed: expected a count"},
         BadLine{"expect swallowed 1e300", "tour.txt:1: expect swallowed: expected a count"},
         BadLine{"expect nothing",
-                "tour.txt:1: expect: expected frontmost|hidden|visible BUNDLE_ID, minimized "
-                "BUNDLE_ID \"TITLE\" or swallowed N"},
+                "tour.txt:1: expect: expected frontmost|hidden|visible BUNDLE_ID, minimized|main "
+                "BUNDLE_ID \"TITLE\", z-order \"TITLE\"... or swallowed N"},
         BadLine{"print everything", "tour.txt:1: print: expected state"},
         BadLine{"permission camera granted",
-                "tour.txt:1: permission: expected accessibility|screen-recording granted|denied"}));
+                "tour.txt:1: permission: expected accessibility|screen-recording granted|denied"},
+        // The user's actions and the new expectations.
+        BadLine{"open", "tour.txt:1: open: expected BUNDLE_ID"},
+        BadLine{"switch com.a com.b", "tour.txt:1: switch: expected BUNDLE_ID"},
+        BadLine{"minimize com.a", "tour.txt:1: minimize: expected BUNDLE_ID \"TITLE\""},
+        BadLine{"close-window com.a \"A\" \"B\"",
+                "tour.txt:1: close-window: expected BUNDLE_ID \"TITLE\""},
+        BadLine{"move-window com.a \"A\" 1 2 3",
+                "tour.txt:1: move-window: expected BUNDLE_ID \"TITLE\" X Y [W H]"},
+        BadLine{"move-window com.a \"A\" 1 2 0 5",
+                "tour.txt:1: move-window: a window's width and height are positive"},
+        BadLine{"expect main com.a", "tour.txt:1: expect main: expected BUNDLE_ID \"TITLE\""},
+        BadLine{"expect z-order", "tour.txt:1: expect z-order: expected \"TITLE\"..."},
+        // Faults: a typo in an attribute, a key or an error is refused, naming the known ones.
+        BadLine{"fault read-failure com.a AXTitel",
+                "tour.txt:1: fault read-failure: unknown attribute \"AXTitel\" (known: AXRole, "
+                "AXSubrole, AXTitle, AXPosition, AXSize, AXChildren, AXParent, AXWindows, "
+                "AXHidden, AXFrontmost, AXFocusedWindow, AXMainWindow, AXMinimized, AXMain, "
+                "AXFocused, AXCloseButton, AXEnabled, AXMinimizeButton, AXURL, "
+                "AXBundleIdentifier, AXIsApplicationRunning, or * for every one)"},
+        BadLine{"fault window-key com.a \"A\" kCGWindowBound missing",
+                "tour.txt:1: fault window-key: unknown window-list key \"kCGWindowBound\" "
+                "(known: kCGWindowNumber, kCGWindowOwnerPID, kCGWindowOwnerName, kCGWindowName, "
+                "kCGWindowBounds, kCGWindowLayer, kCGWindowAlpha, kCGWindowIsOnscreen)"},
+        BadLine{"fault read-failure com.a AXTitle cannotCompete",
+                "tour.txt:1: fault read-failure: unknown error \"cannotCompete\" (known: failure, "
+                "illegalArgument, "
+                "invalidUIElement, cannotComplete, attributeUnsupported, apiDisabled, noValue)"},
+        BadLine{"fault window-read-failure com.a AXTitle",
+                "tour.txt:1: fault window-read-failure: expected BUNDLE_ID \"TITLE\" "
+                "ATTRIBUTE|* [ERROR]"},
+        BadLine{"fault window-key com.a \"A\" kCGWindowName absent",
+                "tour.txt:1: fault window-key: expected BUNDLE_ID \"TITLE\" KEY "
+                "missing|wrongType|none"},
+        BadLine{"fault no-dock yes", "tour.txt:1: fault no-dock: expected on|off"},
+        BadLine{"fault private-capture-fails 8 x",
+                "tour.txt:1: fault private-capture-fails: expected on, off or capture options"},
+        BadLine{"fault login-items-fail off \"why\"",
+                "tour.txt:1: fault login-items-fail: expected on [\"DESCRIPTION\"] or off"},
+        BadLine{"macos raiseOneWindows off",
+                "tour.txt:1: macos: expected RULE on|off, RULE one of raiseOneWindow, "
+                "activateAllWindowsOnlyWithOption, minimizeNeedsButton, "
+                "windowNamesNeedScreenRecording, offscreenWindowsLackOnscreenKey"},
+        BadLine{"fault dock-gone on",
+                "tour.txt:1: fault: expected read-failure, window-read-failure, "
+                "clear-read-failures, window-key, no-dock, framework-missing, "
+                "window-list-unavailable, private-capture-fails, public-capture-fails, "
+                "close-on-capture or login-items-fail"}));
 
 }  // namespace
 }  // namespace brellow

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/sim/sim_session.h"
-
 #include "support/hostile_files.h"
 #include "support/temp_home.h"
 
@@ -126,8 +125,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "running and not hidden"},
         Malformed{R"({"applications": [{"bundleId": "com.apple.finder", "running": false}]})",
                   "sessions/x.json: applications[0].running: the Finder always runs"},
-        Malformed{R"({"faults": {"windowKeys": [{"app": "a", "window": "w", "key": "k"}]}})",
+        Malformed{R"({"faults": {"windowKeys": [{"app": "a", "window": "w", "key":
+                  "kCGWindowName"}]}})",
                   "sessions/x.json: faults.windowKeys[0].window: no window \"w\" of a"},
+        // A typo in an attribute or key would make a fault that never matches.
+        Malformed{R"({"faults": {"windowKeys": [{"app": "a", "window": "w", "key": "k"}]}})",
+                  "sessions/x.json: faults.windowKeys[0].key: unknown window-list key \"k\" "
+                  "(known: kCGWindowNumber, kCGWindowOwnerPID, kCGWindowOwnerName, "
+                  "kCGWindowName, kCGWindowBounds, kCGWindowLayer, kCGWindowAlpha, "
+                  "kCGWindowIsOnscreen)"},
+        Malformed{R"({"faults": {"readFailures": [{"app": "com.apple.dock", "attribute":
+                  "AXChildern"}]}})",
+                  "sessions/x.json: faults.readFailures[0].attribute: unknown attribute "
+                  "\"AXChildern\" (known: AXRole, AXSubrole, AXTitle, AXPosition, AXSize, "
+                  "AXChildren, AXParent, AXWindows, AXHidden, AXFrontmost, AXFocusedWindow, "
+                  "AXMainWindow, AXMinimized, AXMain, AXFocused, AXCloseButton, AXEnabled, "
+                  "AXMinimizeButton, AXURL, AXBundleIdentifier, AXIsApplicationRunning, or * "
+                  "for every one)"},
         Malformed{R"({"faults": {"readFailures": [{"app": "com.apple.dock", "attribute":
                   "AXChildren", "error": "oops"}]}})",
                   "sessions/x.json: faults.readFailures[0].error: expected one of failure, "
@@ -157,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "sessions/x.json: dock.items[0].app: no application " + std::string(64, 'a') +
                       "… in applications"},
         Malformed{R"({"faults": {"windowKeys": [{"app": "a", "window": ")" + std::string(70, 'w') +
-                      R"(", "key": "k"}]}})",
+                      R"(", "key": "kCGWindowName"}]}})",
                   "sessions/x.json: faults.windowKeys[0].window: no window \"" +
                       std::string(64, 'w') + "…\" of a"}));
 

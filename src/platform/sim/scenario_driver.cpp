@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/bundle_ids.h"
+#include "platform/sim/sim_mac_rules.h"
+#include "platform/workspace.h"
+
 namespace brellow {
 
 namespace {
@@ -172,6 +176,37 @@ HostVerbs ScenarioDriver::hostVerbs() const {
 
 // ---- Scripts.
 
+namespace {
+
+std::string quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+std::string windowName(const ScriptCommand& c) {
+  return "window " + quoted(c.title) + " of " + c.name;
+}
+
+// Why the user cannot reach this window with the mouse, or nothing.
+std::optional<std::string> offScreen(const ScriptCommand& c, const SimWindowState& w) {
+  if (w.onScreen) return std::nullopt;
+  const char* why = w.minimized        ? " (minimized)"
+                    : w.onOtherDesktop ? " (on another desktop)"
+                                       : " (hidden)";
+  return windowName(c) + " is not on screen" + why;
+}
+
+// The on-screen application windows as the screen stacks them: by layer, then in order.
+std::vector<SimWindowState> onScreenWindows(const SimSession& session) {
+  std::vector<SimWindowState> result;
+  for (auto& w : session.windows())
+    if (w.onScreen) result.push_back(std::move(w));
+  std::stable_sort(result.begin(), result.end(),
+                   [](const auto& a, const auto& b) { return a.layer > b.layer; });
+  return result;
+}
+
+}  // namespace
+
 std::optional<std::string> ScenarioDriver::check(const ScriptCommand& c) const {
   auto app = desktop_.session.runningApplication(c.name);
   switch (c.op) {
@@ -190,9 +225,32 @@ std::optional<std::string> ScenarioDriver::check(const ScriptCommand& c) const {
       return std::nullopt;
     case ScriptOp::expectMinimized: {
       auto w = desktop_.session.findWindow(c.name, c.title);
-      if (!w) return "no window \"" + c.title + "\" of " + c.name;
-      if (!w->minimized) return "window \"" + c.title + "\" is not minimized";
+      if (!w) return "no " + windowName(c);
+      if (!w->minimized) return windowName(c) + " is not minimized";
       return std::nullopt;
+    }
+    case ScriptOp::expectMain: {
+      if (!app) return c.name + " is not running";
+      if (!desktop_.session.findWindow(c.name, c.title)) return "no " + windowName(c);
+      for (const auto& w : desktop_.session.windows()) {
+        if (w.pid != app->pid || !w.isMain) continue;
+        if (w.title == c.title) return std::nullopt;
+        return "the main window of " + c.name + " is " + quoted(w.title);
+      }
+      return c.name + " has no main window";
+    }
+    case ScriptOp::expectZOrder: {
+      const auto windows = onScreenWindows(desktop_.session);
+      bool holds = windows.size() >= c.arguments.size();
+      for (std::size_t i = 0; holds && i < c.arguments.size(); ++i)
+        holds = windows[i].title == c.arguments[i];
+      if (holds) return std::nullopt;
+      // As many as were expected and one more, so the difference shows.
+      std::string seen;
+      for (std::size_t i = 0; i < windows.size() && i <= c.arguments.size(); ++i)
+        seen += (i ? ", " : "") + quoted(windows[i].title);
+      if (windows.size() > c.arguments.size() + 1) seen += ", ...";
+      return "the windows on screen, front to back, are " + (seen.empty() ? "none" : seen);
     }
     case ScriptOp::expectSwallowed:
       // Compared as numbers: a count no int holds is simply not the one seen.
@@ -203,11 +261,127 @@ std::optional<std::string> ScenarioDriver::check(const ScriptCommand& c) const {
   }
 }
 
+std::optional<std::string> ScenarioDriver::act(const ScriptCommand& c) {
+  SimSession& session = desktop_.session;
+  if (c.op == ScriptOp::open) {
+    if (!session.launchApplication(c.name)) return "no application " + c.name + " is installed";
+    return std::nullopt;
+  }
+  if (c.op == ScriptOp::quit || c.op == ScriptOp::hide || c.op == ScriptOp::unhide ||
+      c.op == ScriptOp::switchTo) {
+    const auto app = session.runningApplication(c.name);
+    if (!app) return c.name + " is not running";
+    switch (c.op) {
+      case ScriptOp::quit:
+        if (!session.terminateApplication(app->pid)) return c.name + " cannot quit";
+        break;
+      case ScriptOp::hide:
+        if (!session.hideApplication(app->pid)) return c.name + " cannot hide";
+        break;
+      case ScriptOp::unhide:
+        session.unhideApplication(app->pid);
+        break;
+      default:
+        // Command-Tab brings every window of the application forward.
+        if (!session.activateApplication(app->pid, kActivateAllWindows))
+          return c.name + " cannot be activated";
+        break;
+    }
+    return std::nullopt;
+  }
+  // The rest act on one window.
+  const auto w = session.findWindow(c.name, c.title);
+  if (!w) return "no " + windowName(c);
+  switch (c.op) {
+    case ScriptOp::raise:
+      if (auto problem = offScreen(c, *w)) return problem;
+      session.activateApplication(w->pid, 0);
+      session.raiseWindow(w->number);
+      break;
+    case ScriptOp::closeWindow:
+      if (auto problem = offScreen(c, *w)) return problem;
+      if (!w->hasCloseButton) return windowName(c) + " has no close button";
+      session.closeWindow(w->number);
+      break;
+    case ScriptOp::minimize:
+      if (auto problem = offScreen(c, *w)) return problem;
+      if (!w->hasMinimizeButton) return windowName(c) + " has no minimize button";
+      session.setWindowMinimized(w->number, true);
+      break;
+    case ScriptOp::unminimize:
+      if (!w->minimized) return windowName(c) + " is not minimized";
+      session.activateApplication(w->pid, 0);
+      session.setWindowMinimized(w->number, false);
+      break;
+    case ScriptOp::moveWindow:
+      if (auto problem = offScreen(c, *w)) return problem;
+      session.setWindowFrame(w->number, GlobalRect(c.point, c.size.value_or(w->frame.size)));
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ScenarioDriver::setFault(const ScriptCommand& c) {
+  SimSession& session = desktop_.session;
+  // The window a fault names must exist now: a fault on no window would never match.
+  std::optional<SimWindowState> window;
+  if (c.fault == ScriptFault::windowKey || c.fault == ScriptFault::closeOnCapture ||
+      (c.fault == ScriptFault::readFailure && c.hasTitle)) {
+    window = session.findWindow(c.name, c.title);
+    if (!window) return "no " + windowName(c);
+  }
+  switch (c.fault) {
+    case ScriptFault::readFailure: {
+      const auto installed = session.installedApplications();
+      const bool known = c.name == kDockBundleId || std::any_of(installed.begin(), installed.end(),
+                                                                [&](const SimApplicationState& a) {
+                                                                  return a.bundleId == c.name;
+                                                                });
+      if (!known) return "no application " + c.name + " is installed";
+      session.addReadFault(
+          {c.name, c.hasTitle ? std::optional(c.title) : std::nullopt, c.arguments.at(0), c.error});
+      break;
+    }
+    case ScriptFault::clearReadFailures:
+      session.clearReadFaults();
+      break;
+    case ScriptFault::windowKey:
+      session.setWindowKeyFault(window->number, c.arguments.at(0), c.keyFault);
+      break;
+    case ScriptFault::noDock:
+      session.setDockRunning(!c.flag);
+      break;
+    case ScriptFault::frameworkMissing:
+      session.setFrameworkAvailable(!c.flag);
+      break;
+    case ScriptFault::windowListUnavailable:
+      session.setWindowListAvailable(!c.flag);
+      break;
+    case ScriptFault::privateCaptureFails:
+      session.setPrivateCaptureFailure(c.flag, c.options);
+      break;
+    case ScriptFault::publicCaptureFails:
+      session.setPublicCaptureFails(c.flag);
+      break;
+    case ScriptFault::closeOnCapture:
+      session.closeOnNextCapture(window->number);
+      break;
+    case ScriptFault::loginItemsFail:
+      desktop_.loginItems.setFailure(c.flag ? std::optional(c.arguments.at(0)) : std::nullopt);
+      break;
+  }
+  return std::nullopt;
+}
+
 int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput& out) {
   int failures = 0;
   for (const auto& c : script) {
     const std::size_t pressesBefore = presses().size();
     out.writeLine("[" + formatTime(dispatch_.clock().now()) + "] " + c.source);
+    std::optional<std::string> problem;
+    bool expectation = false;
     switch (c.op) {
       case ScriptOp::move:
         movePointer(c.point);
@@ -216,16 +390,10 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
         click(c.point, c.button);
         break;
       case ScriptOp::clickDock:
-        if (!clickDockItem(c.name, c.button)) {
-          out.writeLine("  FAILED: the Dock has no item for " + c.name);
-          ++failures;
-        }
+        if (!clickDockItem(c.name, c.button)) problem = "the Dock has no item for " + c.name;
         break;
       case ScriptOp::moveDock:
-        if (!movePointerToDockItem(c.name)) {
-          out.writeLine("  FAILED: the Dock has no item for " + c.name);
-          ++failures;
-        }
+        if (!movePointerToDockItem(c.name)) problem = "the Dock has no item for " + c.name;
         break;
       case ScriptOp::press:
         press(c.button);
@@ -256,13 +424,29 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
                                                : CGEventType::tapDisabledByUserInput);
         break;
       case ScriptOp::quit:
-        if (auto app = desktop_.session.runningApplication(c.name);
-            !app || !desktop_.session.terminateApplication(app->pid)) {
-          out.writeLine("  FAILED: " + c.name + " cannot quit");
-          ++failures;
-        }
+      case ScriptOp::open:
+      case ScriptOp::hide:
+      case ScriptOp::unhide:
+      case ScriptOp::switchTo:
+      case ScriptOp::raise:
+      case ScriptOp::closeWindow:
+      case ScriptOp::minimize:
+      case ScriptOp::unminimize:
+      case ScriptOp::moveWindow:
+        problem = act(c);
         settle();
         break;
+      case ScriptOp::fault:
+        problem = setFault(c);
+        settle();
+        break;
+      case ScriptOp::macRule: {
+        SimMacBehaviour rules = desktop_.session.macBehaviour();
+        rules.*simMacRule(c.name) = c.flag;
+        desktop_.session.setMacBehaviour(rules);
+        settle();
+        break;
+      }
       case ScriptOp::restartDock: {
         desktop_.session.setDockRunning(false);
         SimSession& session = desktop_.session;
@@ -272,30 +456,29 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
       case ScriptOp::host: {
         const auto it = std::find_if(hostCommands_.begin(), hostCommands_.end(),
                                      [&](const auto& h) { return h.first.name == c.name; });
-        std::optional<std::string> problem =
+        problem =
             it == hostCommands_.end()
                 ? std::optional<std::string>("this host does not carry out \"" + c.name + "\"")
                 : it->second(c.arguments, out);
-        if (problem) {
-          out.writeLine("  FAILED (line " + std::to_string(c.line) + "): " + *problem);
-          ++failures;
-        } else if (c.name.starts_with("expect")) {
-          out.writeLine("  ok");
-        }
+        expectation = c.name.starts_with("expect");
         break;
       }
       case ScriptOp::expectFrontmost:
       case ScriptOp::expectHidden:
       case ScriptOp::expectVisible:
       case ScriptOp::expectMinimized:
+      case ScriptOp::expectMain:
+      case ScriptOp::expectZOrder:
       case ScriptOp::expectSwallowed:
-        if (auto problem = check(c)) {
-          out.writeLine("  FAILED (line " + std::to_string(c.line) + "): " + *problem);
-          ++failures;
-        } else {
-          out.writeLine("  ok");
-        }
+        problem = check(c);
+        expectation = true;
         break;
+    }
+    if (problem) {
+      out.writeLine("  FAILED: " + whereIs(c) + *problem);
+      ++failures;
+    } else if (expectation) {
+      out.writeLine("  ok");
     }
     for (std::size_t i = pressesBefore; i < presses().size(); ++i)
       out.writeLine("  " + describePress(presses()[i]));

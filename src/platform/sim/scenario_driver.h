@@ -73,13 +73,17 @@ class ScenarioDriver {
   // The verbs added so far, for parseScenarioScript.
   HostVerbs hostVerbs() const;
 
-  // ---- Scripts. Prints each command and what it did; returns the failed expectations.
+  // ---- Scripts. Prints each command and what it did; returns the failed commands and
+  // expectations, each reported as "FAILED: FILE:LINE: what went wrong".
   int run(const std::vector<ScriptCommand>& script, StandardOutput& out);
 
  private:
   void post(CGEvent event);
   void deliver(const CGEvent& event);
   std::optional<std::string> check(const ScriptCommand& command) const;
+  // The user's actions and the fault switches: what went wrong, or nothing.
+  std::optional<std::string> act(const ScriptCommand& command);
+  std::optional<std::string> setFault(const ScriptCommand& command);
 
   SimDesktop& desktop_;
   Dispatch& dispatch_;

@@ -3,7 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <stdexcept>
+
+#include "platform/sim/sim_answered_names.h"
+#include "platform/sim/sim_mac_rules.h"
 
 namespace brellow {
 
@@ -60,8 +64,8 @@ void expectCount(const std::vector<std::string>& words, std::size_t count, const
 ScriptCommand parseExpect(const std::vector<std::string>& w) {
   ScriptCommand c;
   const char* usage =
-      "expect: expected frontmost|hidden|visible BUNDLE_ID, minimized BUNDLE_ID \"TITLE\" or "
-      "swallowed N";
+      "expect: expected frontmost|hidden|visible BUNDLE_ID, minimized|main BUNDLE_ID \"TITLE\", "
+      "z-order \"TITLE\"... or swallowed N";
   if (w.size() < 2) throw LineError(usage);
   const std::string& what = w[1];
   if (what == "frontmost" || what == "hidden" || what == "visible") {
@@ -75,6 +79,15 @@ ScriptCommand parseExpect(const std::vector<std::string>& w) {
     c.op = ScriptOp::expectMinimized;
     c.name = w[2];
     c.title = w[3];
+  } else if (what == "main") {
+    expectCount(w, 4, "expect main: expected BUNDLE_ID \"TITLE\"");
+    c.op = ScriptOp::expectMain;
+    c.name = w[2];
+    c.title = w[3];
+  } else if (what == "z-order") {
+    if (w.size() < 3) throw LineError("expect z-order: expected \"TITLE\"...");
+    c.op = ScriptOp::expectZOrder;
+    c.arguments.assign(w.begin() + 2, w.end());
   } else if (what == "swallowed") {
     expectCount(w, 3, "expect swallowed: expected a count");
     c.op = ScriptOp::expectSwallowed;
@@ -83,6 +96,154 @@ ScriptCommand parseExpect(const std::vector<std::string>& w) {
     if (c.number < 0 || std::trunc(c.number) != c.number ||
         c.number > std::numeric_limits<int>::max())
       throw LineError("expect swallowed: expected a count");
+  } else {
+    throw LineError(usage);
+  }
+  return c;
+}
+
+// ---- The user's actions on applications and windows.
+
+// open, quit, hide, unhide, switch: BUNDLE_ID.
+const std::map<std::string, ScriptOp, std::less<>>& applicationVerbs() {
+  static const std::map<std::string, ScriptOp, std::less<>> verbs = {
+      {"open", ScriptOp::open},     {"quit", ScriptOp::quit},       {"hide", ScriptOp::hide},
+      {"unhide", ScriptOp::unhide}, {"switch", ScriptOp::switchTo},
+  };
+  return verbs;
+}
+
+// raise, close-window, minimize, unminimize: BUNDLE_ID "TITLE".
+const std::map<std::string, ScriptOp, std::less<>>& windowVerbs() {
+  static const std::map<std::string, ScriptOp, std::less<>> verbs = {
+      {"raise", ScriptOp::raise},
+      {"close-window", ScriptOp::closeWindow},
+      {"minimize", ScriptOp::minimize},
+      {"unminimize", ScriptOp::unminimize},
+  };
+  return verbs;
+}
+
+ScriptCommand parseMoveWindow(const std::vector<std::string>& w) {
+  const char* usage = "move-window: expected BUNDLE_ID \"TITLE\" X Y [W H]";
+  if (w.size() != 5 && w.size() != 7) throw LineError(usage);
+  ScriptCommand c;
+  c.op = ScriptOp::moveWindow;
+  c.name = w[1];
+  c.title = w[2];
+  c.point = {number(w[3], usage), number(w[4], usage)};
+  if (w.size() == 7) {
+    c.size = Size{number(w[5], usage), number(w[6], usage)};
+    if (c.size->width <= 0 || c.size->height <= 0)
+      throw LineError("move-window: a window's width and height are positive");
+  }
+  return c;
+}
+
+// ---- Faults.
+
+AXError axError(const std::string& word, const std::string& verb) {
+  static const std::map<std::string, AXError, std::less<>> names = {
+      {"failure", AXError::failure},
+      {"illegalArgument", AXError::illegalArgument},
+      {"invalidUIElement", AXError::invalidUIElement},
+      {"cannotComplete", AXError::cannotComplete},
+      {"attributeUnsupported", AXError::attributeUnsupported},
+      {"apiDisabled", AXError::apiDisabled},
+      {"noValue", AXError::noValue},
+  };
+  auto it = names.find(word);
+  if (it == names.end())
+    throw LineError(verb + ": unknown error \"" + word +
+                    "\" (known: failure, illegalArgument, invalidUIElement, cannotComplete, "
+                    "attributeUnsupported, apiDisabled, noValue)");
+  return it->second;
+}
+
+bool onOff(const std::string& word, const std::string& usage) {
+  if (word == "on") return true;
+  if (word == "off") return false;
+  throw LineError(usage);
+}
+
+ScriptCommand parseFault(const std::vector<std::string>& w) {
+  static const std::map<std::string, ScriptFault, std::less<>> switches = {
+      {"no-dock", ScriptFault::noDock},
+      {"framework-missing", ScriptFault::frameworkMissing},
+      {"window-list-unavailable", ScriptFault::windowListUnavailable},
+      {"public-capture-fails", ScriptFault::publicCaptureFails},
+  };
+  const char* usage =
+      "fault: expected read-failure, window-read-failure, clear-read-failures, window-key, "
+      "no-dock, framework-missing, window-list-unavailable, private-capture-fails, "
+      "public-capture-fails, close-on-capture or login-items-fail";
+  if (w.size() < 2) throw LineError(usage);
+  ScriptCommand c;
+  c.op = ScriptOp::fault;
+  const std::string& what = w[1];
+  if (auto it = switches.find(what); it != switches.end()) {
+    const std::string own = "fault " + what + ": expected on|off";
+    expectCount(w, 3, own.c_str());
+    c.fault = it->second;
+    c.flag = onOff(w[2], own);
+  } else if (what == "read-failure" || what == "window-read-failure") {
+    c.fault = ScriptFault::readFailure;
+    c.hasTitle = what == "window-read-failure";
+    const std::string own = "fault " + what + ": expected BUNDLE_ID " +
+                            (c.hasTitle ? "\"TITLE\" " : "") + "ATTRIBUTE|* [ERROR]";
+    const std::size_t at = c.hasTitle ? 4 : 3;  // the attribute's word
+    if (w.size() != at + 1 && w.size() != at + 2) throw LineError(own);
+    c.name = w[2];
+    if (c.hasTitle) c.title = w[3];
+    if (!isSimAnsweredAttribute(w[at]))
+      throw LineError("fault " + what + ": " + unknownAttributeMessage(w[at]));
+    c.arguments = {w[at]};
+    if (w.size() == at + 2) c.error = axError(w[at + 1], "fault " + what);
+  } else if (what == "clear-read-failures") {
+    expectCount(w, 2, "fault clear-read-failures: takes no argument");
+    c.fault = ScriptFault::clearReadFailures;
+  } else if (what == "window-key") {
+    const char* own = "fault window-key: expected BUNDLE_ID \"TITLE\" KEY missing|wrongType|none";
+    expectCount(w, 6, own);
+    c.fault = ScriptFault::windowKey;
+    c.name = w[2];
+    c.title = w[3];
+    if (!isSimWindowListKey(w[4]))
+      throw LineError("fault window-key: " + unknownWindowListKeyMessage(w[4]));
+    c.arguments = {w[4]};
+    if (w[5] == "missing") {
+      c.keyFault = SimKeyFault::missing;
+    } else if (w[5] == "wrongType") {
+      c.keyFault = SimKeyFault::wrongType;
+    } else if (w[5] != "none") {
+      throw LineError(own);
+    }
+  } else if (what == "private-capture-fails") {
+    const char* own = "fault private-capture-fails: expected on, off or capture options";
+    if (w.size() < 3) throw LineError(own);
+    c.fault = ScriptFault::privateCaptureFails;
+    if (w[2] == "on" || w[2] == "off") {
+      expectCount(w, 3, own);
+      c.flag = w[2] == "on";
+    } else {
+      for (std::size_t i = 2; i < w.size(); ++i) {
+        const double option = number(w[i], own);
+        if (option < 0 || option > 0xFFFFFFFF || std::trunc(option) != option) throw LineError(own);
+        c.options.push_back(static_cast<std::uint32_t>(option));
+      }
+    }
+  } else if (what == "close-on-capture") {
+    expectCount(w, 4, "fault close-on-capture: expected BUNDLE_ID \"TITLE\"");
+    c.fault = ScriptFault::closeOnCapture;
+    c.name = w[2];
+    c.title = w[3];
+  } else if (what == "login-items-fail") {
+    const char* own = "fault login-items-fail: expected on [\"DESCRIPTION\"] or off";
+    if (w.size() < 3 || w.size() > 4) throw LineError(own);
+    c.fault = ScriptFault::loginItemsFail;
+    c.flag = onOff(w[2], own);
+    if (!c.flag && w.size() == 4) throw LineError(own);
+    c.arguments = {w.size() == 4 ? w[3] : "The operation could not be completed."};
   } else {
     throw LineError(usage);
   }
@@ -170,10 +331,27 @@ ScriptCommand parseLine(const std::vector<std::string>& w, const HostVerbs& host
     if (w[1] != "timeout" && w[1] != "user-input") throw LineError(usage);
     c.op = ScriptOp::disableTaps;
     c.name = w[1];
-  } else if (verb == "quit") {
-    expectCount(w, 2, "quit: expected BUNDLE_ID");
-    c.op = ScriptOp::quit;
+  } else if (auto app = applicationVerbs().find(verb); app != applicationVerbs().end()) {
+    expectCount(w, 2, (verb + ": expected BUNDLE_ID").c_str());
+    c.op = app->second;
     c.name = w[1];
+  } else if (auto window = windowVerbs().find(verb); window != windowVerbs().end()) {
+    expectCount(w, 3, (verb + ": expected BUNDLE_ID \"TITLE\"").c_str());
+    c.op = window->second;
+    c.name = w[1];
+    c.title = w[2];
+  } else if (verb == "move-window") {
+    c = parseMoveWindow(w);
+  } else if (verb == "fault") {
+    c = parseFault(w);
+  } else if (verb == "macos") {
+    std::string usage = "macos: expected RULE on|off, RULE one of ";
+    for (std::size_t i = 0; i < kSimMacRules.size(); ++i)
+      usage += (i ? ", " : "") + std::string(kSimMacRules[i].first);
+    if (w.size() != 3 || !simMacRule(w[1])) throw LineError(usage);
+    c.op = ScriptOp::macRule;
+    c.name = w[1];
+    c.flag = onOff(w[2], usage);
   } else {
     throw LineError("unknown command \"" + verb + "\"");
   }
@@ -189,6 +367,11 @@ std::string trimmed(std::string_view line) {
 
 }  // namespace
 
+std::string whereIs(const ScriptCommand& command) {
+  const std::string line = std::to_string(command.line);
+  return command.file.empty() ? "line " + line + ": " : command.file + ":" + line + ": ";
+}
+
 ScriptParseResult parseScenarioScript(std::string_view text, std::string_view name,
                                       const HostVerbs& hostVerbs) {
   std::vector<ScriptCommand> commands;
@@ -203,6 +386,7 @@ ScriptParseResult parseScenarioScript(std::string_view text, std::string_view na
       if (words.empty()) continue;
       ScriptCommand command = parseLine(words, hostVerbs);
       command.line = lineNumber;
+      command.file = std::string(name);
       command.source = line;
       commands.push_back(std::move(command));
     } catch (const LineError& e) {

@@ -18,21 +18,59 @@
 //   print state
 //   permission accessibility|screen-recording granted|denied
 //   disable-taps timeout|user-input     the system disables every enabled tap
-//   quit BUNDLE_ID               the application quits
 //   restart-dock SECONDS         the Dock quits and comes back (new pid) after SECONDS
+//
+// The user's own actions on applications and windows (a window is named by its application
+// and title, the first such window):
+//
+//   open BUNDLE_ID               launches it, or activates the running one (reopening a window)
+//   quit BUNDLE_ID               the application quits
+//   hide BUNDLE_ID | unhide BUNDLE_ID
+//   switch BUNDLE_ID             activates it with all its windows, as Command-Tab does
+//   raise BUNDLE_ID "TITLE"      a click on the window: activates its application, window first
+//   close-window BUNDLE_ID "TITLE"    its close button
+//   minimize BUNDLE_ID "TITLE"   its minimize button
+//   unminimize BUNDLE_ID "TITLE" its Dock tile: activates the application, window first
+//   move-window BUNDLE_ID "TITLE" X Y [W H]   drags (and resizes) it; global points
+//
+//   expect z-order "TITLE"...    the on-screen windows, front to back, begin with these
+//   expect main BUNDLE_ID "TITLE"     the application's main window
+//
+// Fault switches (see the session file's "faults"; ERROR is one of failure, illegalArgument,
+// invalidUIElement, cannotComplete (the default), attributeUnsupported, apiDisabled, noValue;
+// an attribute or key the session does not answer is refused):
+//
+//   fault read-failure BUNDLE_ID ATTRIBUTE|* [ERROR]            reads of any of its elements
+//   fault window-read-failure BUNDLE_ID "TITLE" ATTRIBUTE|* [ERROR]   reads of that window
+//   fault clear-read-failures
+//   fault window-key BUNDLE_ID "TITLE" KEY missing|wrongType|none
+//   fault no-dock on|off         the Dock quits; off: it comes back (new pid)
+//   fault framework-missing on|off
+//   fault window-list-unavailable on|off
+//   fault private-capture-fails on|off|OPTION...   every option, none, or only these
+//   fault public-capture-fails on|off
+//   fault close-on-capture BUNDLE_ID "TITLE"       the window closes at the next capture call
+//   fault login-items-fail on ["DESCRIPTION"] | off
+//
+//   macos RULE on|off            a rule of macOS the session follows (sim_mac_rules.h), by
+//                                its name in the session file's "macOS" object
 //
 // The host that runs the session adds verbs of its own (HostVerb: one word, or two such as
 // "expect bar"), which the parser knows by name and argument count and the driver hands to
 // the host's handler (ScenarioDriver::addHostCommand). brellow-sim's are listed by --help.
 //
-// Parsing stops at the first bad line with "NAME:LINE: what is wrong".
+// Parsing stops at the first bad line with "NAME:LINE: what is wrong"; a command that fails
+// when it runs is reported the same way ("FAILED: NAME:LINE: what is wrong").
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/geometry.h"
+#include "platform/accessibility.h"
+#include "platform/sim/sim_session_config.h"
 
 namespace brellow {
 
@@ -57,7 +95,33 @@ enum class ScriptOp {
   disableTaps,
   quit,
   restartDock,
-  host,  // a verb the host added; `name` is the verb, `arguments` the rest of the line
+  open,
+  hide,
+  unhide,
+  switchTo,
+  raise,
+  closeWindow,
+  minimize,
+  unminimize,
+  moveWindow,
+  expectZOrder,
+  expectMain,
+  fault,
+  macRule,  // `name` the rule, `flag` whether it holds
+  host,     // a verb the host added; `name` is the verb, `arguments` the rest of the line
+};
+
+enum class ScriptFault {
+  readFailure,        // `name`, `title` when `hasTitle`, attribute in `arguments[0]`, `error`
+  clearReadFailures,  //
+  windowKey,          // `name`, `title`, key in `arguments[0]`, `keyFault` (none: cleared)
+  noDock,             // `flag`
+  frameworkMissing,
+  windowListUnavailable,
+  privateCaptureFails,  // `flag` for every option, else `options` (empty: none fails)
+  publicCaptureFails,
+  closeOnCapture,  // `name`, `title`
+  loginItemsFail,  // `flag`, the description in `arguments[0]`
 };
 
 struct HostVerb {
@@ -71,16 +135,26 @@ using HostVerbs = std::vector<HostVerb>;
 struct ScriptCommand {
   ScriptOp op = ScriptOp::printState;
   int line = 0;
+  std::string file;    // what error lines call the script
   std::string source;  // the line as written, trimmed
   GlobalPoint point;   // move, click; scroll: x is DX
   MouseButton button = MouseButton::left;
   std::string name;  // bundle identifier (empty: none given), permission or disabling reason,
                      // or the host verb
-  std::vector<std::string> arguments;  // a host verb's arguments
+  std::vector<std::string> arguments;  // a host verb's arguments; z-order titles
   std::string title;                   // window title
+  bool hasTitle = false;               // a window-read-failure
   double number = 0;                   // seconds, lines, count
-  bool flag = false;                   // permission granted
+  bool flag = false;                   // permission granted, fault on
+  std::optional<Size> size;            // move-window's W H
+  ScriptFault fault = ScriptFault::readFailure;
+  AXError error = AXError::cannotComplete;
+  std::optional<SimKeyFault> keyFault;
+  std::vector<std::uint32_t> options;  // failing capture options
 };
+
+// "FILE:LINE: " for a command's error lines ("line N: " when it came from no file).
+std::string whereIs(const ScriptCommand& command);
 
 struct ScriptParseResult {
   std::optional<std::vector<ScriptCommand>> commands;

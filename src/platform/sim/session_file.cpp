@@ -9,6 +9,7 @@
 
 #include "base/file_io.h"
 #include "base/json_file.h"
+#include "platform/sim/sim_answered_names.h"
 
 namespace brellow {
 
@@ -287,6 +288,9 @@ void readFaults(const Field& f, SimFaultSpec& faults) {
       fault.bundleId = r.member("app").text();
       if (r.has("window")) fault.windowTitle = r.member("window").text();
       fault.attribute = r.member("attribute").text();
+      // A name the session does not answer would never fail a read.
+      if (!isSimAnsweredAttribute(fault.attribute))
+        r.member("attribute").fail(unknownAttributeMessage(shown(fault.attribute)));
       if (r.has("error")) fault.error = readAXError(r.member("error"));
       faults.readFaults.push_back(std::move(fault));
     }
@@ -299,6 +303,8 @@ void readFaults(const Field& f, SimFaultSpec& faults) {
       fault.bundleId = k.member("app").text();
       fault.windowTitle = k.member("window").text();
       fault.key = k.member("key").text();
+      if (!isSimWindowListKey(fault.key))
+        k.member("key").fail(unknownWindowListKeyMessage(shown(fault.key)));
       const std::string kind = k.text("fault", "missing");
       if (kind == "missing")
         fault.fault = SimKeyFault::missing;

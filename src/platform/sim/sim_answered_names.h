@@ -1,0 +1,69 @@
+#pragma once
+
+// The accessibility attributes and window-list keys the session answers: the names a fault
+// may name. A fault on any other name would never match, so scripts and session files refuse
+// it. Keep these lists with what sim_session_accessibility.cpp and
+// sim_session_window_list.cpp answer.
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace brellow {
+
+inline constexpr std::array<std::string_view, 21> kSimAnsweredAttributes = {
+    "AXRole",
+    "AXSubrole",
+    "AXTitle",
+    "AXPosition",
+    "AXSize",
+    "AXChildren",
+    "AXParent",
+    "AXWindows",
+    "AXHidden",
+    "AXFrontmost",
+    "AXFocusedWindow",
+    "AXMainWindow",
+    "AXMinimized",
+    "AXMain",
+    "AXFocused",
+    "AXCloseButton",
+    "AXEnabled",
+    "AXMinimizeButton",
+    "AXURL",
+    "AXBundleIdentifier",
+    "AXIsApplicationRunning",
+};
+
+inline constexpr std::array<std::string_view, 8> kSimWindowListKeys = {
+    "kCGWindowNumber", "kCGWindowOwnerPID", "kCGWindowOwnerName", "kCGWindowName",
+    "kCGWindowBounds", "kCGWindowLayer",    "kCGWindowAlpha",     "kCGWindowIsOnscreen",
+};
+
+// "*" stands for every attribute.
+inline bool isSimAnsweredAttribute(std::string_view name) {
+  return name == "*" || std::find(kSimAnsweredAttributes.begin(), kSimAnsweredAttributes.end(),
+                                  name) != kSimAnsweredAttributes.end();
+}
+
+inline bool isSimWindowListKey(std::string_view name) {
+  return std::find(kSimWindowListKeys.begin(), kSimWindowListKeys.end(), name) !=
+         kSimWindowListKeys.end();
+}
+
+// "unknown attribute \"AXTitel\" (known: AXRole, AXSubrole, ..., or * for every one)".
+inline std::string unknownAttributeMessage(std::string_view name) {
+  std::string text = "unknown attribute \"" + std::string(name) + "\" (known: ";
+  for (std::string_view known : kSimAnsweredAttributes) text += std::string(known) + ", ";
+  return text + "or * for every one)";
+}
+
+inline std::string unknownWindowListKeyMessage(std::string_view name) {
+  std::string text = "unknown window-list key \"" + std::string(name) + "\" (known: ";
+  for (std::size_t i = 0; i < kSimWindowListKeys.size(); ++i)
+    text += (i ? ", " : "") + std::string(kSimWindowListKeys[i]);
+  return text + ")";
+}
+
+}  // namespace brellow
