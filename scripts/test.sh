@@ -8,7 +8,8 @@ preset="${1:-release}"
 ./scripts/setup.sh "$preset"
 
 case "$preset" in
-  asan) export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1" ;;
+  asan) export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1" \
+          LSAN_OPTIONS="suppressions=$PWD/tests/lsan_suppressions.txt" ;;
   tsan) ;;  # options and suppressions come with the test preset
 esac
 

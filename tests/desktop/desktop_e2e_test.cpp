@@ -37,9 +37,21 @@ double mismatch(const QImage& a, const QImage& b, QRect area = {}) {
   return double(differing) / std::max(1, area.width() * area.height());
 }
 
+// Qt's X11 platform plugin and libxcb come from Debian without ThreadSanitizer: their reader
+// thread hands events over through synchronisation the sanitizer cannot see. The thread
+// sanitizer suite leaves these tests to the release and address-sanitizer suites.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+
 class DesktopEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (kUnderThreadSanitizer)
+      GTEST_SKIP() << "the X11 platform of Qt is not instrumented for ThreadSanitizer; these "
+                      "tests run in the release and asan suites";
     if (!server || !server->running())
       GTEST_SKIP() << "no X server for the end-to-end tests: " << (server ? server->error() : "");
     pointer = std::make_unique<RealPointer>(server->display());
@@ -180,7 +192,8 @@ int main(int argc, char** argv) {
   bool listing = false;
   for (int i = 1; i < argc; ++i) listing |= std::string_view(argv[i]) == "--gtest_list_tests";
   std::unique_ptr<brellow::testing::XvfbServer> xvfb;
-  if (!listing) xvfb = std::make_unique<brellow::testing::XvfbServer>();
+  if (!listing && !brellow::testing::kUnderThreadSanitizer)
+    xvfb = std::make_unique<brellow::testing::XvfbServer>();
   brellow::testing::server = xvfb.get();
   if (xvfb && xvfb->running()) {
     ::setenv("DISPLAY", xvfb->display().c_str(), 1);
