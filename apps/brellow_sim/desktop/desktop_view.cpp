@@ -18,6 +18,17 @@ constexpr double kAngleUnitsPerLine = 120.0;
 // About one frame of a 60 Hz display.
 constexpr int kFrameMilliseconds = 16;
 
+CGEventType buttonEvent(Qt::MouseButton button, bool down) {
+  switch (button) {
+    case Qt::LeftButton:
+      return down ? CGEventType::leftMouseDown : CGEventType::leftMouseUp;
+    case Qt::RightButton:
+      return down ? CGEventType::rightMouseDown : CGEventType::rightMouseUp;
+    default:
+      return down ? CGEventType::otherMouseDown : CGEventType::otherMouseUp;
+  }
+}
+
 }  // namespace
 
 // What a change, on whatever thread it happens, reaches: one refresh queued on the main
@@ -143,26 +154,11 @@ void DesktopView::mouseMoveEvent(QMouseEvent* event) {
 void DesktopView::mousePressEvent(QMouseEvent* event) {
   const GlobalPoint p = globalPoint(event->position());
   desktop_.session.setPointer(p);
-  switch (event->button()) {
-    case Qt::LeftButton:
-      return send(CGEventType::leftMouseDown, p);
-    case Qt::RightButton:
-      return send(CGEventType::rightMouseDown, p);
-    default:
-      return send(CGEventType::otherMouseDown, p);
-  }
+  send(buttonEvent(event->button(), true), p);
 }
 
 void DesktopView::mouseReleaseEvent(QMouseEvent* event) {
-  const GlobalPoint p = globalPoint(event->position());
-  switch (event->button()) {
-    case Qt::LeftButton:
-      return send(CGEventType::leftMouseUp, p);
-    case Qt::RightButton:
-      return send(CGEventType::rightMouseUp, p);
-    default:
-      return send(CGEventType::otherMouseUp, p);
-  }
+  send(buttonEvent(event->button(), false), globalPoint(event->position()));
 }
 
 void DesktopView::wheelEvent(QWheelEvent* event) {

@@ -143,21 +143,11 @@ ScriptCommand parseMoveWindow(const std::vector<std::string>& w) {
 // ---- Faults.
 
 AXError axError(const std::string& word, const std::string& verb) {
-  static const std::map<std::string, AXError, std::less<>> names = {
-      {"failure", AXError::failure},
-      {"illegalArgument", AXError::illegalArgument},
-      {"invalidUIElement", AXError::invalidUIElement},
-      {"cannotComplete", AXError::cannotComplete},
-      {"attributeUnsupported", AXError::attributeUnsupported},
-      {"apiDisabled", AXError::apiDisabled},
-      {"noValue", AXError::noValue},
-  };
-  auto it = names.find(word);
-  if (it == names.end())
-    throw LineError(verb + ": unknown error \"" + word +
-                    "\" (known: failure, illegalArgument, invalidUIElement, cannotComplete, "
-                    "attributeUnsupported, apiDisabled, noValue)");
-  return it->second;
+  const auto error = simFaultErrorNamed(word);
+  if (!error)
+    throw LineError(verb + ": unknown error \"" + word + "\" (known: " + simFaultErrorNames() +
+                    ")");
+  return *error;
 }
 
 bool onOff(const std::string& word, const std::string& usage) {

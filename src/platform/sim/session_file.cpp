@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
@@ -242,21 +241,9 @@ void readDock(const Field& f, SimSessionConfig& config) {
 }
 
 AXError readAXError(const Field& f) {
-  static const std::map<std::string, AXError> names = {
-      {"failure", AXError::failure},
-      {"illegalArgument", AXError::illegalArgument},
-      {"invalidUIElement", AXError::invalidUIElement},
-      {"cannotComplete", AXError::cannotComplete},
-      {"attributeUnsupported", AXError::attributeUnsupported},
-      {"apiDisabled", AXError::apiDisabled},
-      {"noValue", AXError::noValue},
-  };
-  auto it = names.find(f.text());
-  if (it == names.end())
-    f.fail(
-        "expected one of failure, illegalArgument, invalidUIElement, cannotComplete, "
-        "attributeUnsupported, apiDisabled, noValue");
-  return it->second;
+  const auto error = simFaultErrorNamed(f.text());
+  if (!error) f.fail("expected one of " + simFaultErrorNames());
+  return *error;
 }
 
 void readFaults(const Field& f, SimFaultSpec& faults) {

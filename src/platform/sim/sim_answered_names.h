@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/accessibility.h"
 
 namespace brellow {
 
@@ -64,6 +68,31 @@ inline std::string unknownWindowListKeyMessage(std::string_view name) {
   for (std::size_t i = 0; i < kSimWindowListKeys.size(); ++i)
     text += (i ? ", " : "") + std::string(kSimWindowListKeys[i]);
   return text + ")";
+}
+
+// The errors a read fault may answer, by the names scripts and session files give them.
+inline constexpr std::array<std::pair<std::string_view, AXError>, 7> kSimFaultErrors = {{
+    {"failure", AXError::failure},
+    {"illegalArgument", AXError::illegalArgument},
+    {"invalidUIElement", AXError::invalidUIElement},
+    {"cannotComplete", AXError::cannotComplete},
+    {"attributeUnsupported", AXError::attributeUnsupported},
+    {"apiDisabled", AXError::apiDisabled},
+    {"noValue", AXError::noValue},
+}};
+
+inline std::optional<AXError> simFaultErrorNamed(std::string_view name) {
+  for (const auto& [known, error] : kSimFaultErrors)
+    if (known == name) return error;
+  return std::nullopt;
+}
+
+// "failure, illegalArgument, ..., noValue".
+inline std::string simFaultErrorNames() {
+  std::string text;
+  for (const auto& [known, error] : kSimFaultErrors)
+    text += (text.empty() ? "" : ", ") + std::string(known);
+  return text;
 }
 
 }  // namespace brellow
