@@ -3,9 +3,7 @@
 #include <cstdio>
 
 #include "brellow_sim/script_text.h"
-#include "preview/preview_bar_content.h"
-#include "preview/preview_bar_controller.h"
-#include "preview/preview_bar_view_model.h"
+#include "preview/preview_bar_on_screen.h"
 
 namespace brellow::sim {
 
@@ -13,13 +11,6 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 using Outcome = std::optional<std::string>;
-
-// The bar's cards as the script sees them: none while no bar is on screen.
-std::vector<WindowInfo> cardsOnScreen(PreviewBarController& controller) {
-  FloatingWindow* bar = controller.barWindow();
-  if (!bar || !bar->isVisible() || !controller.viewModel()) return {};
-  return controller.viewModel()->windows.get();
-}
 
 std::string titleOf(PreviewBarController& controller, std::uint32_t windowId) {
   if (const auto& model = controller.viewModel()) {
@@ -74,12 +65,6 @@ Outcome expectBar(PreviewBarController& controller, const Arguments& args) {
          std::to_string(cards.size());
 }
 
-// The bar's view, as its window shows it.
-std::shared_ptr<PreviewBarContent> barContent(PreviewBarController& controller) {
-  FloatingWindow* bar = controller.barWindow();
-  return bar ? std::dynamic_pointer_cast<PreviewBarContent>(bar->content()) : nullptr;
-}
-
 enum class CardGesture { hover, leave, click, close };
 
 // The gestures are the pointer's: it moves to the card's middle (or, to leave, into the bar's
@@ -90,7 +75,7 @@ Outcome onCard(ScenarioDriver& driver, SimApplication& app, const std::string& v
   PreviewBarController& controller = app.services.previewBarController();
   const auto card = findCard(controller, name);
   if (!card) return verb + ": no card " + name + " in the bar on screen";
-  const auto content = barContent(controller);
+  const auto content = barContentOnScreen(controller);
   const auto point = content ? content->cardPoint(card->windowId) : std::nullopt;
   if (!point) return verb + ": card " + name + " has no place on screen";
   switch (gesture) {

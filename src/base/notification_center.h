@@ -46,6 +46,8 @@ class NotificationCenter {
   // An empty name observes every notification.
   [[nodiscard]] NotificationToken addObserver(std::string name, Observer observer);
   void post(const std::string& name, UserInfo userInfo = {});
+  // Observers registered now (a long run checks they do not pile up).
+  std::size_t observerCount() const { return observers_.size(); }
 
  private:
   struct Entry {

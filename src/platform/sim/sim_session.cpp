@@ -527,6 +527,14 @@ bool SimSession::closeWindow(std::uint32_t number) {
   return true;
 }
 
+std::optional<std::uint32_t> SimSession::openWindow(pid_t pid, const SimWindowSpec& details) {
+  SessionLock lock(*this);
+  if (!liveProcess(pid) || bundleOf(*liveProcess(pid)).bundleId == kDockBundleId) {
+    return std::nullopt;
+  }
+  return addWindow(pid, details, true);
+}
+
 bool SimSession::makeWindowMain(std::uint32_t number) {
   SessionLock lock(*this);
   return makeMainLocked(number);

@@ -156,6 +156,9 @@ class SimSession {
   bool setWindowMinimized(std::uint32_t number, bool minimized);
   bool raiseWindow(std::uint32_t number);
   bool closeWindow(std::uint32_t number);
+  // The running application opens a window: it comes to the front of the window order (off
+  // screen while the application is hidden). Its number, or nothing for no live application.
+  std::optional<std::uint32_t> openWindow(pid_t pid, const SimWindowSpec& details);
   bool makeWindowMain(std::uint32_t number);
   bool setWindowFrame(std::uint32_t number, const GlobalRect& frame);
   // The system's own handling of a mouse press that no tap swallowed: a Dock item, else the
