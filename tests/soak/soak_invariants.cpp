@@ -70,6 +70,8 @@ std::optional<std::string> SoakInvariants::checkBar() {
     closedUnderBar_.clear();
     return std::nullopt;
   }
+  // A bar fading out keeps the cards it had until it is gone.
+  if (!controller.hoverMonitor().isPreviewBarVisible()) return std::nullopt;
   std::set<std::uint32_t> seen;
   for (const WindowInfo& card : cards) {
     const std::string name = "card " + std::to_string(card.windowId);

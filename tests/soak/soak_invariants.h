@@ -3,7 +3,8 @@
 // What must hold after every step of the soak, whatever the user and the system did:
 // - no window is lost or duplicated: every window that appears was opened by the step (an
 //   application launched, reopened or opened one), every one that goes was closed or quit;
-// - the bar shows only existing windows of one application, each once (a window that closes
+// - the bar (unless fading out) shows only existing windows of one application, each once, the
+//   application the preview is showing (a window that closes
 //   under an open bar may keep its card until the bar next reads the windows: nothing tells
 //   the bar that a window of another process closed);
 // - with the Accessibility permission granted, each tap is alive or was rebuilt within the
