@@ -1,12 +1,14 @@
 // The preview under bad input, on the default session and the virtual clock: windows that
-// close between their enumeration and their capture, an application that quits while its bar
-// is open, the Dock restarting under an open bar, and the screen-recording permission taken
-// away while the pointer rests on a card. Whatever the user does next, what is on screen
-// agrees with the state (PreviewBarWorld::onScreenAgreesWithTheState) and nothing is thrown.
+// close between their enumeration and their capture, captures that fail for listed windows, an
+// application that quits while its bar is open, the Dock restarting under an open bar, and the
+// screen-recording permission taken away while the pointer rests on a card. Whatever the user
+// does next, what is on screen agrees with the state
+// (PreviewBarWorld::onScreenAgreesWithTheState) and nothing is thrown.
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "preview/preview_bar_content.h"
 #include "preview/preview_bar_world.h"
 #include "sim/default_session.h"
 
@@ -73,6 +75,63 @@ TEST(PreviewBarFaults, AWindowClosedBeforeItsCaptureLeavesTheBarToTheOthers) {
       EXPECT_TRUE(w.cards().empty());
       EXPECT_FALSE(w.controller.hoverMonitor().isPreviewBarVisible());
     }
+  }
+}
+
+// ---- Captures that fail for listed windows.
+
+// Both captures fail: the windows are still listed, so each keeps its card, drawn with the
+// placeholder instead of a picture, whether the captures fail at the show or at the pictures'
+// refresh after a click (the picture taken before is not kept: the refresh takes new ones).
+TEST(PreviewBarFaults, ListedWindowsWhoseCapturesFailKeepTheirCardsWithThePlaceholder) {
+  struct Case {
+    const char* name;
+    std::function<void(DefaultWorld&, const std::function<void()>& fail)> act;
+  };
+  const Case cases[] = {
+      {"at the show",
+       [](DefaultWorld& w, const std::function<void()>& fail) {
+         fail();
+         w.hover("com.apple.Safari");
+       }},
+      {"at the pictures' refresh after a click",
+       [](DefaultWorld& w, const std::function<void()>& fail) {
+         w.hover("com.apple.Safari");
+         EXPECT_EQ(w.controller.viewModel()->thumbnails.get().size(), 3u);
+         fail();
+         w.controller.viewModel()->clickWindow(w.card(w.brellow));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefaultWorld w;
+    EXPECT_NO_THROW(c.act(w, [&w] {
+      w.p.session.setPrivateCaptureFailure(true);
+      w.p.session.setPublicCaptureFails(true);
+    }));
+    w.driver.advance(1);
+    ASSERT_TRUE(w.barShown());
+    EXPECT_TRUE(PreviewBarWorld::sameWindows(w.cards(), {w.apple, w.brellow, w.weather}));
+    EXPECT_TRUE(w.onScreenAgreesWithTheState());
+    EXPECT_TRUE(w.controller.viewModel()->thumbnails.get().empty());
+    const auto content =
+        std::dynamic_pointer_cast<PreviewBarContent>(w.controller.barWindow()->content());
+    ASSERT_TRUE(content);
+    const PreviewBarScene scene =
+        content->scene(w.controller.barWindow()->frame().size, w.p.dispatch.clock().now());
+    ASSERT_EQ(scene.cards.size(), 3u);
+    for (const ThumbnailCardScene& card : scene.cards) {
+      EXPECT_FALSE(card.thumbnail) << card.windowId;
+      EXPECT_TRUE(card.placeholder) << card.windowId;
+    }
+    EXPECT_GE(w.logged("⚠️ Failed to capture window " + std::to_string(w.weather)), 1u);
+
+    // The captures work again: the next refresh gives every card its picture.
+    w.p.session.setPrivateCaptureFailure(false);
+    w.p.session.setPublicCaptureFails(false);
+    w.controller.viewModel()->clickWindow(w.card(w.apple));
+    w.driver.advance(1);
+    EXPECT_EQ(w.controller.viewModel()->thumbnails.get().size(), 3u);
   }
 }
 
