@@ -15,6 +15,7 @@
 #include "dock/dock_icon_cache_manager.h"
 #include "platform/sim/scenario_driver.h"
 #include "platform/sim/session_file.h"
+#include "platform/sim/sim_mac_rules.h"
 #include "settings/settings_manager.h"
 #include "sim/default_session.h"
 #include "support/test_platform.h"
@@ -353,6 +354,76 @@ TEST(DockClickFaults, ATapDisabledForItsLateCallbackIsEnabledAgain) {
                   lines.begin(), lines.end(),
                   [&](const std::string& line) { return line.find(notice) != std::string::npos; }),
               c.notices);
+  }
+}
+
+// On a kinder macOS (one rule switched off at a time) Dock clicks put every window away and
+// bring it back as on macOS itself, and leave the windows in the same order: raising a window
+// brings its whole application with one rule off, activation every window with another, but
+// the toggling raises each window it brings back itself. No window it minimizes here lacks a
+// minimize button, and the window list's names and on-screen flags are not what a Dock click
+// reads.
+TEST(DockClickWithARuleOff, EveryWindowPutAwayComesBackAndNoneIsLostOrDuplicated) {
+  std::vector<std::string_view> rules{""};
+  for (const auto& [name, member] : kSimMacRules) rules.push_back(name);
+  std::vector<std::string> ordersOnMacOS;  // the windows on screen after each step, every rule on
+  for (std::string_view rule : rules) {
+    SCOPED_TRACE(rule.empty() ? std::string("every rule on") : std::string(rule) + " off");
+    SimSessionConfig config = testing::defaultSessionConfig();
+    if (!rule.empty()) config.macOS.*simMacRule(rule) = false;
+    DockClickWorld world(config);
+    SimSession& session = world.p.session;
+    ScenarioDriver& driver = world.driver;
+    std::vector<std::uint32_t> numbers;
+    for (const SimWindowState& w : session.windows()) numbers.push_back(w.number);
+    std::sort(numbers.begin(), numbers.end());
+    auto click = [&](const char* bundleId, const std::string& expected) {
+      driver.advance(0.6);
+      driver.clickDockItem(bundleId);
+      driver.settle();
+      EXPECT_EQ(driver.presses().back().fate, PressRecord::Fate::swallowedByTap) << expected;
+      EXPECT_EQ(world.clicks.back(), std::string(bundleId) + " " + expected);
+      std::vector<std::uint32_t> now;
+      for (const SimWindowState& w : session.windows()) now.push_back(w.number);
+      std::sort(now.begin(), now.end());
+      EXPECT_EQ(now, numbers) << bundleId << " " << expected;
+    };
+    auto state = [&](const char* bundleId, const char* title) {
+      return session.findWindow(bundleId, title).value_or(SimWindowState{});
+    };
+    std::size_t step = 0;
+    auto sameOrderAsOnMacOS = [&] {
+      std::string order;
+      for (const SimWindowState& w : session.windows())
+        if (w.onScreen) order += w.title + " | ";
+      if (rule.empty()) ordersOnMacOS.push_back(order);
+      EXPECT_EQ(order, ordersOnMacOS.at(step)) << "step " << step;
+      ++step;
+    };
+
+    click("com.apple.Safari", "toggle");
+    EXPECT_TRUE(session.runningApplication("com.apple.Safari")->hidden);
+    for (const char* title : {"Apple", "Brellow – Dock previews", "Weather Forecast"})
+      EXPECT_FALSE(state("com.apple.Safari", title).onScreen) << title;
+    click("com.apple.Safari", "activate");
+    for (const char* title : {"Apple", "Brellow – Dock previews", "Weather Forecast"})
+      EXPECT_TRUE(state("com.apple.Safari", title).onScreen) << title;
+    sameOrderAsOnMacOS();
+
+    click("com.apple.TextEdit", "activate");
+    EXPECT_TRUE(state("com.apple.TextEdit", "Draft Letter.rtf").onScreen);
+    EXPECT_TRUE(state("com.apple.TextEdit", "Old Notes.txt").onOtherDesktop);
+    sameOrderAsOnMacOS();
+
+    click(kFinderBundleId, "activate");
+    sameOrderAsOnMacOS();
+    click(kFinderBundleId, "toggle");
+    EXPECT_TRUE(state(kFinderBundleId, "Recents").minimized);
+    EXPECT_TRUE(state(kFinderBundleId, "Documents").minimized);
+    click(kFinderBundleId, "toggle");
+    EXPECT_TRUE(state(kFinderBundleId, "Recents").onScreen);
+    EXPECT_TRUE(state(kFinderBundleId, "Documents").onScreen);
+    sameOrderAsOnMacOS();
   }
 }
 
