@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "platform/sim/sim_mac_rules.h"
 #include "preview/preview_bar_content.h"
 #include "preview/preview_bar_world.h"
 #include "sim/default_session.h"
@@ -132,6 +133,55 @@ TEST(PreviewBarFaults, ListedWindowsWhoseCapturesFailKeepTheirCardsWithThePlaceh
     w.controller.viewModel()->clickWindow(w.card(w.apple));
     w.driver.advance(1);
     EXPECT_EQ(w.controller.viewModel()->thumbnails.get().size(), 3u);
+  }
+}
+
+// ---- A kinder macOS.
+
+// With one rule of macOS switched off at a time, a card's clicks still do what they do on macOS:
+// the first brings its window to the front as the main window, the next minimizes it, a third
+// brings it back; the bar keeps the card throughout and no window is lost or duplicated. With
+// a raise or an activation that brings the whole application, the clicked window is still the
+// one in front. A hidden application's windows are listed as minimized whether the window list
+// leaves out their on-screen flag or says false.
+TEST(PreviewBarFaults, CardClicksOnAKinderMacOSStillBringForwardMinimizeAndRestore) {
+  std::vector<std::string_view> rules{""};
+  for (const auto& [name, member] : kSimMacRules) rules.push_back(name);
+  for (std::string_view rule : rules) {
+    SCOPED_TRACE(rule.empty() ? std::string("every rule on") : std::string(rule) + " off");
+    SimSessionConfig config = testing::defaultSessionConfig();
+    if (!rule.empty()) config.macOS.*simMacRule(rule) = false;
+    PreviewBarWorld w(config);
+    const std::size_t windowCount = w.p.session.windows().size();
+    const std::uint32_t brellow = w.number("com.apple.Safari", "Brellow – Dock previews");
+    w.hover("com.apple.Safari");
+    ASSERT_TRUE(w.barShown());
+    auto clickCard = [&] {
+      w.controller.viewModel()->clickWindow(w.card(brellow));
+      w.driver.advance(1);
+      EXPECT_TRUE(w.barShown());
+      EXPECT_EQ(w.cards().size(), 3u);
+      EXPECT_TRUE(w.onScreenAgreesWithTheState());
+      EXPECT_EQ(w.p.session.windows().size(), windowCount);
+      return w.p.session.window(brellow).value_or(SimWindowState{});
+    };
+
+    SimWindowState window = clickCard();
+    EXPECT_EQ(w.p.session.windows().front().number, brellow);
+    EXPECT_TRUE(window.isMain);
+    window = clickCard();
+    EXPECT_TRUE(window.minimized);
+    window = clickCard();
+    EXPECT_FALSE(window.minimized);
+    EXPECT_EQ(w.p.session.windows().front().number, brellow);
+    EXPECT_EQ(w.driver.frontmostBundleId(), "com.apple.Safari");
+
+    w.leave();
+    w.hover("com.apple.Notes");
+    ASSERT_TRUE(w.barShown());
+    ASSERT_EQ(w.cards().size(), 2u);
+    for (const WindowInfo& card : w.controller.viewModel()->windows.get())
+      EXPECT_TRUE(card.isMinimized) << card.title;
   }
 }
 
