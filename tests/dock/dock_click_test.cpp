@@ -3,6 +3,7 @@
 // answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "dock/dock_icon_cache_manager.h"
 #include "platform/sim/scenario_driver.h"
 #include "platform/sim/session_file.h"
+#include "platform/sim/sim_mac_rules.h"
 #include "settings/settings_manager.h"
 #include "sim/default_session.h"
 #include "support/test_platform.h"
@@ -62,6 +64,13 @@ struct DockClickTest : ::testing::Test, DockClickWorld {
     return w && w->minimized;
   }
   PressRecord::Fate lastFate() { return driver.presses().back().fate; }
+  // Every window the session has, by number: a step that loses or duplicates one changes it.
+  std::vector<std::uint32_t> windowNumbers() {
+    std::vector<std::uint32_t> numbers;
+    for (const SimWindowState& w : p.session.windows()) numbers.push_back(w.number);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+  }
   std::string logText() {
     logger().flush();
     std::string all;
@@ -201,6 +210,283 @@ TEST_F(DockClickTest, NoPermissionNoTap) {
   EXPECT_EQ(driver.presses().back().outcome.target, SimClickTarget::dockItem);
   EXPECT_TRUE(clicks.empty());
 }
+
+// Without the window list no application can be seen to show a window: a press on a running,
+// unhidden application other than the Finder goes on to the Dock, which activates it and leaves
+// its minimized windows as they are. A hidden application and the Finder are still taken, but
+// the frontmost Finder's toggle finds no windows listed and only activates it. Once the list is
+// back, the windows left minimized come back with the next click.
+TEST_F(DockClickTest, WithoutTheWindowListOnlyHiddenApplicationsAndTheFinderAreTaken) {
+  const auto windowsBefore = windowNumbers();
+  p.session.setWindowListAvailable(false);
+  struct Step {
+    const char* bundleId;
+    std::optional<std::string> click;  // the "DockIconClicked" posted, if the press is taken
+  } steps[] = {
+      {"com.apple.Safari", std::nullopt},  // frontmost: the Dock's activation changes nothing
+      {"com.apple.TextEdit", std::nullopt},
+      {"com.apple.Notes", "com.apple.Notes activate"},  // hidden
+      {"com.apple.finder", "com.apple.finder activate"},
+      {"com.apple.finder", "com.apple.finder toggle"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.click.value_or(step.bundleId));
+    driver.advance(0.6);
+    const std::size_t clicksBefore = clicks.size();
+    ASSERT_TRUE(driver.clickDockItem(step.bundleId));
+    driver.settle();
+    EXPECT_EQ(lastFate(),
+              step.click ? PressRecord::Fate::swallowedByTap : PressRecord::Fate::reachedSystem);
+    EXPECT_EQ(clicks.size(), clicksBefore + (step.click ? 1 : 0));
+    if (step.click) {
+      EXPECT_EQ(clicks.back(), *step.click);
+    }
+    EXPECT_EQ(driver.frontmostBundleId(), step.bundleId);
+    EXPECT_FALSE(p.session.runningApplication(step.bundleId)->hidden);
+  }
+  EXPECT_TRUE(windowOnScreen("com.apple.Safari", "Apple"));
+  EXPECT_TRUE(minimized("com.apple.TextEdit", "Draft Letter.rtf"));  // the Dock only activated it
+  EXPECT_TRUE(windowOnScreen("com.apple.Notes", "Notes"));
+  EXPECT_TRUE(windowOnScreen("com.apple.finder", "Recents"));  // the toggle minimized nothing
+  EXPECT_TRUE(windowOnScreen("com.apple.finder", "Documents"));
+  EXPECT_EQ(windowNumbers(), windowsBefore);
+
+  p.session.setWindowListAvailable(true);
+  driver.advance(0.6);
+  driver.clickDockItem("com.apple.TextEdit");
+  driver.settle();
+  EXPECT_EQ(clicks.back(), "com.apple.TextEdit activate");
+  EXPECT_FALSE(minimized("com.apple.TextEdit", "Draft Letter.rtf"));
+  EXPECT_EQ(windowNumbers(), windowsBefore);
+}
+
+// The evaluation counts a window-list row only when it can read the owner, the layer, the alpha
+// and the bounds; the other keys do not matter to it. With a fault on each of Safari's windows,
+// a row that does not count leaves Safari nothing on screen: the press goes on to the Dock, which
+// activates Safari (it is in front already: nothing moves). A row without its number or its
+// on-screen flag still counts, so the press is taken, but the toggle's enumeration drops such a
+// window, finds none listed and only activates Safari: it is not hidden.
+TEST(DockClickEvaluation, ARowWithAMissingOrWrongKeyDoesNotCountAsAWindowOnScreen) {
+  struct Case {
+    std::string_view key;
+    SimKeyFault fault;
+    bool onEveryWindow;  // else on the front one only
+    bool taken;
+    bool hidden;
+  } cases[] = {
+      {kCGWindowBounds, SimKeyFault::missing, true, false, false},
+      {kCGWindowBounds, SimKeyFault::wrongType, true, false, false},
+      {kCGWindowLayer, SimKeyFault::missing, true, false, false},
+      {kCGWindowLayer, SimKeyFault::wrongType, true, false, false},
+      {kCGWindowAlpha, SimKeyFault::missing, true, false, false},
+      {kCGWindowAlpha, SimKeyFault::wrongType, true, false, false},
+      {kCGWindowOwnerPID, SimKeyFault::missing, true, false, false},
+      {kCGWindowOwnerPID, SimKeyFault::wrongType, true, false, false},
+      {kCGWindowNumber, SimKeyFault::missing, true, true, false},
+      {kCGWindowIsOnscreen, SimKeyFault::missing, true, true, false},
+      {kCGWindowName, SimKeyFault::wrongType, true, true, true},
+      {kCGWindowBounds, SimKeyFault::missing, false, true, true},  // the other two count
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.key << (c.fault == SimKeyFault::missing ? " missing" : " of another type")
+                 << (c.onEveryWindow ? " on every window" : " on the front window"));
+    DockClickWorld world(testing::defaultSessionConfig());
+    SimSession& session = world.p.session;
+    ASSERT_EQ(world.driver.frontmostBundleId(), "com.apple.Safari");
+    std::vector<std::uint32_t> safari;
+    for (const SimWindowState& w : session.windows())
+      if (w.bundleId == "com.apple.Safari") safari.push_back(w.number);
+    ASSERT_EQ(safari.size(), 3u);
+    const std::size_t windowsBefore = session.windows().size();
+    for (std::size_t i = 0; i < (c.onEveryWindow ? safari.size() : 1); ++i)
+      session.setWindowKeyFault(safari[i], std::string(c.key), c.fault);
+
+    world.driver.clickDockItem("com.apple.Safari");
+    world.driver.settle();
+    EXPECT_EQ(world.driver.presses().back().fate == PressRecord::Fate::swallowedByTap, c.taken);
+    EXPECT_EQ(world.clicks.size(), c.taken ? 1u : 0u);
+    EXPECT_EQ(session.runningApplication("com.apple.Safari")->hidden, c.hidden);
+    EXPECT_EQ(world.driver.frontmostBundleId() == "com.apple.Safari", !c.hidden);
+    EXPECT_EQ(session.windows().size(), windowsBefore);
+    for (std::uint32_t n : safari) EXPECT_TRUE(session.window(n)) << n;
+  }
+}
+
+// The callback waits at most 10 ms for the evaluation, so however slow the evaluation, the tap
+// stays well within the system's timeout for callbacks (a second). Were that timeout shorter
+// than the wait, the system would disable the tap for its late callback: the notice is logged,
+// the tap enabled again, and the late press's action still happens.
+TEST(DockClickFaults, ATapDisabledForItsLateCallbackIsEnabledAgain) {
+  struct Case {
+    const char* name;
+    double callbackTimeout;
+    double evaluationLatency;
+    int notices;
+  } cases[] = {
+      {"the system's timeout, a very slow evaluation", 1.0, 5.0, 0},
+      {"a timeout shorter than the callback's wait", 0.005, 0.02, 1},
+  };
+  const std::string notice = "⚠️ [DockMonitor] EventTap disabled by timeout, re-enabling...";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DockClickWorld world(testing::defaultSessionConfig());
+    ScenarioDriver& driver = world.driver;
+    world.p.desktop.eventTaps.setCallbackTimeout(c.callbackTimeout);
+    world.p.dispatch.setGlobalLatency(QualityOfService::userInteractive, c.evaluationLatency);
+
+    driver.clickDockItem("com.apple.Safari");
+    EXPECT_EQ(driver.presses().back().fate, PressRecord::Fate::reachedSystem);  // too late
+    driver.advance(c.evaluationLatency + 0.1);
+    EXPECT_EQ(world.clicks, (std::vector<std::string>{"com.apple.Safari toggle"}));
+    EXPECT_TRUE(world.p.session.runningApplication("com.apple.Safari")->hidden);
+
+    // Whatever the system did to the tap, the next events find it working.
+    world.p.dispatch.setGlobalLatency(QualityOfService::userInteractive, 0);
+    driver.click({700, 400});
+    driver.advance(0.6);
+    driver.clickDockItem("com.apple.TextEdit");
+    EXPECT_EQ(driver.presses().back().fate, PressRecord::Fate::swallowedByTap);
+    EXPECT_TRUE(world.monitor->isAlive());
+    world.logger().flush();
+    const auto lines = world.p.output.lines();
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [&](const std::string& line) { return line.find(notice) != std::string::npos; }),
+              c.notices);
+  }
+}
+
+// On a kinder macOS (one rule switched off at a time) Dock clicks put every window away and
+// bring it back as on macOS itself, and leave the windows in the same order: raising a window
+// brings its whole application with one rule off, activation every window with another, but
+// the toggling raises each window it brings back itself. No window it minimizes here lacks a
+// minimize button, and the window list's names and on-screen flags are not what a Dock click
+// reads.
+TEST(DockClickWithARuleOff, EveryWindowPutAwayComesBackAndNoneIsLostOrDuplicated) {
+  std::vector<std::string_view> rules{""};
+  for (const auto& [name, member] : kSimMacRules) rules.push_back(name);
+  std::vector<std::string> ordersOnMacOS;  // the windows on screen after each step, every rule on
+  for (std::string_view rule : rules) {
+    SCOPED_TRACE(rule.empty() ? std::string("every rule on") : std::string(rule) + " off");
+    SimSessionConfig config = testing::defaultSessionConfig();
+    if (!rule.empty()) config.macOS.*simMacRule(rule) = false;
+    DockClickWorld world(config);
+    SimSession& session = world.p.session;
+    ScenarioDriver& driver = world.driver;
+    std::vector<std::uint32_t> numbers;
+    for (const SimWindowState& w : session.windows()) numbers.push_back(w.number);
+    std::sort(numbers.begin(), numbers.end());
+    auto click = [&](const char* bundleId, const std::string& expected) {
+      driver.advance(0.6);
+      driver.clickDockItem(bundleId);
+      driver.settle();
+      EXPECT_EQ(driver.presses().back().fate, PressRecord::Fate::swallowedByTap) << expected;
+      EXPECT_EQ(world.clicks.back(), std::string(bundleId) + " " + expected);
+      std::vector<std::uint32_t> now;
+      for (const SimWindowState& w : session.windows()) now.push_back(w.number);
+      std::sort(now.begin(), now.end());
+      EXPECT_EQ(now, numbers) << bundleId << " " << expected;
+    };
+    auto state = [&](const char* bundleId, const char* title) {
+      return session.findWindow(bundleId, title).value_or(SimWindowState{});
+    };
+    std::size_t step = 0;
+    auto sameOrderAsOnMacOS = [&] {
+      std::string order;
+      for (const SimWindowState& w : session.windows())
+        if (w.onScreen) order += w.title + " | ";
+      if (rule.empty()) ordersOnMacOS.push_back(order);
+      EXPECT_EQ(order, ordersOnMacOS.at(step)) << "step " << step;
+      ++step;
+    };
+
+    click("com.apple.Safari", "toggle");
+    EXPECT_TRUE(session.runningApplication("com.apple.Safari")->hidden);
+    for (const char* title : {"Apple", "Brellow – Dock previews", "Weather Forecast"})
+      EXPECT_FALSE(state("com.apple.Safari", title).onScreen) << title;
+    click("com.apple.Safari", "activate");
+    for (const char* title : {"Apple", "Brellow – Dock previews", "Weather Forecast"})
+      EXPECT_TRUE(state("com.apple.Safari", title).onScreen) << title;
+    sameOrderAsOnMacOS();
+
+    click("com.apple.TextEdit", "activate");
+    EXPECT_TRUE(state("com.apple.TextEdit", "Draft Letter.rtf").onScreen);
+    EXPECT_TRUE(state("com.apple.TextEdit", "Old Notes.txt").onOtherDesktop);
+    sameOrderAsOnMacOS();
+
+    click(kFinderBundleId, "activate");
+    sameOrderAsOnMacOS();
+    click(kFinderBundleId, "toggle");
+    EXPECT_TRUE(state(kFinderBundleId, "Recents").minimized);
+    EXPECT_TRUE(state(kFinderBundleId, "Documents").minimized);
+    click(kFinderBundleId, "toggle");
+    EXPECT_TRUE(state(kFinderBundleId, "Recents").onScreen);
+    EXPECT_TRUE(state(kFinderBundleId, "Documents").onScreen);
+    sameOrderAsOnMacOS();
+  }
+}
+
+// With the Finder's windows unreadable a click can neither put them away nor restore them: a
+// click on the Finder in the background only activates it; one on the frontmost Finder lists
+// none of its windows (the minimized ones are off screen) and reopens it, and the Finder opens a
+// new window. The minimized windows stay minimized, and once they can be read again the Finder's
+// own toggle brings them back: at the next click, or, with the new window in front, at the one
+// after (the first puts the new window away).
+TEST(DockClickFaults, TheFindersWindowsUnreadableAreNeitherRestoredNorLost) {
+  struct Case {
+    const char* name;
+    bool finderInFront;
+    std::size_t newWindows;  // what the click under the fault added
+    int clicksToRestore;     // afterwards
+  } cases[] = {
+      {"the Finder in the background", false, 0, 1},
+      {"the Finder in front", true, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DockClickWorld world(testing::defaultSessionConfig());
+    SimSession& session = world.p.session;
+    ScenarioDriver& driver = world.driver;
+    const std::uint32_t recents = session.findWindow(kFinderBundleId, "Recents")->number;
+    const std::uint32_t documents = session.findWindow(kFinderBundleId, "Documents")->number;
+    for (std::uint32_t n : {recents, documents}) ASSERT_TRUE(session.setWindowMinimized(n, true));
+    if (c.finderInFront)
+      session.activateApplication(session.runningApplication(kFinderBundleId)->pid, 0);
+    const std::size_t windowsBefore = session.windows().size();
+    session.addReadFault({kFinderBundleId, std::nullopt, "AXWindows", AXError::cannotComplete});
+
+    driver.clickDockItem(kFinderBundleId);
+    driver.settle();
+    EXPECT_EQ(driver.presses().back().fate, PressRecord::Fate::swallowedByTap);
+    EXPECT_EQ(world.clicks.back(),
+              std::string(kFinderBundleId) + (c.finderInFront ? " toggle" : " activate"));
+    EXPECT_EQ(driver.frontmostBundleId(), kFinderBundleId);
+    EXPECT_TRUE(session.window(recents)->minimized);
+    EXPECT_TRUE(session.window(documents)->minimized);
+    EXPECT_EQ(session.windows().size(), windowsBefore + c.newWindows);
+    EXPECT_GT(session.readFaultHits(), 0);
+
+    session.clearReadFaults();
+    for (int click = 0; click < c.clicksToRestore; ++click) {
+      driver.advance(0.6);
+      driver.clickDockItem(kFinderBundleId);
+      driver.settle();
+      EXPECT_EQ(world.clicks.back(), std::string(kFinderBundleId) + " toggle");
+    }
+    EXPECT_FALSE(session.window(recents)->minimized);
+    EXPECT_FALSE(session.window(documents)->minimized);
+    EXPECT_TRUE(session.window(recents)->onScreen);
+    EXPECT_TRUE(session.window(documents)->onScreen);
+    EXPECT_EQ(session.windows().size(), windowsBefore + c.newWindows);
+  }
+}
+
+}  // namespace
+}  // namespace brellow
+
+namespace brellow {
+namespace {
 
 TEST_F(DockClickTest, DockRestartingKeepsTheLastMap) {
   const auto before = iconMap().cachedIcons();

@@ -156,6 +156,31 @@ TEST(DockIconMap, AnItemWithABundleIdentifierIsMappedWithoutReadingItsURL) {
   EXPECT_GT(dock.p.session.readFaultHits(), 0);
 }
 
+// The Dock's item list unreadable, as while it is busy: each refresh ends without touching the
+// map, which keeps what it had; the first refresh that reads the list again follows the Dock.
+TEST(DockIconMap, AnUnreadableItemListKeepsTheMapAsItWas) {
+  SimSessionConfig config;
+  config.applications = {application("com.apple.Safari", "Safari"),
+                         application("com.apple.Notes", "Notes")};
+  config.dockItems = {appItem("com.apple.Safari"), appItem("com.apple.Notes")};
+  DockWorld dock(config);
+  const auto before = dock.mapped();
+  ASSERT_EQ(before,
+            (std::vector<std::string>{"com.apple.finder", "com.apple.Safari", "com.apple.Notes"}));
+  const GlobalPoint safari = dock.middleOf(SimDockItemKind::application, "com.apple.Safari");
+
+  dock.p.session.addReadFault({kDockBundleId, std::nullopt, "AXChildren", AXError::cannotComplete});
+  dock.p.session.setDockItems({appItem("com.apple.Notes")});  // a change the map would follow
+  for (int refresh = 0; refresh < 3; ++refresh) dock.nextRefresh();
+  EXPECT_GT(dock.p.session.readFaultHits(), 0);
+  EXPECT_EQ(dock.mapped(), before);
+  EXPECT_EQ(dock.icons().getBundleId(safari), "com.apple.Safari");
+
+  dock.p.session.clearReadFaults();
+  dock.nextRefresh();
+  EXPECT_EQ(dock.mapped(), (std::vector<std::string>{"com.apple.Notes"}));
+}
+
 TEST(DockIconMap, OverlappingFramesGiveTheItemListedFirst) {
   // Two icons overlapping by half, as while the Dock magnifies.
   const GlobalRect a(300, 800, 60, 60), b(330, 800, 60, 60);

@@ -216,6 +216,29 @@ TEST_F(HoverTest, TheSystemDisablingTheTapIsLoggedOnceAndTheTapEnabledAgain) {
   EXPECT_EQ(recorder.names(), (std::vector<std::string>{"com.apple.Safari"}));
 }
 
+// The callback waits at most 10 ms for the hover evaluation. Should the system's timeout for
+// callbacks be shorter than that wait, a late evaluation gets the tap disabled: the notice is
+// logged once, the tap enabled again, and the hover is still seen.
+TEST_F(HoverTest, ATapDisabledForItsLateCallbackIsEnabledAgain) {
+  const std::string line = "⚠️ [HoverMonitor] EventTap disabled by timeout, re-enabling...";
+  p.desktop.eventTaps.setCallbackTimeout(0.005);
+  p.dispatch.setGlobalLatency(QualityOfService::userInteractive, 0.02);
+  driver.movePointer(centre("com.apple.Safari"));  // its callback runs out its wait
+  p.dispatch.setGlobalLatency(QualityOfService::userInteractive, 0);
+  driver.advance(0.05);
+  driver.movePointer({700, 400});
+  driver.movePointer({710, 400});
+  EXPECT_TRUE(monitor->isAlive());
+  const std::string log = logText();
+  const auto first = log.find(line);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(log.find(line, first + 1), std::string::npos);
+
+  driver.movePointer(centre("com.apple.Notes"));
+  driver.advance(0.011);
+  EXPECT_EQ(recorder.names().back(), "com.apple.Notes");
+}
+
 TEST_F(HoverTest, NoTapWithoutThePermission) {
   monitor->stop();
   EXPECT_FALSE(monitor->isAlive());

@@ -1,12 +1,15 @@
 // The preview under bad input, on the default session and the virtual clock: windows that
-// close between their enumeration and their capture, an application that quits while its bar
-// is open, the Dock restarting under an open bar, and the screen-recording permission taken
-// away while the pointer rests on a card. Whatever the user does next, what is on screen
-// agrees with the state (PreviewBarWorld::onScreenAgreesWithTheState) and nothing is thrown.
+// close between their enumeration and their capture, captures that fail for listed windows, an
+// application that quits while its bar is open, the Dock restarting under an open bar, and the
+// screen-recording permission taken away while the pointer rests on a card. Whatever the user
+// does next, what is on screen agrees with the state
+// (PreviewBarWorld::onScreenAgreesWithTheState) and nothing is thrown.
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "platform/sim/sim_mac_rules.h"
+#include "preview/preview_bar_content.h"
 #include "preview/preview_bar_world.h"
 #include "sim/default_session.h"
 
@@ -73,6 +76,112 @@ TEST(PreviewBarFaults, AWindowClosedBeforeItsCaptureLeavesTheBarToTheOthers) {
       EXPECT_TRUE(w.cards().empty());
       EXPECT_FALSE(w.controller.hoverMonitor().isPreviewBarVisible());
     }
+  }
+}
+
+// ---- Captures that fail for listed windows.
+
+// Both captures fail: the windows are still listed, so each keeps its card, drawn with the
+// placeholder instead of a picture, whether the captures fail at the show or at the pictures'
+// refresh after a click (the picture taken before is not kept: the refresh takes new ones).
+TEST(PreviewBarFaults, ListedWindowsWhoseCapturesFailKeepTheirCardsWithThePlaceholder) {
+  struct Case {
+    const char* name;
+    std::function<void(DefaultWorld&, const std::function<void()>& fail)> act;
+  };
+  const Case cases[] = {
+      {"at the show",
+       [](DefaultWorld& w, const std::function<void()>& fail) {
+         fail();
+         w.hover("com.apple.Safari");
+       }},
+      {"at the pictures' refresh after a click",
+       [](DefaultWorld& w, const std::function<void()>& fail) {
+         w.hover("com.apple.Safari");
+         EXPECT_EQ(w.controller.viewModel()->thumbnails.get().size(), 3u);
+         fail();
+         w.controller.viewModel()->clickWindow(w.card(w.brellow));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefaultWorld w;
+    EXPECT_NO_THROW(c.act(w, [&w] {
+      w.p.session.setPrivateCaptureFailure(true);
+      w.p.session.setPublicCaptureFails(true);
+    }));
+    w.driver.advance(1);
+    ASSERT_TRUE(w.barShown());
+    EXPECT_TRUE(PreviewBarWorld::sameWindows(w.cards(), {w.apple, w.brellow, w.weather}));
+    EXPECT_TRUE(w.onScreenAgreesWithTheState());
+    EXPECT_TRUE(w.controller.viewModel()->thumbnails.get().empty());
+    const auto content =
+        std::dynamic_pointer_cast<PreviewBarContent>(w.controller.barWindow()->content());
+    ASSERT_TRUE(content);
+    const PreviewBarScene scene =
+        content->scene(w.controller.barWindow()->frame().size, w.p.dispatch.clock().now());
+    ASSERT_EQ(scene.cards.size(), 3u);
+    for (const ThumbnailCardScene& card : scene.cards) {
+      EXPECT_FALSE(card.thumbnail) << card.windowId;
+      EXPECT_TRUE(card.placeholder) << card.windowId;
+    }
+    EXPECT_GE(w.logged("⚠️ Failed to capture window " + std::to_string(w.weather)), 1u);
+
+    // The captures work again: the next refresh gives every card its picture.
+    w.p.session.setPrivateCaptureFailure(false);
+    w.p.session.setPublicCaptureFails(false);
+    w.controller.viewModel()->clickWindow(w.card(w.apple));
+    w.driver.advance(1);
+    EXPECT_EQ(w.controller.viewModel()->thumbnails.get().size(), 3u);
+  }
+}
+
+// ---- A kinder macOS.
+
+// With one rule of macOS switched off at a time, a card's clicks still do what they do on macOS:
+// the first brings its window to the front as the main window, the next minimizes it, a third
+// brings it back; the bar keeps the card throughout and no window is lost or duplicated. With
+// a raise or an activation that brings the whole application, the clicked window is still the
+// one in front. A hidden application's windows are listed as minimized whether the window list
+// leaves out their on-screen flag or says false.
+TEST(PreviewBarFaults, CardClicksOnAKinderMacOSStillBringForwardMinimizeAndRestore) {
+  std::vector<std::string_view> rules{""};
+  for (const auto& [name, member] : kSimMacRules) rules.push_back(name);
+  for (std::string_view rule : rules) {
+    SCOPED_TRACE(rule.empty() ? std::string("every rule on") : std::string(rule) + " off");
+    SimSessionConfig config = testing::defaultSessionConfig();
+    if (!rule.empty()) config.macOS.*simMacRule(rule) = false;
+    PreviewBarWorld w(config);
+    const std::size_t windowCount = w.p.session.windows().size();
+    const std::uint32_t brellow = w.number("com.apple.Safari", "Brellow – Dock previews");
+    w.hover("com.apple.Safari");
+    ASSERT_TRUE(w.barShown());
+    auto clickCard = [&] {
+      w.controller.viewModel()->clickWindow(w.card(brellow));
+      w.driver.advance(1);
+      EXPECT_TRUE(w.barShown());
+      EXPECT_EQ(w.cards().size(), 3u);
+      EXPECT_TRUE(w.onScreenAgreesWithTheState());
+      EXPECT_EQ(w.p.session.windows().size(), windowCount);
+      return w.p.session.window(brellow).value_or(SimWindowState{});
+    };
+
+    SimWindowState window = clickCard();
+    EXPECT_EQ(w.p.session.windows().front().number, brellow);
+    EXPECT_TRUE(window.isMain);
+    window = clickCard();
+    EXPECT_TRUE(window.minimized);
+    window = clickCard();
+    EXPECT_FALSE(window.minimized);
+    EXPECT_EQ(w.p.session.windows().front().number, brellow);
+    EXPECT_EQ(w.driver.frontmostBundleId(), "com.apple.Safari");
+
+    w.leave();
+    w.hover("com.apple.Notes");
+    ASSERT_TRUE(w.barShown());
+    ASSERT_EQ(w.cards().size(), 2u);
+    for (const WindowInfo& card : w.controller.viewModel()->windows.get())
+      EXPECT_TRUE(card.isMinimized) << card.title;
   }
 }
 

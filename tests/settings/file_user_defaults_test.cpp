@@ -141,6 +141,54 @@ TEST(FileUserDefaults, AnEarlierCorruptCopyIsNotOverwritten) {
   EXPECT_EQ(home.read(std::string(kPreferences) + ".corrupt.1"), "second");
 }
 
+// A bad file that cannot be renamed (its folder is read-only) is left as it was, byte for byte:
+// defaults for this run, changes in memory only, and the next run that can rename it sets it
+// aside. A name taken by a folder is no obstacle: the copy takes the next free name.
+TEST(FileUserDefaults, ABadFileThatCannotBeSetAsideIsLeftAsItWas) {
+  enum class Kind { readOnlyFolder, folderAtTheCorruptName };
+  for (const Kind kind : {Kind::readOnlyFolder, Kind::folderAtTheCorruptName}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    testing::TempHome home;
+    CapturedOutput output;
+    const std::string bad = R"({"showInMenuBar": fal)";
+    const auto file = home.write(kPreferences, bad);
+    const fs::path folder = file.parent_path();
+    const fs::path corrupt = file.string() + ".corrupt";
+    if (kind == Kind::readOnlyFolder)
+      fs::permissions(folder, fs::perms::owner_exec | fs::perms::owner_read);
+    if (kind == Kind::folderAtTheCorruptName) fs::create_directories(corrupt / "inside");
+
+    testing::runWithoutReadingRights([&] {
+      FileUserDefaults defaults(file, output);
+      EXPECT_FALSE(defaults.hasKey("showInMenuBar"));
+      EXPECT_EQ(defaults.isPersistent(), kind != Kind::readOnlyFolder);
+      defaults.set("hoverPreviewEnabled", false);
+      EXPECT_EQ(defaults.object("hoverPreviewEnabled"), DefaultsValue(false));
+    });
+
+    ASSERT_EQ(output.lines().size(), 1u);
+    const std::string line = output.lines()[0];
+    if (kind == Kind::readOnlyFolder) {
+      EXPECT_EQ(line.rfind("⚠️ [UserDefaults] " + file.string() + " cannot be read (", 0), 0u)
+          << line;
+      EXPECT_NE(line.find(") nor set aside ("), std::string::npos) << line;
+      EXPECT_NE(line.find("will not be saved"), std::string::npos) << line;
+      EXPECT_EQ(home.read(kPreferences), bad);
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+      fs::permissions(folder, fs::perms::owner_all);
+      FileUserDefaults nextRun(file, output);
+      EXPECT_TRUE(nextRun.isPersistent());
+      EXPECT_EQ(home.read(std::string(kPreferences) + ".corrupt"), bad);
+    } else {
+      EXPECT_NE(line.find("kept it as " + corrupt.string() + ".1"), std::string::npos) << line;
+      EXPECT_TRUE(fs::is_directory(corrupt / "inside"));
+      EXPECT_EQ(FileUserDefaults(file, output).object("hoverPreviewEnabled"), DefaultsValue(false));
+      EXPECT_EQ(home.read(std::string(kPreferences) + ".corrupt.1"), bad);
+    }
+  }
+}
+
 TEST(FileUserDefaults, FailedSavesAreReportedOnceAndValuesStayInMemory) {
   testing::TempHome home;
   CapturedOutput output;
