@@ -148,7 +148,9 @@ TEST_P(LagTest, TheWindowsChangeAfterTheEffectLagAndFocusCatchesUpAfterTheFocusL
   dispatch.advance(kEffectLag);
   EXPECT_GT(changes, 0);  // announced on time, with nobody reading the session
   EXPECT_TRUE(GetParam().effect(*this));
-  if (std::string(GetParam().name) != "Unhide") EXPECT_FALSE(GetParam().focus(*this));
+  if (std::string(GetParam().name) != "Unhide") {  // showing changes no focus
+    EXPECT_FALSE(GetParam().focus(*this));
+  }
   dispatch.advance(kFocusLag - kEffectLag);
   EXPECT_TRUE(GetParam().effect(*this));
   EXPECT_TRUE(GetParam().focus(*this));
