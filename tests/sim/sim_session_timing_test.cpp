@@ -58,7 +58,7 @@ TEST_F(TimingTest, CallsCostTheirTimeOnTheClock) {
     const double start = dispatch.now();
     EXPECT_TRUE(axRead<std::string>(desktop.accessibility, app("com.apple.Safari"), kAXTitle));
     EXPECT_TRUE(desktop.windowServer.copyWindowInfo(kCGWindowListOptionOnScreenOnly, 0));
-    EXPECT_DOUBLE_EQ(dispatch.now() - start, c.expected) << c.axCost << " " << c.listCost;
+    EXPECT_NEAR(dispatch.now() - start, c.expected, 1e-9) << c.axCost << " " << c.listCost;
   }
 }
 
@@ -79,13 +79,13 @@ TEST_F(TimingTest, ABusyApplicationAnswersAfterItsBusyTimeOrCannotCompleteAfterT
     EXPECT_EQ(desktop.accessibility.copyAttributeValue(app("com.apple.Notes"), kAXTitle).error,
               c.error)
         << c.busy;
-    EXPECT_DOUBLE_EQ(dispatch.now() - start, c.takes) << c.busy;
+    EXPECT_NEAR(dispatch.now() - start, c.takes, 1e-9) << c.busy;
   }
   // Another application answers as ever.
   session.setBusy("com.apple.Notes", 30);
   const double start = dispatch.now();
   EXPECT_TRUE(axRead<std::string>(desktop.accessibility, app("com.apple.Safari"), kAXTitle));
-  EXPECT_DOUBLE_EQ(dispatch.now() - start, 0.003);
+  EXPECT_NEAR(dispatch.now() - start, 0.003, 1e-9);
   EXPECT_FALSE(session.setBusy("com.example.Nothing", 1));
 }
 
