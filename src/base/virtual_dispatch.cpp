@@ -82,6 +82,8 @@ class VirtualDispatch::Semaphore final : public DispatchSemaphore {
         return false;
       }
       owner_.runEntry(it);
+      // The work took longer than the bound: the waiter gave up at its deadline.
+      if (owner_.now_ > deadline) return false;
     }
     --value_;
     return true;
@@ -148,6 +150,10 @@ bool VirtualDispatch::isMainThread() const {
 
 void VirtualDispatch::setGlobalLatency(QualityOfService qos, double seconds) {
   globalLatency_[static_cast<int>(qos)] = std::max(0.0, seconds);
+}
+
+void VirtualDispatch::spend(double seconds) {
+  now_ += std::max(0.0, seconds);
 }
 
 WorkItemRef VirtualDispatch::enqueue(Queue& queue, double delay, Task task) {

@@ -11,6 +11,10 @@
 //    it, the clock moves by the full bound and the wait reports "timed out". Giving a global
 //    queue a latency longer than a wait's bound is how a test makes a background evaluation
 //    late. Main-queue work never runs inside a wait: the main thread is the one waiting.
+//    Background work that itself takes longer than the bound (spend) makes the wait time
+//    out too; its signal then counts for a later wait.
+//  - spend(seconds) is a running task being busy: the clock moves on and nothing else runs,
+//    so work that comes due meanwhile runs late, as behind a blocked main thread.
 
 #include <cstdint>
 #include <map>
@@ -44,6 +48,8 @@ class VirtualDispatch final : public Dispatch {
   void runUntilIdle() { advance(0); }
   double now() const { return now_; }
   void setGlobalLatency(QualityOfService qos, double seconds);
+  // The calling code takes `seconds` (a slow call): the clock moves on, nothing runs.
+  void spend(double seconds);
   // Tasks waiting to run (cancelled ones included until their time comes).
   std::size_t pendingTaskCount() const { return pending_.size(); }
 

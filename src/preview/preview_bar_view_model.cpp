@@ -290,7 +290,15 @@ void PreviewBarViewModel::syncDockClick(const std::string& bundleId, const std::
   } else {
     // The application needs a moment to take the front before its focus can be read.
     deps.dispatch.main().asyncAfter(focusSyncDelay, [weak = weak_from_this(), bundleId] {
-      if (auto self = weak.lock()) self->p_->deps.stateManager.syncFocusState(bundleId);
+      auto self = weak.lock();
+      if (!self) return;
+      PreviewStateManager& manager = self->p_->deps.stateManager;
+      manager.syncFocusState(bundleId);
+      if (!manager.activeWindowIds().empty()) return;
+      // Not in front yet: the activation is still on its way.
+      self->p_->deps.dispatch.main().asyncAfter(focusResyncDelay, [weak, bundleId] {
+        if (auto again = weak.lock()) again->p_->deps.stateManager.syncFocusState(bundleId);
+      });
     });
   }
   if (activate) {

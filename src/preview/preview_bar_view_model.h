@@ -57,6 +57,9 @@ class PreviewBarViewModel : public std::enable_shared_from_this<PreviewBarViewMo
   static constexpr double refreshDelay = 0.3;
   // After a Dock click that shows the windows, the focus is synchronised this much later.
   static constexpr double focusSyncDelay = 0.15;
+  // An application that has not taken the front by then (a Mac takes 100 to 300 ms) is looked
+  // at once more this much later.
+  static constexpr double focusResyncDelay = 0.3;
 
   // Use make(): the model registers for the notifications with a weak reference to itself.
   static std::shared_ptr<PreviewBarViewModel> make(Dependencies deps);

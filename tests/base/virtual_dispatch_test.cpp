@@ -89,6 +89,30 @@ TEST(VirtualDispatch, TimedWaitOnLateWorkTimesOutAndMovesTheClockByTheBound) {
   EXPECT_TRUE(mainRan);
 }
 
+TEST(VirtualDispatch, SpendingMovesTheClockAndDueWorkRunsLate) {
+  VirtualDispatch d;
+  double ranAt = -1;
+  d.main().asyncAfter(0.005, [&] { ranAt = d.now(); });
+  d.main().async([&] { d.spend(0.02); });  // a slow call on the main thread
+  d.advance(0.001);
+  EXPECT_DOUBLE_EQ(d.now(), 0.02);
+  EXPECT_LT(ranAt, 0);  // nothing ran while the task was busy
+  d.runUntilIdle();
+  EXPECT_DOUBLE_EQ(ranAt, 0.02);
+}
+
+TEST(VirtualDispatch, TimedWaitOnWorkThatTakesLongerThanTheBoundTimesOut) {
+  VirtualDispatch d;
+  auto sem = d.makeSemaphore(0);
+  d.global(QualityOfService::userInteractive).async([&] {
+    d.spend(0.015);
+    sem->signal();
+  });
+  EXPECT_FALSE(sem->waitFor(0.01));
+  EXPECT_DOUBLE_EQ(d.now(), 0.015);
+  EXPECT_TRUE(sem->waitFor(0));  // the late signal counts for a later wait
+}
+
 TEST(VirtualDispatch, IsMainThreadOnlyOutsideBackgroundWork) {
   VirtualDispatch d;
   bool onMain = true, inBackground = true;

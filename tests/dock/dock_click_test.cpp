@@ -192,6 +192,19 @@ TEST_F(DockClickTest, TapDisabledBySystemIsLoggedAndEnabledAgain) {
             std::string::npos);
 }
 
+// A window list that takes 2 s holds the tap's callback past the system's 1 s timeout: the
+// press goes on to the Dock, and the notice comes at once, not with the next event.
+TEST_F(DockClickTest, ALateCallbackHearsOfItsTimeoutAtOnce) {
+  SimTiming timing = p.session.timing();
+  timing.windowListCost = 2;
+  p.session.setTiming(timing);
+  driver.clickDockItem("com.apple.TextEdit");
+  EXPECT_EQ(lastFate(), PressRecord::Fate::reachedSystem);
+  EXPECT_TRUE(monitor->isAlive());
+  EXPECT_NE(logText().find("⚠️ [DockMonitor] EventTap disabled by timeout, re-enabling..."),
+            std::string::npos);
+}
+
 TEST_F(DockClickTest, NoPermissionNoTap) {
   monitor->stop();
   ASSERT_TRUE(p.desktop.eventTaps.taps().empty());

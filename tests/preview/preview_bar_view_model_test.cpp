@@ -368,6 +368,26 @@ TEST_F(PreviewBarViewModelTest, ADockClickIsReadWhereItIsPostedAndHandledOnTheMa
   EXPECT_EQ(p.session.captureCount(), captures + 3);
 }
 
+// On a session where focus catches up 0.25 s after an activation (as on a Mac), the first
+// look at 0.15 s finds the application still in the background; a second one marks its window.
+TEST_F(PreviewBarViewModelTest, AFocusThatCatchesUpLateIsMarkedWhenItArrives) {
+  const pid_t finder = p.session.runningApplication("com.apple.finder")->pid;
+  const pid_t safari = p.session.runningApplication("com.apple.Safari")->pid;
+  p.session.activateApplication(finder, 0);  // Safari to the background, at once
+  SimTiming timing = p.session.timing();
+  timing.effectLag = 0.12;
+  timing.focusLag = 0.25;
+  p.session.setTiming(timing);
+  p.session.activateApplication(safari, 0);  // what the click's activation does
+  p.notifications.post(kDockIconClicked, {{"bundleId", std::string("com.apple.Safari")},
+                                          {"action", std::string("activate")}});
+  p.dispatch.advance(0.151);
+  EXPECT_TRUE(manager.activeWindowIds().empty());  // still in the background
+  p.dispatch.advance(0.3);
+  EXPECT_EQ(manager.activeWindowIds(), WindowIdSet{apple});
+  EXPECT_EQ(model->activeWindowIds.get(), std::set<std::uint32_t>{apple});
+}
+
 TEST_F(PreviewBarViewModelTest, ADockClickThatPutsTheApplicationAwayTurnsEveryCardMinimized) {
   // The whole road: the Dock event tap, the evaluation on its queue, the toggle.
   services.start();

@@ -304,6 +304,20 @@ TEST_F(DriverTest, FaultVerbsThrowTheSessionsSwitches) {
       {"fault login-items-fail off", [&] { return !desktop.loginItems.registerMainApp(); }},
       {"macos raiseOneWindow off", [&] { return !session.macBehaviour().raiseOneWindow; }},
       {"macos raiseOneWindow on", [&] { return session.macBehaviour().raiseOneWindow; }},
+      {"timing effectLag 0.12", [&] { return session.timing().effectLag == 0.12; }},
+      {"timing effectLag 0", [&] { return session.timing().effectLag == 0; }},
+      {"busy com.apple.Notes 60",
+       [&] {
+         SimAccessibility& ax = desktop.accessibility;
+         auto notes = ax.createApplication(session.runningApplication("com.apple.Notes")->pid);
+         return ax.copyAttributeValue(notes, kAXTitle).error == AXError::cannotComplete;
+       }},
+      {"busy com.apple.Notes 0",
+       [&] {
+         SimAccessibility& ax = desktop.accessibility;
+         auto notes = ax.createApplication(session.runningApplication("com.apple.Notes")->pid);
+         return ax.copyAttributeValue(notes, kAXTitle).error == AXError::success;
+       }},
   };
   for (const Case& c : cases) {
     auto script = parseScenarioScript(c.line, "faults.txt");
@@ -315,11 +329,15 @@ TEST_F(DriverTest, FaultVerbsThrowTheSessionsSwitches) {
 
   auto script = parseScenarioScript(
       "fault window-key com.apple.Safari \"Weather Forecast\" kCGWindowName missing\n"
-      "fault read-failure com.example.Missing AXTitle\n",
+      "fault read-failure com.example.Missing AXTitle\n"
+      "busy com.example.Missing 1\n",
       "faults.txt");
   ASSERT_TRUE(script.commands) << script.error;
   CapturedOutput out;
-  EXPECT_EQ(driver.run(*script.commands, out), 2);
+  EXPECT_EQ(driver.run(*script.commands, out), 3);
+  EXPECT_NE(out.text().find("FAILED: faults.txt:3: no application com.example.Missing is "
+                            "installed"),
+            std::string::npos);
   EXPECT_NE(out.text().find("FAILED: faults.txt:1: no window \"Weather Forecast\" of "
                             "com.apple.Safari"),
             std::string::npos)

@@ -177,6 +177,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "tour.txt:1: macos: expected RULE on|off, RULE one of raiseOneWindow, "
                 "activateAllWindowsOnlyWithOption, minimizeNeedsButton, "
                 "windowNamesNeedScreenRecording, offscreenWindowsLackOnscreenKey"},
+        BadLine{"timing effectLag -1",
+                "tour.txt:1: timing: expected KEY SECONDS, KEY one of axCallCost, "
+                "windowListCost, messagingTimeout, effectLag, focusLag (seconds from 0 to 60)"},
+        BadLine{"timing lag 1",
+                "tour.txt:1: timing: expected KEY SECONDS, KEY one of axCallCost, "
+                "windowListCost, messagingTimeout, effectLag, focusLag"},
+        BadLine{"busy com.a", "tour.txt:1: busy: expected BUNDLE_ID SECONDS"},
         BadLine{"fault dock-gone on",
                 "tour.txt:1: fault: expected read-failure, window-read-failure, "
                 "clear-read-failures, window-key, no-dock, framework-missing, "

@@ -37,7 +37,7 @@ TEST(SessionFile, EveryShippedSessionLoads) {
     EXPECT_FALSE(session.dockItems().empty()) << entry.path();
   }
   // The ones tests and scripts name.
-  for (const char* name : {"default.json", "left_dock.json", "right_dock.json"})
+  for (const char* name : {"default.json", "harsh.json", "left_dock.json", "right_dock.json"})
     EXPECT_EQ(found.count(name), 1u) << name;
 }
 
@@ -173,7 +173,15 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{R"({"faults": {"windowKeys": [{"app": "a", "window": ")" + std::string(70, 'w') +
                       R"(", "key": "kCGWindowName"}]}})",
                   "sessions/x.json: faults.windowKeys[0].window: no window \"" +
-                      std::string(64, 'w') + "…\" of a"}));
+                      std::string(64, 'w') + "…\" of a"},
+        Malformed{R"({"timing": {"effectlag": 0.1}})",
+                  "sessions/x.json: timing.effectlag: unknown key (known: axCallCost, "
+                  "windowListCost, messagingTimeout, effectLag, focusLag, busy)"},
+        Malformed{R"({"timing": {"axCallCost": -0.001}})",
+                  "sessions/x.json: timing.axCallCost: expected seconds from 0 to 60"},
+        Malformed{R"({"timing": {"busy": {"com.example.None": 5}}})",
+                  "sessions/x.json: timing.busy.com.example.None: no application "
+                  "com.example.None in applications"}));
 
 TEST(SessionFile, BrokenJsonIsReportedNotThrown) {
   for (const char* text : {"", "{", "{\"screens\": [", "\xff\xfe", "{\"a\": 1} trailing",

@@ -135,18 +135,22 @@ INSTANTIATE_TEST_SUITE_P(Reasons, TapNoticeTest,
                                                       "UserInput"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TapsTest, ASlowCallbackIsDisabledByTimeout) {
+TEST_F(TapsTest, ALateCallbackIsDisabledAndToldAtOnceAndItsAnswerIgnored) {
   taps.setCallbackTimeout(0.5);
   Probe probe{"slow"};
+  probe.swallow = true;
   // The callback waits for work that never comes: the virtual clock moves by the bound.
   auto semaphore = dispatch.makeSemaphore(0);
-  probe.during = [&] { (void)semaphore->waitFor(0.6); };
+  probe.during = [&] {
+    probe.during = nullptr;
+    (void)semaphore->waitFor(0.6);
+  };
   auto tap = install(probe, CGEventTapPlacement::headInsert, CGEventTapOptions::defaultTap);
-  press();
+  EXPECT_TRUE(press().event);  // the system stopped waiting: the press went on
   EXPECT_FALSE(taps.tapIsEnabled(tap));
-  probe.during = nullptr;
-  press();
-  EXPECT_EQ(journal.back(), "slow:" + std::to_string(0xFFFFFFFEu));
+  EXPECT_EQ(journal, (std::vector<std::string>{"slow:1", "slow:" + std::to_string(0xFFFFFFFEu)}));
+  press();  // disabled: nothing more
+  EXPECT_EQ(journal.size(), 2u);
 }
 
 TEST_F(TapsTest, RevokingThePermissionSilencesTaps) {

@@ -6,6 +6,7 @@
 
 #include "platform/bundle_ids.h"
 #include "platform/sim/sim_mac_rules.h"
+#include "platform/sim/sim_timing_keys.h"
 #include "platform/workspace.h"
 
 namespace brellow {
@@ -447,6 +448,16 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
         settle();
         break;
       }
+      case ScriptOp::timing: {
+        SimTiming timing = desktop_.session.timing();
+        timing.*simTimingKey(c.name) = c.number;
+        desktop_.session.setTiming(timing);
+        break;
+      }
+      case ScriptOp::busy:
+        if (!desktop_.session.setBusy(c.name, c.number))
+          problem = "no application " + c.name + " is installed";
+        break;
       case ScriptOp::restartDock: {
         desktop_.session.setDockRunning(false);
         SimSession& session = desktop_.session;

@@ -8,6 +8,7 @@
 
 #include "platform/sim/sim_answered_names.h"
 #include "platform/sim/sim_mac_rules.h"
+#include "platform/sim/sim_timing_keys.h"
 
 namespace brellow {
 
@@ -55,6 +56,15 @@ MouseButton button(const std::vector<std::string>& words, std::size_t index, con
   if (words[index] == "left") return MouseButton::left;
   if (words[index] == "right") return MouseButton::right;
   throw LineError(usage);
+}
+
+// A cost, lag or busy time: seconds from 0 to a minute.
+double seconds(const std::string& word, const std::string& usage) {
+  const double value = number(word, usage.c_str());
+  if (value < 0 || value > kSimTimingMaximum)
+    throw LineError(usage + " (seconds from 0 to " +
+                    std::to_string(static_cast<int>(kSimTimingMaximum)) + ")");
+  return value;
 }
 
 void expectCount(const std::vector<std::string>& words, std::size_t count, const char* usage) {
@@ -342,6 +352,18 @@ ScriptCommand parseLine(const std::vector<std::string>& w, const HostVerbs& host
     c.op = ScriptOp::macRule;
     c.name = w[1];
     c.flag = onOff(w[2], usage);
+  } else if (verb == "timing") {
+    const std::string usage = "timing: expected KEY SECONDS, KEY one of " + simTimingKeyNames();
+    if (w.size() != 3 || !simTimingKey(w[1])) throw LineError(usage);
+    c.op = ScriptOp::timing;
+    c.name = w[1];
+    c.number = seconds(w[2], usage);
+  } else if (verb == "busy") {
+    const std::string usage = "busy: expected BUNDLE_ID SECONDS";
+    expectCount(w, 3, usage.c_str());
+    c.op = ScriptOp::busy;
+    c.name = w[1];
+    c.number = seconds(w[2], usage);
   } else {
     throw LineError("unknown command \"" + verb + "\"");
   }

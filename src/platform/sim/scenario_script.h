@@ -55,6 +55,12 @@
 //   macos RULE on|off            a rule of macOS the session follows (sim_mac_rules.h), by
 //                                its name in the session file's "macOS" object
 //
+// Time (see the session file's "timing"):
+//
+//   timing KEY SECONDS           a cost or lag of the session (sim_timing_keys.h), by its name
+//                                in the session file's "timing" object; 0 switches it off
+//   busy BUNDLE_ID SECONDS       the application is busy that long from now; 0 ends it
+//
 // The host that runs the session adds verbs of its own (HostVerb: one word, or two such as
 // "expect bar"), which the parser knows by name and argument count and the driver hands to
 // the host's handler (ScenarioDriver::addHostCommand). brellow-sim's are listed by --help.
@@ -108,6 +114,8 @@ enum class ScriptOp {
   expectMain,
   fault,
   macRule,  // `name` the rule, `flag` whether it holds
+  timing,   // `name` the key, `number` the seconds
+  busy,     // `name` the bundle identifier, `number` the seconds
   host,     // a verb the host added; `name` is the verb, `arguments` the rest of the line
 };
 

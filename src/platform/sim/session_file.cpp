@@ -9,6 +9,7 @@
 #include "base/file_io.h"
 #include "base/json_file.h"
 #include "platform/sim/sim_answered_names.h"
+#include "platform/sim/sim_timing_keys.h"
 
 namespace brellow {
 
@@ -304,6 +305,29 @@ void readFaults(const Field& f, SimFaultSpec& faults) {
   }
 }
 
+// Seconds of the session's clock, from 0 to a minute.
+double readSeconds(const Field& f) {
+  const double seconds = f.number();
+  if (!(seconds >= 0 && seconds <= kSimTimingMaximum))
+    f.fail("expected seconds from 0 to " + std::to_string(static_cast<int>(kSimTimingMaximum)));
+  return seconds;
+}
+
+void readTiming(const Field& f, SimSessionConfig& config) {
+  if (!f.json().is_object()) f.fail("expected an object");
+  for (const auto& [key, v] : f.json().items()) {
+    if (key == "busy") continue;
+    double SimTiming::*member = simTimingKey(key);
+    if (!member) f.member(key).fail("unknown key (known: " + simTimingKeyNames() + ", busy)");
+    config.timing.*member = readSeconds(f.member(key));
+  }
+  if (!f.has("busy")) return;
+  const Field busy = f.member("busy");
+  if (!busy.json().is_object()) busy.fail("expected an object of bundle identifiers and seconds");
+  for (const auto& [bundleId, v] : busy.json().items())
+    config.busy.push_back({bundleId, readSeconds(busy.member(bundleId))});
+}
+
 // Checks across sections: every name used refers to something that exists.
 void checkReferences(const Field& root, const SimSessionConfig& config) {
   std::set<std::string> ids = {"com.apple.finder"};
@@ -343,6 +367,12 @@ void checkReferences(const Field& root, const SimSessionConfig& config) {
       field.member("window").fail("no window \"" + shown(*r.windowTitle) + "\" of " +
                                   shown(r.bundleId));
   }
+  for (const SimBusySpec& busy : config.busy)
+    if (!ids.count(busy.bundleId) && busy.bundleId != "com.apple.dock")
+      root.member("timing")
+          .member("busy")
+          .member(busy.bundleId)
+          .fail("no application " + shown(busy.bundleId) + " in applications");
   for (std::size_t i = 0; i < faults.windowKeyFaults.size(); ++i) {
     const auto& k = faults.windowKeyFaults[i];
     if (!hasWindow(k.bundleId, k.windowTitle))
@@ -357,7 +387,8 @@ void checkReferences(const Field& root, const SimSessionConfig& config) {
 SimSessionConfig readSession(const Json& document) {
   const Field root(document, "");
   if (!document.is_object()) throw FieldError("(top level)", "expected an object");
-  root.expectObject({"screens", "dock", "applications", "permissions", "faults", "macOS"});
+  root.expectObject(
+      {"screens", "dock", "applications", "permissions", "faults", "macOS", "timing"});
   SimSessionConfig config;
   if (root.has("screens")) {
     config.screens.clear();
@@ -390,6 +421,7 @@ SimSessionConfig readSession(const Json& document) {
     b.offscreenWindowsLackOnscreenKey =
         m.boolean("offscreenWindowsLackOnscreenKey", b.offscreenWindowsLackOnscreenKey);
   }
+  if (root.has("timing")) readTiming(root.member("timing"), config);
   checkReferences(root, config);
   return config;
 }

@@ -36,7 +36,9 @@ namespace brellow {
 
 struct SimDesktop {
   explicit SimDesktop(Dispatch& dispatch, const SimSessionConfig& config = SimSessionConfig{})
-      : dispatch(dispatch), session(config) {}
+      : dispatch(dispatch), session(config) {
+    session.attachDispatch(dispatch);  // the session's clock, costs and lags
+  }
   SimDesktop(const SimDesktop&) = delete;
   SimDesktop& operator=(const SimDesktop&) = delete;
 

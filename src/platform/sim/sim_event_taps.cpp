@@ -168,9 +168,16 @@ SimEventTaps::Delivery SimEventTaps::deliver(const CGEvent& event) {
     const double start = dispatch_.clock().now();
     CGEvent* answer = tap->callback(proxy, current.type, &copy, tap->userInfo);
     if (dispatch_.clock().now() - start > timeout) {
-      std::lock_guard lock(registry_->mutex);
-      tap->enabled = false;
-      tap->pendingNotice = CGEventType::tapDisabledByTimeout;
+      // The system stopped waiting at the timeout: the event went on as it was, and the tap
+      // is disabled and told so at once.
+      {
+        std::lock_guard lock(registry_->mutex);
+        tap->enabled = false;
+      }
+      CGEvent notice = current;
+      notice.type = CGEventType::tapDisabledByTimeout;
+      tap->callback(proxy, notice.type, &notice, tap->userInfo);
+      continue;
     }
     if (tap->options == CGEventTapOptions::listenOnly) continue;
     if (!answer) return {std::nullopt, static_cast<int>(i)};

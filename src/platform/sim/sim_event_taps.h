@@ -10,9 +10,12 @@
 //    mask holds the event's type. An active tap swallows an event by returning nullptr; a
 //    listen-only tap's answer is ignored. A tap whose source is on the run loop stays alive
 //    (the run loop holds it) until its source is removed, as on macOS.
-//  - The system can disable a tap (disableBySystem, or a callback that runs longer than the
-//    timeout on the dispatch's clock): the tap stops receiving events and its callback gets
-//    the matching tapDisabled type with the next event that comes by (its answer ignored).
+//  - The system can disable a tap (disableBySystem): the tap stops receiving events and its
+//    callback gets the matching tapDisabled type with the next event that comes by (its answer
+//    ignored).
+//  - A callback that runs longer than the timeout on the dispatch's clock (its calls cost time)
+//    is one the system stopped waiting for: its answer is ignored (the event passes on as it
+//    was), its tap is disabled and the callback gets tapDisabledByTimeout right then.
 //
 // deliver() is the window server's side: the scenario driver calls it on the main queue.
 

@@ -37,7 +37,9 @@ SimSession::SimSession(const SimSessionConfig& config)
       failingCaptureOptions_(config.faults.failingCaptureOptions.begin(),
                              config.faults.failingCaptureOptions.end()),
       publicCaptureFails_(config.faults.publicCaptureFails),
-      readFaults_(config.faults.readFaults) {
+      readFaults_(config.faults.readFaults),
+      timing_(config.timing),
+      busyAtStart_(config.busy) {
   // The Finder's item always leads the Dock.
   if (std::none_of(dockItemConfigs_.begin(), dockItemConfigs_.end(),
                    [](const auto& item) { return item.bundleId == kFinderBundleId; }))
@@ -204,7 +206,7 @@ SimWindowState SimSession::stateOf(const Window& w, int zIndex) const {
   s.frame = w.details.frame;
   s.minimized = w.details.minimized;
   s.onScreen = isOnScreen(w);
-  s.isMain = mainWindowOf(w.pid) == w.number;
+  s.isMain = reportedMainOf(w.pid) == w.number;
   s.onOtherDesktop = w.details.onOtherDesktop;
   s.hasCloseButton = w.details.hasCloseButton;
   s.hasMinimizeButton = w.details.hasMinimizeButton;
@@ -268,10 +270,15 @@ void SimSession::raiseOne(std::uint32_t number) {
 }
 
 void SimSession::activate(pid_t pid, bool allWindows) {
+  if (!liveProcess(pid)) return;
+  frontmost_ = pid;
+  activateWindows(pid, allWindows);
+}
+
+void SimSession::activateWindows(pid_t pid, bool allWindows) {
   Process* p = liveProcess(pid);
   if (!p) return;
   p->hidden = false;
-  frontmost_ = pid;
   if (allWindows || !macOS_.activateAllWindowsOnlyWithOption) {
     bringToFront(pid, 0);
   } else if (const std::uint32_t main = mainWindowOf(pid)) {
@@ -311,8 +318,7 @@ void SimSession::frontmostLeaves(pid_t pid) {
 bool SimSession::hideLocked(pid_t pid) {
   Process* p = liveProcess(pid);
   if (!p || bundleOf(*p).bundleId == kDockBundleId) return false;
-  p->hidden = true;
-  frontmostLeaves(pid);
+  hideLater(pid);
   return true;
 }
 
@@ -450,9 +456,8 @@ bool SimSession::hideApplication(pid_t pid) {
 
 bool SimSession::unhideApplication(pid_t pid) {
   SessionLock lock(*this);
-  Process* p = liveProcess(pid);
-  if (!p) return false;
-  p->hidden = false;
+  if (!liveProcess(pid)) return false;
+  unhideLater(pid);
   return true;
 }
 
@@ -460,7 +465,7 @@ bool SimSession::activateApplication(pid_t pid, std::uint32_t options) {
   SessionLock lock(*this);
   Process* p = liveProcess(pid);
   if (!p || bundleOf(*p).bundleId == kDockBundleId) return false;
-  activate(pid, (options & kActivateAllWindows) != 0);
+  activateLater(pid, (options & kActivateAllWindows) != 0);
   return true;
 }
 
@@ -475,7 +480,7 @@ std::optional<pid_t> SimSession::openApplication(std::string_view bundlePath, bo
       const pid_t pid = p.pid;
       if (bundles_[i].reopenWindow && mainWindowOf(pid) == 0)
         addWindow(pid, *bundles_[i].reopenWindow, true);
-      if (activates) activate(pid);
+      if (activates) activateLater(pid, true);
       return pid;
     }
     return launch(i, activates);
@@ -509,7 +514,9 @@ bool SimSession::terminateApplication(pid_t pid) {
 
 bool SimSession::setWindowMinimized(std::uint32_t number, bool minimized) {
   SessionLock lock(*this);
-  return setMinimizedLocked(number, minimized);
+  if (!liveWindow(number)) return false;
+  minimizeLater(number, minimized);
+  return true;
 }
 
 bool SimSession::raiseWindow(std::uint32_t number) {
@@ -563,7 +570,7 @@ SimClickOutcome SimSession::pressDockItem(const SimDockItemState& item) {
   for (const auto& p : processes_) {
     if (!p.running || bundleOf(p).bundleId != item.bundleId) continue;
     const bool wasHidden = p.hidden;
-    activate(p.pid);
+    activateLater(p.pid, true);
     out.effect = std::string("activated ") + item.bundleId + (wasHidden ? " (unhidden)" : "");
     return out;
   }

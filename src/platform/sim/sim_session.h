@@ -8,10 +8,20 @@
 // are both computed from it on demand, so they agree after every change, and every change is
 // visible at once on both.
 //
+// Time. Given a dispatch (SimDesktop gives it one), the session runs on its clock: an
+// accessibility or window-list call costs time, spent on that clock by the calling code (the
+// caller is blocked, as on a Mac); a call to a busy application waits for it up to the messaging
+// timeout and then cannot complete; hide, unhide, activate, minimize and unminimize are pending
+// changes that take effect after a lag, their focus (frontmost, AXMain, AXFocusedWindow) later
+// still. A pending change is applied, in order, by the first member that runs once the clock
+// has reached it, and a task on the main queue at its time makes sure one does. With all
+// figures 0 (SimTiming's defaults), or without a dispatch, every change is instant.
+//
 // Safe from any thread: every member takes the session's lock for its whole duration and
-// never calls out while holding it. Logic reads it from the main thread, global queues and
-// serial background queues at the same time. Its one callback, the change handler, runs after
-// a member that may have changed the model has let the lock go, on that member's thread.
+// never calls out while holding it (but to queue the task that applies a pending change). Logic
+// reads it from the main thread, global queues and serial background queues at the same time. Its
+// one callback, the change handler, runs after a member that may have changed the model has let the
+// lock go, on that member's thread.
 
 #include <sys/types.h>
 
@@ -19,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -26,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/dispatch.h"
 #include "base/geometry.h"
 #include "base/image.h"
 #include "platform/accessibility.h"
@@ -144,7 +156,20 @@ class SimSession {
   SimMacBehaviour macBehaviour() const;
   void setMacBehaviour(const SimMacBehaviour& behaviour);
 
-  // ---- What applications and the user do. False when there is no such live thing.
+  // ---- Time (see the top of this file).
+  // The clock, the way calls spend time (the virtual clock moves on; real threads sleep) and
+  // the main queue that applies pending changes on time. Once, before any other use.
+  void attachDispatch(Dispatch& dispatch);
+  SimTiming timing() const;
+  void setTiming(const SimTiming& timing);
+  // The application (by bundle identifier) is busy for `seconds` from now; 0 ends it. False for
+  // an application the session does not know.
+  bool setBusy(std::string_view bundleId, double seconds);
+  // Changes made and not yet in effect.
+  std::size_t pendingChangeCount() const;
+
+  // ---- What applications and the user do. False when there is no such live thing. Hide,
+  // unhide, activate and minimize answer at once and take effect after the session's lags.
   bool hideApplication(pid_t pid);
   bool unhideApplication(pid_t pid);
   bool activateApplication(pid_t pid, std::uint32_t options);
@@ -252,12 +277,16 @@ class SimSession {
   // The session's lock. Taken in a member that may change the model (a non-const one), it
   // also counts a new state of the model, which retires the window lists built so far.
   // Letting go of it after a change calls the change handler.
+  // Either way it first applies the pending changes that have come due.
   class SessionLock {
    public:
     explicit SessionLock(SimSession& session) : lock_(session.mutex_), changed_(&session) {
       ++session.generation_;
+      session.applyDueChanges();
     }
-    explicit SessionLock(const SimSession& session) : lock_(session.mutex_) {}
+    explicit SessionLock(const SimSession& session) : lock_(session.mutex_) {
+      if (session.applyDueChanges()) changed_ = const_cast<SimSession*>(&session);
+    }
     ~SessionLock() {
       lock_.unlock();
       if (changed_) changed_->notifyChanged();
@@ -270,6 +299,27 @@ class SimSession {
     SimSession* changed_ = nullptr;
   };
   void notifyChanged() const;
+
+  // Time, all but chargeCall with mutex_ held.
+  // Spends what a call costs (and a busy target's wait); true when the target was too busy to
+  // answer within the messaging timeout. Takes the lock itself and spends without it.
+  bool chargeCall(pid_t target, double SimTiming::*cost) const;
+  double clockNow() const;  // 0 without a clock
+  // Applies the pending changes due by now, in order; true when there were any. A read applies
+  // them too: the session is never const, only some of its members are.
+  bool applyDueChanges() const;
+  // `change` after `lag` seconds (now when 0 or without a clock).
+  void later(double lag, std::function<void()> change);
+  // An action's two stages: the windows after the effect lag, the focus after the focus lag.
+  void staged(std::function<void()> effect, std::function<void()> focus);
+  // While held, AXMain and AXFocusedWindow keep answering the main window of the moment.
+  void holdFocus(pid_t pid);
+  void releaseFocus(pid_t pid);
+  std::uint32_t reportedMainOf(pid_t pid) const;  // 0 for none
+  void hideLater(pid_t pid);
+  void unhideLater(pid_t pid);
+  void activateLater(pid_t pid, bool allWindows);
+  void minimizeLater(std::uint32_t number, bool minimized);
 
   // All below with mutex_ held.
   Process* liveProcess(pid_t pid);
@@ -290,6 +340,7 @@ class SimSession {
   // Frontmost and unhidden; all its windows come forward, or (`allWindows` false, under the
   // macOS rule) only its main window.
   void activate(pid_t pid, bool allWindows = true);
+  void activateWindows(pid_t pid, bool allWindows);  // all of activate but frontmost
   void frontmostLeaves(pid_t pid);
   pid_t launch(std::size_t bundle, bool activates);
   bool hideLocked(pid_t pid);
@@ -351,6 +402,18 @@ class SimSession {
   int captures_ = 0;
   std::vector<SimFrontProcessCall> frontProcessCalls_;
   std::vector<SimPostedRecord> postedRecords_;
+  struct FocusHold {
+    std::uint32_t main = 0;
+    int holds = 0;
+  };
+  Dispatch* dispatch_ = nullptr;
+  std::function<void(double)> spend_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for the tasks that apply changes
+  SimTiming timing_;
+  std::vector<SimBusySpec> busyAtStart_;
+  std::map<std::string, double, std::less<>> busyUntil_;  // clock times
+  std::multimap<double, std::function<void()>> pending_;  // by due time, then as made
+  std::map<pid_t, FocusHold> focusHolds_;
 };
 
 }  // namespace brellow

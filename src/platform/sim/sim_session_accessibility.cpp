@@ -61,7 +61,7 @@ AXCopyResult SimSession::readApplication(const Process& p, std::string_view attr
     return value(windowElements());
   }
   if (attribute == kAXFocusedWindow || attribute == "AXMainWindow") {
-    const std::uint32_t main = mainWindowOf(p.pid);
+    const std::uint32_t main = reportedMainOf(p.pid);
     if (!main) return failure(AXError::noValue);
     return value(AXUIElementRef(SimElement::make({p.pid, SimElementKind::window, main})));
   }
@@ -76,9 +76,9 @@ AXCopyResult SimSession::readWindow(const Window& w, std::string_view attribute)
   if (attribute == kAXPosition) return value(s.frame.origin);
   if (attribute == kAXSize) return value(s.frame.size);
   if (attribute == kAXMinimized) return value(s.minimized);
-  if (attribute == kAXMain) return value(mainWindowOf(w.pid) == w.number);
+  if (attribute == kAXMain) return value(reportedMainOf(w.pid) == w.number);
   if (attribute == "AXFocused")
-    return value(mainWindowOf(w.pid) == w.number && w.pid == frontmost_);
+    return value(reportedMainOf(w.pid) == w.number && w.pid == frontmost_);
   if (attribute == "AXParent")
     return value(AXUIElementRef(SimElement::make({w.pid, SimElementKind::application, 0})));
   if (attribute == kAXCloseButton || attribute == kAXMinimizeButton) {
@@ -166,6 +166,7 @@ AXCopyResult SimSession::readDock(const SimElementKey& element, std::string_view
 
 AXCopyResult SimSession::copyAttributeValue(const SimElementKey& element,
                                             std::string_view attribute) const {
+  if (chargeCall(element.pid, &SimTiming::axCallCost)) return failure(AXError::cannotComplete);
   SessionLock lock(*this);
   if (!accessibilityTrusted_) return failure(AXError::apiDisabled);
   const Process* p = liveProcess(element.pid);
@@ -198,6 +199,7 @@ AXCopyResult SimSession::copyAttributeValue(const SimElementKey& element,
 
 AXError SimSession::setAttributeValue(const SimElementKey& element, std::string_view attribute,
                                       const AXValue& v) {
+  if (chargeCall(element.pid, &SimTiming::axCallCost)) return AXError::cannotComplete;
   SessionLock lock(*this);
   if (!accessibilityTrusted_) return AXError::apiDisabled;
   const Process* p = liveProcess(element.pid);
@@ -206,11 +208,11 @@ AXError SimSession::setAttributeValue(const SimElementKey& element, std::string_
   if (element.kind == SimElementKind::application) {
     if (attribute == "AXHidden" && flag) {
       if (*flag) return hideLocked(element.pid) ? AXError::success : AXError::cannotComplete;
-      liveProcess(element.pid)->hidden = false;
+      unhideLater(element.pid);
       return AXError::success;
     }
     if (attribute == "AXFrontmost" && flag) {
-      if (*flag) activate(element.pid, false);
+      if (*flag) activateLater(element.pid, false);
       return AXError::success;
     }
     return AXError::attributeUnsupported;
@@ -222,7 +224,7 @@ AXError SimSession::setAttributeValue(const SimElementKey& element, std::string_
     if (!flag) return AXError::illegalArgument;
     if (*flag && !w->details.hasMinimizeButton && macOS_.minimizeNeedsButton)
       return AXError::cannotComplete;
-    setMinimizedLocked(element.target, *flag);
+    minimizeLater(element.target, *flag);
     return AXError::success;
   }
   if (attribute == kAXMain) {
@@ -246,6 +248,7 @@ AXError SimSession::setAttributeValue(const SimElementKey& element, std::string_
 }
 
 AXError SimSession::performAction(const SimElementKey& element, std::string_view action) {
+  if (chargeCall(element.pid, &SimTiming::axCallCost)) return AXError::cannotComplete;
   SessionLock lock(*this);
   if (!accessibilityTrusted_) return AXError::apiDisabled;
   const Process* p = liveProcess(element.pid);
@@ -285,12 +288,14 @@ AXError SimSession::performAction(const SimElementKey& element, std::string_view
     close(element.target);
   } else {
     if (!w->details.hasMinimizeButton) return AXError::invalidUIElement;
-    setMinimizedLocked(element.target, true);
+    minimizeLater(element.target, true);
   }
   return AXError::success;
 }
 
 AXError SimSession::windowNumberOf(const SimElementKey& element, std::uint32_t& number) const {
+  // Answered by the window server from the element's own record: no message to the application.
+  chargeCall(0, &SimTiming::axCallCost);
   SessionLock lock(*this);
   if (!accessibilityTrusted_) return AXError::apiDisabled;
   if (element.kind != SimElementKind::window) return AXError::illegalArgument;

@@ -116,6 +116,27 @@ struct SimMacBehaviour {
   bool operator==(const SimMacBehaviour&) const = default;
 };
 
+// What calls cost and how long changes take, in seconds of the session's clock. All 0 (but the
+// messaging timeout) is the instant session every change is visible at once in; a session file's
+// "timing" object or a script turns the costs and lags a Mac shows on.
+struct SimTiming {
+  double axCallCost = 0;        // every accessibility call
+  double windowListCost = 0;    // every window-list call
+  double messagingTimeout = 6;  // the longest an accessibility call waits for a busy application
+  // Hide, unhide, activate, minimize and unminimize: the windows change (on screen, in the
+  // window list, AXHidden, AXMinimized) after effectLag; the frontmost application, AXMain and
+  // AXFocusedWindow catch up after focusLag (never before the windows).
+  double effectLag = 0;
+  double focusLag = 0;
+  bool operator==(const SimTiming&) const = default;
+};
+
+// An application that is busy (its main thread blocked) for this long from the session's start.
+struct SimBusySpec {
+  std::string bundleId;
+  double seconds = 0;
+};
+
 struct SimSessionConfig {
   std::vector<SimScreenSpec> screens{SimScreenSpec{}};  // the first is the main screen
   DockEdge dockEdge = DockEdge::bottom;
@@ -127,6 +148,8 @@ struct SimSessionConfig {
   bool screenRecordingGranted = false;
   SimFaultSpec faults;
   SimMacBehaviour macOS;
+  SimTiming timing;
+  std::vector<SimBusySpec> busy;
 };
 
 }  // namespace brellow

@@ -192,6 +192,7 @@ CFDictionary SimSession::windowDictionary(const Window& w) const {
 // while nothing changed gets the same list at no cost.
 CFDictionaryList SimSession::windowList(std::uint32_t option,
                                         std::uint32_t relativeToWindow) const {
+  chargeCall(0, &SimTiming::windowListCost);
   SessionLock lock(*this);
   if (!windowListAvailable_) return nullptr;
   if (cachedListsGeneration_ != generation_) {
