@@ -432,6 +432,26 @@ TEST_F(PreviewStateManagerTest, WithoutTheWindowServerFrameworkTheWindowIsStillR
   EXPECT_EQ(window(weather).zIndex, 0);
 }
 
+TEST_F(PreviewStateManagerTest, RefusedAccessibilityWritesAndActionsLoseNoWindow) {
+  // The raise and the main-window write refused: the window server still brings the window.
+  p.session.addReadFault({"com.apple.Safari", std::nullopt, "AXRaise", AXError::cannotComplete,
+                          SimAXCall::action});
+  p.session.addReadFault({"com.apple.Safari", std::nullopt, "AXMain", AXError::cannotComplete,
+                          SimAXCall::write});
+  activate("com.apple.TextEdit");
+  showSafari();
+  EXPECT_FALSE(manager.clickThumbnail(info("com.apple.Safari", "Weather Forecast")));
+  EXPECT_EQ(frontmost(), "com.apple.Safari");
+  EXPECT_EQ(window(weather).zIndex, 0);
+
+  // Minimizing refused: the click that would put the window away leaves it where it is.
+  p.session.addReadFault({"com.apple.Safari", std::nullopt, "AXMinimized",
+                          AXError::cannotComplete, SimAXCall::write});
+  EXPECT_TRUE(manager.clickThumbnail(info("com.apple.Safari", "Weather Forecast")));
+  EXPECT_FALSE(window(weather).minimized);
+  EXPECT_TRUE(window(weather).onScreen);
+}
+
 TEST_F(PreviewStateManagerTest, MinimizingTheOnlyWindowHidesTheApplicationButNotTheFinder) {
   struct Case {
     const char* bundleId;

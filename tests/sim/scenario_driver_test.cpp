@@ -263,9 +263,24 @@ TEST_F(DriverTest, FaultVerbsThrowTheSessionsSwitches) {
          return session.copyAttributeValue({612, SimElementKind::application, 0}, "AXRole").error ==
                 AXError::cannotComplete;
        }},
+      {"fault window-write-failure com.apple.Safari \"Apple\" AXMinimized",
+       [&] {
+         return session.setAttributeValue(appleElement, "AXMinimized", true) ==
+                AXError::cannotComplete;
+       }},
+      {"fault window-action-failure com.apple.Safari \"Apple\" AXRaise failure",
+       [&] { return session.performAction(appleElement, "AXRaise") == AXError::failure; }},
+      {"fault window-number-failure com.apple.Safari \"Apple\"",
+       [&] {
+         std::uint32_t number = 0;
+         return session.windowNumberOf(appleElement, number) == AXError::cannotComplete;
+       }},
       {"fault clear-read-failures",
        [&] {
-         return session.copyAttributeValue(appleElement, "AXTitle").error == AXError::success;
+         std::uint32_t number = 0;
+         return session.copyAttributeValue(appleElement, "AXTitle").error == AXError::success &&
+                session.performAction(appleElement, "AXRaise") == AXError::success &&
+                session.windowNumberOf(appleElement, number) == AXError::success;
        }},
       {"fault window-key com.apple.Safari \"Apple\" kCGWindowBounds missing",
        [&] { return keysOf(apple).count("kCGWindowBounds") == 0; }},

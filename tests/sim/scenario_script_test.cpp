@@ -184,9 +184,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "tour.txt:1: timing: expected KEY SECONDS, KEY one of axCallCost, "
                 "windowListCost, messagingTimeout, effectLag, focusLag"},
         BadLine{"busy com.a", "tour.txt:1: busy: expected BUNDLE_ID SECONDS"},
+        BadLine{"fault action-failure com.a AXRasie",
+                "tour.txt:1: fault action-failure: unknown action \"AXRasie\" (known: AXRaise, "
+                "AXPress, or * for both)"},
+        BadLine{"fault window-number-failure com.a",
+                "tour.txt:1: fault window-number-failure: expected BUNDLE_ID \"TITLE\" [ERROR]"},
+        BadLine{"fault write-failure com.a AXMinimised",
+                "tour.txt:1: fault write-failure: unknown attribute \"AXMinimised\" (known: "
+                "AXRole, AXSubrole, AXTitle, AXPosition, AXSize, AXChildren, AXParent, "
+                "AXWindows, AXHidden, AXFrontmost, AXFocusedWindow, AXMainWindow, AXMinimized, "
+                "AXMain, AXFocused, AXCloseButton, AXEnabled, AXMinimizeButton, AXURL, "
+                "AXBundleIdentifier, AXIsApplicationRunning, or * for every one)"},
         BadLine{"fault dock-gone on",
-                "tour.txt:1: fault: expected read-failure, window-read-failure, "
-                "clear-read-failures, window-key, no-dock, framework-missing, "
+                "tour.txt:1: fault: expected read-failure, window-read-failure, write-failure, "
+                "window-write-failure, action-failure, window-action-failure, "
+                "window-number-failure, clear-read-failures, window-key, no-dock, "
+                "framework-missing, "
                 "window-list-unavailable, private-capture-fails, public-capture-fails, "
                 "close-on-capture or login-items-fail"}));
 

@@ -288,6 +288,50 @@ TEST_F(SessionTest, AccessibilityErrorsAreOutcomes) {
   EXPECT_EQ(ax.promptCount(), 1);
 }
 
+TEST_F(SessionTest, WriteActionAndWindowNumberFaultsFailOnlyTheirCallAndChangeNothing) {
+  const auto w = windowOf("com.apple.TextEdit", "Shopping List.txt");
+  const auto element = windowElement(w);
+  const AXUIElementRef minimizeButton =
+      SimElement::make({w.pid, SimElementKind::minimizeButton, w.number});
+  struct Case {
+    const char* name;
+    SimAXCall call;
+    const char* attribute;
+  };
+  const Case cases[] = {
+      {"write AXMinimized", SimAXCall::write, "AXMinimized"},
+      {"every write", SimAXCall::write, "*"},
+      {"action AXPress", SimAXCall::action, "AXPress"},
+      {"every action", SimAXCall::action, "*"},
+      {"window number", SimAXCall::windowNumber, "*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.addReadFault({"com.apple.TextEdit", std::string("Shopping List.txt"), c.attribute,
+                          AXError::cannotComplete, c.call});
+    const bool writes = c.call == SimAXCall::write;
+    const bool acts = c.call == SimAXCall::action;
+    EXPECT_EQ(ax.setAttributeValue(element, kAXMinimized, true),
+              writes ? AXError::cannotComplete : AXError::success);
+    EXPECT_EQ(windowOf("com.apple.TextEdit", "Shopping List.txt").minimized, !writes);
+    session.setWindowMinimized(w.number, false);
+    EXPECT_EQ(ax.performAction(minimizeButton, kAXPressAction),
+              acts ? AXError::cannotComplete : AXError::success);
+    EXPECT_EQ(windowOf("com.apple.TextEdit", "Shopping List.txt").minimized, !acts);
+    session.setWindowMinimized(w.number, false);
+    std::uint32_t number = 0;
+    EXPECT_EQ(ax.getWindow(element, number), c.call == SimAXCall::windowNumber
+                                                 ? AXError::cannotComplete
+                                                 : AXError::success);
+    // Reads still answer, and another window is untouched.
+    EXPECT_EQ(axRead<std::string>(ax, element, kAXTitle), "Shopping List.txt");
+    const auto other = windowElement(windowOf("com.apple.TextEdit", "Draft Letter.rtf"));
+    EXPECT_EQ(ax.getWindow(other, number), AXError::success);
+    EXPECT_EQ(ax.performAction(other, kAXRaiseAction), AXError::success);
+    session.clearReadFaults();
+  }
+}
+
 TEST_F(SessionTest, TheDocksTreeHoldsItsItemsAlongTheBottomEdge) {
   session.setHomeFolder("/Users/ana");
   auto dock = ax.createApplication(pidOf(kDockBundleId));

@@ -121,6 +121,21 @@ TEST_F(WindowEnumerationTest, FallbackUsesTheWindowServerListAlone) {
             std::string::npos);
 }
 
+TEST_F(WindowEnumerationTest, AWindowWhoseNumberCannotBeAskedHasNoCardUnlessNoneCanBe) {
+  // One window: the others still pair, so that one is left out (its minimized state could not
+  // be told). Every window: nothing pairs, and the window server's list alone gives the cards.
+  const std::size_t sessionWindows = p.session.windows().size();
+  p.session.addReadFault({"com.test.Grid", std::string("Alpha10"), "*", AXError::cannotComplete,
+                          SimAXCall::windowNumber});
+  EXPECT_EQ(titles(service.getWindows("com.test.Grid")),
+            (std::vector<std::string>{"Exact", "Grid", "Minimized"}));
+  p.session.addReadFault(
+      {"com.test.Grid", std::nullopt, "*", AXError::cannotComplete, SimAXCall::windowNumber});
+  EXPECT_EQ(titles(service.getWindows("com.test.Grid")),
+            (std::vector<std::string>{"Exact", "Alpha10", "Bare"}));
+  EXPECT_EQ(p.session.windows().size(), sessionWindows);  // only cards went, no window
+}
+
 TEST_F(WindowEnumerationTest, BadDictionariesDropOnlyTheirWindow) {
   struct Case {
     const char* key;

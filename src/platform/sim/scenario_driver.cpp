@@ -341,8 +341,8 @@ std::optional<std::string> ScenarioDriver::setFault(const ScriptCommand& c) {
                                                                   return a.bundleId == c.name;
                                                                 });
       if (!known) return "no application " + c.name + " is installed";
-      session.addReadFault(
-          {c.name, c.hasTitle ? std::optional(c.title) : std::nullopt, c.arguments.at(0), c.error});
+      session.addReadFault({c.name, c.hasTitle ? std::optional(c.title) : std::nullopt,
+                            c.arguments.at(0), c.error, c.call});
       break;
     }
     case ScriptFault::clearReadFailures:

@@ -166,6 +166,26 @@ bool onOff(const std::string& word, const std::string& usage) {
   throw LineError(usage);
 }
 
+struct AccessibilityFaultKind {
+  SimAXCall call;
+  bool onWindow;
+};
+
+std::optional<AccessibilityFaultKind> accessibilityFaultKind(std::string_view what) {
+  static const std::map<std::string, AccessibilityFaultKind, std::less<>> kinds = {
+      {"read-failure", {SimAXCall::read, false}},
+      {"window-read-failure", {SimAXCall::read, true}},
+      {"write-failure", {SimAXCall::write, false}},
+      {"window-write-failure", {SimAXCall::write, true}},
+      {"action-failure", {SimAXCall::action, false}},
+      {"window-action-failure", {SimAXCall::action, true}},
+      {"window-number-failure", {SimAXCall::windowNumber, true}},
+  };
+  const auto it = kinds.find(what);
+  if (it == kinds.end()) return std::nullopt;
+  return it->second;
+}
+
 ScriptCommand parseFault(const std::vector<std::string>& w) {
   static const std::map<std::string, ScriptFault, std::less<>> switches = {
       {"no-dock", ScriptFault::noDock},
@@ -174,7 +194,9 @@ ScriptCommand parseFault(const std::vector<std::string>& w) {
       {"public-capture-fails", ScriptFault::publicCaptureFails},
   };
   const char* usage =
-      "fault: expected read-failure, window-read-failure, clear-read-failures, window-key, "
+      "fault: expected read-failure, window-read-failure, write-failure, window-write-failure, "
+      "action-failure, window-action-failure, window-number-failure, clear-read-failures, "
+      "window-key, "
       "no-dock, framework-missing, window-list-unavailable, private-capture-fails, "
       "public-capture-fails, close-on-capture or login-items-fail";
   if (w.size() < 2) throw LineError(usage);
@@ -186,19 +208,32 @@ ScriptCommand parseFault(const std::vector<std::string>& w) {
     expectCount(w, 3, own.c_str());
     c.fault = it->second;
     c.flag = onOff(w[2], own);
-  } else if (what == "read-failure" || what == "window-read-failure") {
+  } else if (const auto kind = accessibilityFaultKind(what)) {
     c.fault = ScriptFault::readFailure;
-    c.hasTitle = what == "window-read-failure";
+    c.call = kind->call;
+    c.hasTitle = kind->onWindow;
+    const bool named = c.call != SimAXCall::windowNumber;  // an attribute or action follows
     const std::string own = "fault " + what + ": expected BUNDLE_ID " +
-                            (c.hasTitle ? "\"TITLE\" " : "") + "ATTRIBUTE|* [ERROR]";
-    const std::size_t at = c.hasTitle ? 4 : 3;  // the attribute's word
-    if (w.size() != at + 1 && w.size() != at + 2) throw LineError(own);
+                            (c.hasTitle ? "\"TITLE\" " : "") +
+                            (!named                        ? ""
+                             : c.call == SimAXCall::action ? "ACTION|* "
+                                                           : "ATTRIBUTE|* ") +
+                            "[ERROR]";
+    const std::size_t at = 2 + (c.hasTitle ? 1 : 0) + 1;  // the attribute's or error's word
+    const std::size_t words = at + (named ? 1 : 0);
+    if (w.size() != words && w.size() != words + 1) throw LineError(own);
     c.name = w[2];
     if (c.hasTitle) c.title = w[3];
-    if (!isSimAnsweredAttribute(w[at]))
-      throw LineError("fault " + what + ": " + unknownAttributeMessage(w[at]));
-    c.arguments = {w[at]};
-    if (w.size() == at + 2) c.error = axError(w[at + 1], "fault " + what);
+    c.arguments = {"*"};
+    if (named) {
+      const std::string& name = w[at];
+      if (c.call == SimAXCall::action ? !isSimAnsweredAction(name) : !isSimAnsweredAttribute(name))
+        throw LineError("fault " + what + ": " +
+                        (c.call == SimAXCall::action ? unknownActionMessage(name)
+                                                     : unknownAttributeMessage(name)));
+      c.arguments = {name};
+    }
+    if (w.size() == words + 1) c.error = axError(w[words], "fault " + what);
   } else if (what == "clear-read-failures") {
     expectCount(w, 2, "fault clear-read-failures: takes no argument");
     c.fault = ScriptFault::clearReadFailures;

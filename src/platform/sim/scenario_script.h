@@ -42,7 +42,10 @@
 //
 //   fault read-failure BUNDLE_ID ATTRIBUTE|* [ERROR]            reads of any of its elements
 //   fault window-read-failure BUNDLE_ID "TITLE" ATTRIBUTE|* [ERROR]   reads of that window
-//   fault clear-read-failures
+//   fault write-failure / window-write-failure   the same for setting an attribute
+//   fault action-failure BUNDLE_ID ACTION|* [ERROR]  (AXRaise, AXPress) / window-action-failure
+//   fault window-number-failure BUNDLE_ID "TITLE" [ERROR]   the element-to-window-number call
+//   fault clear-read-failures    clears every accessibility fault above
 //   fault window-key BUNDLE_ID "TITLE" KEY missing|wrongType|none
 //   fault no-dock on|off         the Dock quits; off: it comes back (new pid)
 //   fault framework-missing on|off
@@ -120,7 +123,8 @@ enum class ScriptOp {
 };
 
 enum class ScriptFault {
-  readFailure,        // `name`, `title` when `hasTitle`, attribute in `arguments[0]`, `error`
+  readFailure,  // an accessibility fault: `call`, `name`, `title` when `hasTitle`, attribute or
+                // action in `arguments[0]`, `error`
   clearReadFailures,  //
   windowKey,          // `name`, `title`, key in `arguments[0]`, `keyFault` (none: cleared)
   noDock,             // `flag`
@@ -151,7 +155,8 @@ struct ScriptCommand {
                      // or the host verb
   std::vector<std::string> arguments;  // a host verb's arguments; z-order titles
   std::string title;                   // window title
-  bool hasTitle = false;               // a window-read-failure
+  bool hasTitle = false;               // a fault on one window
+  SimAXCall call = SimAXCall::read;    // an accessibility fault's call
   double number = 0;                   // seconds, lines, count
   bool flag = false;                   // permission granted, fault on
   std::optional<Size> size;            // move-window's W H

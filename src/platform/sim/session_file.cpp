@@ -270,15 +270,34 @@ void readFaults(const Field& f, SimFaultSpec& faults) {
   }
   if (f.has("readFailures")) {
     for (const Field& r : f.member("readFailures").elements()) {
-      r.expectObject({"app", "window", "attribute", "error"});
-      if (!r.has("app") || !r.has("attribute")) r.fail("needs app and attribute");
-      SimReadFault fault;
+      r.expectObject({"app", "window", "attribute", "action", "call", "error"});
+      SimAXFault fault;
+      if (r.has("call")) {
+        const std::string call = r.member("call").text();
+        if (call == "read") {
+          fault.call = SimAXCall::read;
+        } else if (call == "write") {
+          fault.call = SimAXCall::write;
+        } else if (call == "action") {
+          fault.call = SimAXCall::action;
+        } else if (call == "windowNumber") {
+          fault.call = SimAXCall::windowNumber;
+        } else {
+          r.member("call").fail("expected read, write, action or windowNumber");
+        }
+      }
+      const char* nameKey = fault.call == SimAXCall::action ? "action" : "attribute";
+      const bool named = fault.call != SimAXCall::windowNumber;
+      if (!r.has("app") || (named && !r.has(nameKey)))
+        r.fail(std::string("needs app and ") + nameKey);
       fault.bundleId = r.member("app").text();
       if (r.has("window")) fault.windowTitle = r.member("window").text();
-      fault.attribute = r.member("attribute").text();
-      // A name the session does not answer would never fail a read.
-      if (!isSimAnsweredAttribute(fault.attribute))
-        r.member("attribute").fail(unknownAttributeMessage(shown(fault.attribute)));
+      fault.attribute = named ? r.member(nameKey).text() : "*";
+      // A name the session does not answer would never fail a call.
+      if (fault.call == SimAXCall::action && !isSimAnsweredAction(fault.attribute))
+        r.member(nameKey).fail(unknownActionMessage(shown(fault.attribute)));
+      if (fault.call != SimAXCall::action && named && !isSimAnsweredAttribute(fault.attribute))
+        r.member(nameKey).fail(unknownAttributeMessage(shown(fault.attribute)));
       if (r.has("error")) fault.error = readAXError(r.member("error"));
       faults.readFaults.push_back(std::move(fault));
     }

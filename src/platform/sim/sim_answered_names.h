@@ -51,6 +51,18 @@ inline bool isSimAnsweredAttribute(std::string_view name) {
                                   name) != kSimAnsweredAttributes.end();
 }
 
+// The actions the session performs ("*": every one).
+inline constexpr std::array<std::string_view, 2> kSimAnsweredActions = {"AXRaise", "AXPress"};
+
+inline bool isSimAnsweredAction(std::string_view name) {
+  return name == "*" || std::find(kSimAnsweredActions.begin(), kSimAnsweredActions.end(),
+                                  name) != kSimAnsweredActions.end();
+}
+
+inline std::string unknownActionMessage(std::string_view name) {
+  return "unknown action \"" + std::string(name) + "\" (known: AXRaise, AXPress, or * for both)";
+}
+
 inline bool isSimWindowListKey(std::string_view name) {
   return std::find(kSimWindowListKeys.begin(), kSimWindowListKeys.end(), name) !=
          kSimWindowListKeys.end();
@@ -70,7 +82,7 @@ inline std::string unknownWindowListKeyMessage(std::string_view name) {
   return text + ")";
 }
 
-// The errors a read fault may answer, by the names scripts and session files give them.
+// The errors an accessibility fault may answer, by the names scripts and session files give them.
 inline constexpr std::array<std::pair<std::string_view, AXError>, 7> kSimFaultErrors = {{
     {"failure", AXError::failure},
     {"illegalArgument", AXError::illegalArgument},

@@ -213,7 +213,7 @@ class SimSession {
   // Private capture fails for every option (`all`) or for the listed options.
   void setPrivateCaptureFailure(bool all, std::vector<std::uint32_t> options = {});
   void setPublicCaptureFails(bool fails);
-  void addReadFault(SimReadFault fault);
+  void addReadFault(SimAXFault fault);
   void clearReadFaults();
   // Reads a fault answered so far: proof that a faulted attribute was read, or was not.
   int readFaultHits() const;
@@ -353,7 +353,9 @@ class SimSession {
   std::int32_t recordEventRecord(pid_t pid, const std::uint8_t* record);
   std::vector<SimDockItemState> layoutDock() const;
   ScreenInfo mainScreenInfo() const;
-  std::optional<AXError> readFault(const SimElementKey& element, std::string_view attribute) const;
+  // The error a fault gives this call on this element, if one matches (and counts the hit).
+  std::optional<AXError> axFault(const SimElementKey& element, std::string_view name,
+                                 SimAXCall call = SimAXCall::read) const;
   AXCopyResult readApplication(const Process& p, std::string_view attribute) const;
   AXCopyResult readWindow(const Window& w, std::string_view attribute) const;
   AXCopyResult readButton(const Window& w, SimElementKind kind, std::string_view attribute) const;
@@ -395,7 +397,7 @@ class SimSession {
   bool privateCaptureFailsAll_;
   std::set<std::uint32_t> failingCaptureOptions_;
   bool publicCaptureFails_;
-  std::vector<SimReadFault> readFaults_;
+  std::vector<SimAXFault> readFaults_;
   mutable int readFaultHits_ = 0;
   std::map<std::uint32_t, std::vector<KeyFault>> keyFaults_;
   std::vector<std::uint32_t> closeOnCapture_;

@@ -19,8 +19,8 @@ AXCopyResult unsupported() {
 
 }  // namespace
 
-std::optional<AXError> SimSession::readFault(const SimElementKey& element,
-                                             std::string_view attribute) const {
+std::optional<AXError> SimSession::axFault(const SimElementKey& element, std::string_view name,
+                                           SimAXCall call) const {
   if (readFaults_.empty()) return std::nullopt;
   const Process* p = findProcess(element.pid);
   if (!p) return std::nullopt;
@@ -28,8 +28,8 @@ std::optional<AXError> SimSession::readFault(const SimElementKey& element,
                          element.kind == SimElementKind::closeButton ||
                          element.kind == SimElementKind::minimizeButton;
   for (const auto& f : readFaults_) {
-    if (f.bundleId != bundleOf(*p).bundleId) continue;
-    if (f.attribute != "*" && f.attribute != attribute) continue;
+    if (f.call != call || f.bundleId != bundleOf(*p).bundleId) continue;
+    if (f.attribute != "*" && f.attribute != name) continue;
     if (f.windowTitle) {
       auto it = windows_.find(element.target);
       if (!windowish || it == windows_.end() || it->second.details.title != *f.windowTitle)
@@ -174,7 +174,7 @@ AXCopyResult SimSession::copyAttributeValue(const SimElementKey& element,
   const bool isDock = bundleOf(*p).bundleId == kDockBundleId;
   switch (element.kind) {
     case SimElementKind::application:
-      if (auto fault = readFault(element, attribute)) return failure(*fault);
+      if (auto fault = axFault(element, attribute)) return failure(*fault);
       return readApplication(*p, attribute);
     case SimElementKind::window:
     case SimElementKind::closeButton:
@@ -184,14 +184,14 @@ AXCopyResult SimSession::copyAttributeValue(const SimElementKey& element,
       if ((element.kind == SimElementKind::closeButton && !w->details.hasCloseButton) ||
           (element.kind == SimElementKind::minimizeButton && !w->details.hasMinimizeButton))
         return failure(AXError::invalidUIElement);
-      if (auto fault = readFault(element, attribute)) return failure(*fault);
+      if (auto fault = axFault(element, attribute)) return failure(*fault);
       if (element.kind == SimElementKind::window) return readWindow(*w, attribute);
       return readButton(*w, element.kind, attribute);
     }
     case SimElementKind::dockList:
     case SimElementKind::dockItem:
       if (!isDock) return failure(AXError::invalidUIElement);
-      if (auto fault = readFault(element, attribute)) return failure(*fault);
+      if (auto fault = axFault(element, attribute)) return failure(*fault);
       return readDock(element, attribute);
   }
   return failure(AXError::invalidUIElement);
@@ -204,6 +204,7 @@ AXError SimSession::setAttributeValue(const SimElementKey& element, std::string_
   if (!accessibilityTrusted_) return AXError::apiDisabled;
   const Process* p = liveProcess(element.pid);
   if (!p) return AXError::invalidUIElement;
+  if (auto fault = axFault(element, attribute, SimAXCall::write)) return *fault;
   const bool* flag = std::get_if<bool>(&v);
   if (element.kind == SimElementKind::application) {
     if (attribute == "AXHidden" && flag) {
@@ -253,6 +254,7 @@ AXError SimSession::performAction(const SimElementKey& element, std::string_view
   if (!accessibilityTrusted_) return AXError::apiDisabled;
   const Process* p = liveProcess(element.pid);
   if (!p) return AXError::invalidUIElement;
+  if (auto fault = axFault(element, action, SimAXCall::action)) return *fault;
   switch (element.kind) {
     case SimElementKind::application:
     case SimElementKind::dockList:
@@ -301,6 +303,7 @@ AXError SimSession::windowNumberOf(const SimElementKey& element, std::uint32_t& 
   if (element.kind != SimElementKind::window) return AXError::illegalArgument;
   const Window* w = liveWindow(element.target);
   if (!w || w->pid != element.pid) return AXError::invalidUIElement;
+  if (auto fault = axFault(element, "*", SimAXCall::windowNumber)) return *fault;
   number = w->details.reportedNumber.value_or(w->number);
   return AXError::success;
 }

@@ -71,12 +71,21 @@ struct SimScreenSpec {
 
 enum class SimKeyFault { missing, wrongType };
 
+// The accessibility calls a fault can make fail.
+enum class SimAXCall {
+  read,          // copying an attribute's value
+  write,         // setting an attribute's value
+  action,        // performing an action (AXRaise, AXPress)
+  windowNumber,  // the element-to-window-number call
+};
+
 // Faults that name a window by its application and title (the first window with that title).
-struct SimReadFault {
+struct SimAXFault {
   std::string bundleId;
   std::optional<std::string> windowTitle;  // absent: every element of the application
-  std::string attribute;                   // "*": every attribute
+  std::string attribute;                   // the attribute or action; "*": every one
   AXError error = AXError::cannotComplete;
+  SimAXCall call = SimAXCall::read;
 };
 
 struct SimWindowKeyFault {
@@ -93,7 +102,7 @@ struct SimFaultSpec {
   bool privateCaptureFails = false;                  // every option
   std::vector<std::uint32_t> failingCaptureOptions;  // only these options
   bool publicCaptureFails = false;
-  std::vector<SimReadFault> readFaults;
+  std::vector<SimAXFault> readFaults;
   std::vector<SimWindowKeyFault> windowKeyFaults;
 };
 

@@ -116,7 +116,7 @@ void SimSession::setPublicCaptureFails(bool fails) {
   SessionLock lock(*this);
   publicCaptureFails_ = fails;
 }
-void SimSession::addReadFault(SimReadFault fault) {
+void SimSession::addReadFault(SimAXFault fault) {
   SessionLock lock(*this);
   readFaults_.push_back(std::move(fault));
 }
