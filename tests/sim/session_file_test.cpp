@@ -118,6 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{R"({"applications": [{"bundleId": "a", "windows": [{"alpha": 2}]}]})",
                   "sessions/x.json: applications[0].windows[0].alpha: expected a number from 0 "
                   "to 1"},
+        Malformed{R"({"applications": [{"bundleId": "a", "windows": [{"axOffset": [1, 500]}]}]})",
+                  "sessions/x.json: applications[0].windows[0].axOffset: offsets must be from "
+                  "-100 to 100 points"},
+        Malformed{R"({"faults": {"readFailures": [{"app": "com.apple.dock", "call": "action",
+                  "action": "AXRasie"}]}})",
+                  "sessions/x.json: faults.readFailures[0].action: unknown action \"AXRasie\" "
+                  "(known: AXRaise, AXPress, or * for both)"},
         Malformed{R"({"applications": [{"bundleId": "a", "pid": 5}, {"bundleId": "b", "pid": 5}]})",
                   "sessions/x.json: applications[1].pid: pid 5 is used twice"},
         Malformed{R"({"applications": [{"bundleId": "a", "frontmost": true, "hidden": true}]})",

@@ -2,6 +2,8 @@
 // to the window-server list alone, and the failures.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 
 #include "app/shared_services.h"
@@ -134,6 +136,43 @@ TEST_F(WindowEnumerationTest, AWindowWhoseNumberCannotBeAskedHasNoCardUnlessNone
   EXPECT_EQ(titles(service.getWindows("com.test.Grid")),
             (std::vector<std::string>{"Exact", "Alpha10", "Bare"}));
   EXPECT_EQ(p.session.windows().size(), sessionWindows);  // only cards went, no window
+}
+
+TEST(WindowPairing, OneSidedWindowsAndNearbyPositionsPairAsTheTwoSidesAgree) {
+  // Each window's accessibility element names another window (a stale number), so only its
+  // geometry can pair it with the window server's entry.
+  struct Case {
+    const char* name;
+    std::function<void(SimWindowSpec&)> change;
+    bool carded;
+  };
+  const Case cases[] = {
+      {"same place", [](SimWindowSpec&) {}, true},
+      {"1.5 points apart", [](SimWindowSpec& w) { w.axPositionOffset = {1.5, -1.5}; }, true},
+      {"30 points apart", [](SimWindowSpec& w) { w.axPositionOffset = {30, 0}; }, false},
+      {"not in AXWindows", [](SimWindowSpec& w) { w.inAccessibility = false; }, false},
+      {"not in the window list", [](SimWindowSpec& w) { w.inWindowList = false; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimApplicationSpec app;
+    app.bundleId = "com.test.Pair";
+    app.name = "Pair";
+    SimWindowSpec anchor = window("Anchor", GlobalRect(600, 100, 300, 200));
+    SimWindowSpec tested = window("Tested", GlobalRect(100, 100, 400, 300));
+    tested.reportedNumber = 9999;
+    c.change(tested);
+    app.windows = {anchor, tested};
+    SimSessionConfig config;
+    config.applications = {app};
+    config.accessibilityGranted = config.screenRecordingGranted = true;
+    World world(config);
+    const auto windows = world.windowService().getWindows("com.test.Pair");
+    std::vector<std::string> titles;
+    for (const auto& w : windows) titles.push_back(w.title);
+    EXPECT_EQ(titles, c.carded ? (std::vector<std::string>{"Anchor", "Tested"})
+                               : (std::vector<std::string>{"Anchor"}));
+  }
 }
 
 TEST_F(WindowEnumerationTest, BadDictionariesDropOnlyTheirWindow) {

@@ -142,7 +142,7 @@ SimScreenSpec readScreen(const Field& f) {
 
 SimWindowSpec readWindow(const Field& f) {
   f.expectObject({"title", "frame", "minimized", "layer", "alpha", "subrole", "closeButton",
-                  "minimizeButton", "otherDesktop"});
+                  "minimizeButton", "otherDesktop", "accessibility", "windowList", "axOffset"});
   SimWindowSpec w;
   w.title = f.text("title", "");
   if (f.has("frame")) {
@@ -163,6 +163,14 @@ SimWindowSpec readWindow(const Field& f) {
   w.hasCloseButton = f.boolean("closeButton", true);
   w.hasMinimizeButton = f.boolean("minimizeButton", true);
   w.onOtherDesktop = f.boolean("otherDesktop", false);
+  w.inAccessibility = f.boolean("accessibility", true);
+  w.inWindowList = f.boolean("windowList", true);
+  if (f.has("axOffset")) {
+    auto d = f.member("axOffset").numbers(2, "an array of 2 numbers");
+    if (!(std::abs(d[0]) <= 100 && std::abs(d[1]) <= 100))
+      f.member("axOffset").fail("offsets must be from -100 to 100 points");
+    w.axPositionOffset = GlobalPoint{d[0], d[1]};
+  }
   if (w.minimized && w.onOtherDesktop)
     f.fail("a window cannot be minimized and on another desktop");
   return w;

@@ -46,7 +46,8 @@ AXCopyResult SimSession::readApplication(const Process& p, std::string_view attr
   auto windowElements = [&] {
     std::vector<AXUIElementRef> list;
     for (std::uint32_t n : windowsOf(p.pid, false))
-      list.push_back(SimElement::make({p.pid, SimElementKind::window, n}));
+      if (windows_.at(n).details.inAccessibility)
+        list.push_back(SimElement::make({p.pid, SimElementKind::window, n}));
     return list;
   };
   if (attribute == kAXRole) return value(std::string("AXApplication"));
@@ -73,7 +74,9 @@ AXCopyResult SimSession::readWindow(const Window& w, std::string_view attribute)
   if (attribute == kAXRole) return value(s.role);
   if (attribute == kAXSubrole) return value(s.subrole);
   if (attribute == kAXTitle) return value(s.title);
-  if (attribute == kAXPosition) return value(s.frame.origin);
+  if (attribute == kAXPosition)
+    return value(GlobalPoint{s.frame.minX() + s.axPositionOffset.x,
+                             s.frame.minY() + s.axPositionOffset.y});
   if (attribute == kAXSize) return value(s.frame.size);
   if (attribute == kAXMinimized) return value(s.minimized);
   if (attribute == kAXMain) return value(reportedMainOf(w.pid) == w.number);
@@ -236,7 +239,9 @@ AXError SimSession::setAttributeValue(const SimElementKey& element, std::string_
   if (attribute == kAXPosition) {
     auto* point = std::get_if<GlobalPoint>(&v);
     if (!point) return AXError::illegalArgument;
-    windows_.at(element.target).details.frame.origin = *point;
+    SimWindowSpec& details = windows_.at(element.target).details;
+    details.frame.origin = {point->x - details.axPositionOffset.x,
+                            point->y - details.axPositionOffset.y};
     return AXError::success;
   }
   if (attribute == kAXSize) {

@@ -32,6 +32,12 @@ struct SimWindowSpec {
   // What the element-to-window-number call gives for its element: the window's own number
   // when absent; 0 for an element the window server cannot name.
   std::optional<std::uint32_t> reportedNumber = std::nullopt;
+  // Windows seen from one side only: one the application does not list in AXWindows, or one
+  // the window server leaves out of its list.
+  bool inAccessibility = true;
+  bool inWindowList = true;
+  // What AXPosition adds to the window's origin: the two sides may differ by a point or two.
+  GlobalPoint axPositionOffset{0, 0};
 };
 
 struct SimApplicationSpec {

@@ -253,7 +253,7 @@ std::vector<CFDictionary> SimSession::buildWindowList(std::uint32_t option,
     });
   for (std::uint32_t n : screenOrder()) {
     const Window& w = windows_.at(n);
-    if (!liveProcess(w.pid)) continue;
+    if (!liveProcess(w.pid) || !w.details.inWindowList) continue;
     add(isOnScreen(w) ? Group::front : Group::offScreen, n, [&] { return windowDictionary(w); });
   }
   if (finder)
