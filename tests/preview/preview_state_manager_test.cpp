@@ -434,10 +434,10 @@ TEST_F(PreviewStateManagerTest, WithoutTheWindowServerFrameworkTheWindowIsStillR
 
 TEST_F(PreviewStateManagerTest, RefusedAccessibilityWritesAndActionsLoseNoWindow) {
   // The raise and the main-window write refused: the window server still brings the window.
-  p.session.addReadFault({"com.apple.Safari", std::nullopt, "AXRaise", AXError::cannotComplete,
-                          SimAXCall::action});
-  p.session.addReadFault({"com.apple.Safari", std::nullopt, "AXMain", AXError::cannotComplete,
-                          SimAXCall::write});
+  p.session.addReadFault(
+      {"com.apple.Safari", std::nullopt, "AXRaise", AXError::cannotComplete, SimAXCall::action});
+  p.session.addReadFault(
+      {"com.apple.Safari", std::nullopt, "AXMain", AXError::cannotComplete, SimAXCall::write});
   activate("com.apple.TextEdit");
   showSafari();
   EXPECT_FALSE(manager.clickThumbnail(info("com.apple.Safari", "Weather Forecast")));
@@ -445,11 +445,32 @@ TEST_F(PreviewStateManagerTest, RefusedAccessibilityWritesAndActionsLoseNoWindow
   EXPECT_EQ(window(weather).zIndex, 0);
 
   // Minimizing refused: the click that would put the window away leaves it where it is.
-  p.session.addReadFault({"com.apple.Safari", std::nullopt, "AXMinimized",
-                          AXError::cannotComplete, SimAXCall::write});
+  p.session.addReadFault(
+      {"com.apple.Safari", std::nullopt, "AXMinimized", AXError::cannotComplete, SimAXCall::write});
   EXPECT_TRUE(manager.clickThumbnail(info("com.apple.Safari", "Weather Forecast")));
   EXPECT_FALSE(window(weather).minimized);
   EXPECT_TRUE(window(weather).onScreen);
+}
+
+TEST(PreviewFrameworkEntries, EitherEntryMissingStillBringsTheWindowForward) {
+  for (const char* entry : {kSetFrontProcessWithOptionsSymbol, kPostEventRecordToSymbol}) {
+    SCOPED_TRACE(entry);
+    PreviewWorld w;
+    w.p.session.setFrameworkEntryMissing(entry, true);
+    w.activate("com.apple.TextEdit");
+    w.manager.showPreview("com.apple.Safari", {400, 870});
+    const std::uint32_t weather = w.number("com.apple.Safari", "Weather Forecast");
+    EXPECT_FALSE(w.manager.clickThumbnail(w.info("com.apple.Safari", "Weather Forecast")));
+    const auto window = w.p.session.window(weather);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isMain);
+    EXPECT_EQ(window->zIndex, 0);
+    EXPECT_EQ(w.p.session.frontmostPid(), window->pid);
+    // The missing entry was not called; the other one was.
+    const bool noFront = entry == std::string(kSetFrontProcessWithOptionsSymbol);
+    EXPECT_EQ(w.p.session.frontProcessCalls().empty(), noFront);
+    EXPECT_EQ(w.p.session.postedRecords().empty(), !noFront);
+  }
 }
 
 TEST_F(PreviewStateManagerTest, MinimizingTheOnlyWindowHidesTheApplicationButNotTheFinder) {

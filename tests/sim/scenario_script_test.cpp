@@ -184,6 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "tour.txt:1: timing: expected KEY SECONDS, KEY one of axCallCost, "
                 "windowListCost, messagingTimeout, effectLag, focusLag"},
         BadLine{"busy com.a", "tour.txt:1: busy: expected BUNDLE_ID SECONDS"},
+        BadLine{"fault framework-entry-missing SLPSPostEvent on",
+                "tour.txt:1: fault framework-entry-missing: expected "
+                "_SLPSSetFrontProcessWithOptions|SLPSPostEventRecordTo on|off"},
         BadLine{"fault action-failure com.a AXRasie",
                 "tour.txt:1: fault action-failure: unknown action \"AXRasie\" (known: AXRaise, "
                 "AXPress, or * for both)"},
@@ -201,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "window-number-failure, clear-read-failures, window-key, no-dock, "
                 "framework-missing, "
                 "window-list-unavailable, private-capture-fails, public-capture-fails, "
-                "close-on-capture or login-items-fail"}));
+                "framework-entry-missing, close-on-capture or login-items-fail"}));
 
 }  // namespace
 }  // namespace brellow

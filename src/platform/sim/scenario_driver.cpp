@@ -357,6 +357,9 @@ std::optional<std::string> ScenarioDriver::setFault(const ScriptCommand& c) {
     case ScriptFault::frameworkMissing:
       session.setFrameworkAvailable(!c.flag);
       break;
+    case ScriptFault::frameworkEntryMissing:
+      session.setFrameworkEntryMissing(c.name, c.flag);
+      break;
     case ScriptFault::windowListUnavailable:
       session.setWindowListAvailable(!c.flag);
       break;

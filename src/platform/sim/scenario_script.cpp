@@ -9,6 +9,7 @@
 #include "platform/sim/sim_answered_names.h"
 #include "platform/sim/sim_mac_rules.h"
 #include "platform/sim/sim_timing_keys.h"
+#include "platform/window_server_private.h"
 
 namespace brellow {
 
@@ -198,7 +199,7 @@ ScriptCommand parseFault(const std::vector<std::string>& w) {
       "action-failure, window-action-failure, window-number-failure, clear-read-failures, "
       "window-key, "
       "no-dock, framework-missing, window-list-unavailable, private-capture-fails, "
-      "public-capture-fails, close-on-capture or login-items-fail";
+      "public-capture-fails, framework-entry-missing, close-on-capture or login-items-fail";
   if (w.size() < 2) throw LineError(usage);
   ScriptCommand c;
   c.op = ScriptOp::fault;
@@ -267,6 +268,16 @@ ScriptCommand parseFault(const std::vector<std::string>& w) {
         c.options.push_back(static_cast<std::uint32_t>(option));
       }
     }
+  } else if (what == "framework-entry-missing") {
+    const std::string own = std::string("fault framework-entry-missing: expected ") +
+                            kSetFrontProcessWithOptionsSymbol + "|" + kPostEventRecordToSymbol +
+                            " on|off";
+    expectCount(w, 4, own.c_str());
+    if (w[2] != kSetFrontProcessWithOptionsSymbol && w[2] != kPostEventRecordToSymbol)
+      throw LineError(own);
+    c.fault = ScriptFault::frameworkEntryMissing;
+    c.name = w[2];
+    c.flag = onOff(w[3], own);
   } else if (what == "close-on-capture") {
     expectCount(w, 4, "fault close-on-capture: expected BUNDLE_ID \"TITLE\"");
     c.fault = ScriptFault::closeOnCapture;

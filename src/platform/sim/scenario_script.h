@@ -49,6 +49,7 @@
 //   fault window-key BUNDLE_ID "TITLE" KEY missing|wrongType|none
 //   fault no-dock on|off         the Dock quits; off: it comes back (new pid)
 //   fault framework-missing on|off
+//   fault framework-entry-missing ENTRY on|off   one of the framework's two entries
 //   fault window-list-unavailable on|off
 //   fault private-capture-fails on|off|OPTION...   every option, none, or only these
 //   fault public-capture-fails on|off
@@ -132,8 +133,9 @@ enum class ScriptFault {
   windowListUnavailable,
   privateCaptureFails,  // `flag` for every option, else `options` (empty: none fails)
   publicCaptureFails,
-  closeOnCapture,  // `name`, `title`
-  loginItemsFail,  // `flag`, the description in `arguments[0]`
+  frameworkEntryMissing,  // `name` the entry, `flag`
+  closeOnCapture,         // `name`, `title`
+  loginItemsFail,         // `flag`, the description in `arguments[0]`
 };
 
 struct HostVerb {

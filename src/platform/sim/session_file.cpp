@@ -10,6 +10,7 @@
 #include "base/json_file.h"
 #include "platform/sim/sim_answered_names.h"
 #include "platform/sim/sim_timing_keys.h"
+#include "platform/window_server_private.h"
 
 namespace brellow {
 
@@ -256,10 +257,19 @@ AXError readAXError(const Field& f) {
 }
 
 void readFaults(const Field& f, SimFaultSpec& faults) {
-  f.expectObject({"noDock", "frameworkMissing", "windowListUnavailable", "privateCaptureFails",
-                  "publicCaptureFails", "readFailures", "windowKeys"});
+  f.expectObject({"noDock", "frameworkMissing", "missingFrameworkEntries", "windowListUnavailable",
+                  "privateCaptureFails", "publicCaptureFails", "readFailures", "windowKeys"});
   faults.noDock = f.boolean("noDock", false);
   faults.frameworkMissing = f.boolean("frameworkMissing", false);
+  if (f.has("missingFrameworkEntries")) {
+    for (const Field& entry : f.member("missingFrameworkEntries").elements()) {
+      const std::string name = entry.text();
+      if (name != kSetFrontProcessWithOptionsSymbol && name != kPostEventRecordToSymbol)
+        entry.fail(std::string("expected ") + kSetFrontProcessWithOptionsSymbol + " or " +
+                   kPostEventRecordToSymbol);
+      faults.missingFrameworkEntries.push_back(name);
+    }
+  }
   faults.windowListUnavailable = f.boolean("windowListUnavailable", false);
   faults.publicCaptureFails = f.boolean("publicCaptureFails", false);
   if (f.has("privateCaptureFails")) {

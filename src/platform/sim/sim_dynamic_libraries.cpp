@@ -21,7 +21,7 @@ void* SimDynamicLibraries::open(const std::string& path, int mode) {
 
 void* SimDynamicLibraries::symbol(void* handle, const char* name) {
   if (handle != &simulatedFramework) return system_.symbol(handle, name);
-  if (!name) return nullptr;
+  if (!name || session_.frameworkEntryMissing(name)) return nullptr;
   // The entries have the framework's own signatures.
   SetFrontProcessWithOptionsFn setFront = &SimSession::frameworkSetFrontProcess;
   PostEventRecordToFn post = &SimSession::frameworkPostEventRecord;

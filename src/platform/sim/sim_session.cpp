@@ -32,6 +32,8 @@ SimSession::SimSession(const SimSessionConfig& config)
       screenRecording_(config.screenRecordingGranted),
       macOS_(config.macOS),
       frameworkAvailable_(!config.faults.frameworkMissing),
+      missingFrameworkEntries_(config.faults.missingFrameworkEntries.begin(),
+                               config.faults.missingFrameworkEntries.end()),
       windowListAvailable_(!config.faults.windowListUnavailable),
       privateCaptureFailsAll_(config.faults.privateCaptureFails),
       failingCaptureOptions_(config.faults.failingCaptureOptions.begin(),

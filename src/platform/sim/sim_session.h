@@ -209,6 +209,9 @@ class SimSession {
   bool isDockRunning() const;
   void setFrameworkAvailable(bool available);
   bool frameworkAvailable() const;
+  // One entry of the framework missing while the framework itself loads.
+  void setFrameworkEntryMissing(std::string entry, bool missing);
+  bool frameworkEntryMissing(std::string_view entry) const;
   void setWindowListAvailable(bool available);
   // Private capture fails for every option (`all`) or for the listed options.
   void setPrivateCaptureFailure(bool all, std::vector<std::uint32_t> options = {});
@@ -393,6 +396,7 @@ class SimSession {
   SimMacBehaviour macOS_;
   int screenRecordingRequests_ = 0;
   bool frameworkAvailable_;
+  std::set<std::string, std::less<>> missingFrameworkEntries_;
   bool windowListAvailable_;
   bool privateCaptureFailsAll_;
   std::set<std::uint32_t> failingCaptureOptions_;

@@ -104,6 +104,8 @@ struct SimWindowKeyFault {
 struct SimFaultSpec {
   bool noDock = false;
   bool frameworkMissing = false;
+  // Entries the framework lacks while it loads (a macOS update renamed one, say).
+  std::vector<std::string> missingFrameworkEntries;
   bool windowListUnavailable = false;
   bool privateCaptureFails = false;                  // every option
   std::vector<std::uint32_t> failingCaptureOptions;  // only these options

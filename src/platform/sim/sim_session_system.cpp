@@ -99,6 +99,20 @@ void SimSession::setFrameworkAvailable(bool available) {
   SessionLock lock(*this);
   frameworkAvailable_ = available;
 }
+void SimSession::setFrameworkEntryMissing(std::string entry, bool missing) {
+  SessionLock lock(*this);
+  if (missing) {
+    missingFrameworkEntries_.insert(std::move(entry));
+  } else {
+    missingFrameworkEntries_.erase(entry);
+  }
+}
+
+bool SimSession::frameworkEntryMissing(std::string_view entry) const {
+  SessionLock lock(*this);
+  return missingFrameworkEntries_.count(entry) > 0;
+}
+
 bool SimSession::frameworkAvailable() const {
   SessionLock lock(*this);
   return frameworkAvailable_;
