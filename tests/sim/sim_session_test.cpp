@@ -320,9 +320,8 @@ TEST_F(SessionTest, WriteActionAndWindowNumberFaultsFailOnlyTheirCallAndChangeNo
     EXPECT_EQ(windowOf("com.apple.TextEdit", "Shopping List.txt").minimized, !acts);
     session.setWindowMinimized(w.number, false);
     std::uint32_t number = 0;
-    EXPECT_EQ(ax.getWindow(element, number), c.call == SimAXCall::windowNumber
-                                                 ? AXError::cannotComplete
-                                                 : AXError::success);
+    EXPECT_EQ(ax.getWindow(element, number),
+              c.call == SimAXCall::windowNumber ? AXError::cannotComplete : AXError::success);
     // Reads still answer, and another window is untouched.
     EXPECT_EQ(axRead<std::string>(ax, element, kAXTitle), "Shopping List.txt");
     const auto other = windowElement(windowOf("com.apple.TextEdit", "Draft Letter.rtf"));

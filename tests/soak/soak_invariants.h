@@ -37,7 +37,7 @@ class SoakInvariants {
   std::optional<std::string> checkLog();
 
   SoakWorld& world_;
-  std::map<std::uint32_t, pid_t> ledger_;  // every open window, as the steps explain them
+  std::map<std::uint32_t, pid_t> ledger_;   // every open window, as the steps explain them
   std::set<std::uint32_t> closedUnderBar_;  // closed while a bar was up, until it goes
   double grantedSince_ = -1;                // -1: not granted
   double hoverSince_ = -1;                  // granted with hover preview on since; -1: not

@@ -26,8 +26,8 @@ SoakResources sampleResources(SoakWorld& world) {
                         s.enableOriginalPreview.subscriberCount() +
                         s.blacklistedBundleIDs.subscriberCount() +
                         s.edgeShelfManagedBundleIDs.subscriberCount();
-  r.eventMonitors =
-      world.desktop.eventMonitors.globalMonitorCount() + world.desktop.eventMonitors.localMonitorCount();
+  r.eventMonitors = world.desktop.eventMonitors.globalMonitorCount() +
+                    world.desktop.eventMonitors.localMonitorCount();
   r.eventTaps = world.desktop.eventTaps.taps().size();
   r.floatingWindows = world.desktop.floatingWindows.windows().size();
   r.heapBytes = mallinfo2().uordblks;

@@ -62,17 +62,17 @@ RestoreOutcome restoreEverything(SoakWorld& world) {
                                     [&](const WindowInfo& c) { return c.windowId == w.number; });
     const auto point = listed ? scrollCardIntoView(world, w.number) : std::nullopt;
     if (!point) {
-      outcome.failure = "no card for minimized " + nameOf(w) + " in view in its bar; cards " +
-                        cardList(cards);
+      outcome.failure =
+          "no card for minimized " + nameOf(w) + " in view in its bar; cards " + cardList(cards);
       return outcome;
     }
     driver.click(*point);
     driver.advance(0.6);
     const auto after = session.window(w.number);
     if (after && after->minimized) {
-      outcome.failure = nameOf(w) + " stays minimized after a click on its card (" +
-                        (driver.presses().empty() ? "no press" : describePress(driver.presses().back())) +
-                        ")";
+      outcome.failure =
+          nameOf(w) + " stays minimized after a click on its card (" +
+          (driver.presses().empty() ? "no press" : describePress(driver.presses().back())) + ")";
       return outcome;
     }
     ++outcome.unminimized;

@@ -98,9 +98,8 @@ SoakReport runSoak(const SoakOptions& options, StandardOutput& out) {
     }
     const SoakResources now = sampleResources(world);
     report.hourly.push_back(now);
-    out.writeLine("soak: " + clockText(world.dispatch.now()) + " " +
-                  std::to_string(report.steps) + " steps, " +
-                  std::to_string(invariants.windowCount()) + " windows, restored " +
+    out.writeLine("soak: " + clockText(world.dispatch.now()) + " " + std::to_string(report.steps) +
+                  " steps, " + std::to_string(invariants.windowCount()) + " windows, restored " +
                   std::to_string(restored.unhidden) + " hidden applications and " +
                   std::to_string(restored.unminimized) + " minimized windows; " + now.describe());
     if (report.hourly.size() > 1) {

@@ -41,11 +41,9 @@ TEST(SoakTest, AWindowLostBehindTheUsersBackFailsTheRunWithItsReplayCommand) {
   const SoakReport report = runSoak(options, out);
   EXPECT_FALSE(report.passed);
   EXPECT_EQ(report.steps, 40u);
-  EXPECT_NE(report.failure.find("window " + std::to_string(lost) + " was lost"),
-            std::string::npos)
+  EXPECT_NE(report.failure.find("window " + std::to_string(lost) + " was lost"), std::string::npos)
       << report.failure;
-  EXPECT_NE(out.text().find("soak: replay with: brellow-soak --seed 3 --hours"),
-            std::string::npos);
+  EXPECT_NE(out.text().find("soak: replay with: brellow-soak --seed 3 --hours"), std::string::npos);
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "menubar/settings_window_content.h"
 #include "platform/bundle_ids.h"
 #include "preview/preview_bar_on_screen.h"
-#include "soak/soak_bar.h"
-#include "menubar/settings_window_content.h"
 #include "settings/settings_manager.h"
+#include "soak/soak_bar.h"
 
 namespace brellow::soak {
 
@@ -20,7 +20,9 @@ std::string format(const char* pattern, double value) {
   return text;
 }
 
-std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+std::string inQuotes(const std::string& text) {
+  return "\"" + text + "\"";
+}
 
 }  // namespace
 
@@ -32,7 +34,9 @@ double SoakUser::uniform(double low, double high) {
   return low + (high - low) * unit;
 }
 
-std::size_t SoakUser::below(std::size_t n) { return n ? random_() % n : 0; }
+std::size_t SoakUser::below(std::size_t n) {
+  return n ? random_() % n : 0;
+}
 
 std::vector<pid_t> SoakUser::userApplications() const {
   std::vector<pid_t> pids;
@@ -135,10 +139,18 @@ SoakStep SoakUser::next() {
   return step;
 }
 
-SoakStep SoakUser::clickCardBody() { return clickCard(false); }
-SoakStep SoakUser::clickCardClose() { return clickCard(true); }
-SoakStep SoakUser::shortRest() { return rest(0.05, 20); }
-SoakStep SoakUser::longRest() { return rest(60, 900); }
+SoakStep SoakUser::clickCardBody() {
+  return clickCard(false);
+}
+SoakStep SoakUser::clickCardClose() {
+  return clickCard(true);
+}
+SoakStep SoakUser::shortRest() {
+  return rest(0.05, 20);
+}
+SoakStep SoakUser::longRest() {
+  return rest(60, 900);
+}
 
 SoakStep SoakUser::hoverAlongDock() {
   const auto items = world_.session.dockItems();
@@ -219,9 +231,9 @@ SoakStep SoakUser::scrollBar() {
   if (cardsOnScreen(controller).empty()) return hoverAlongDock();
   const ScreenRect bar = controller.barWindow()->frame();
   const auto screen = world_.desktop.screens.mainScreen();
-  world_.driver.movePointer(toGlobalSpace(
-      ScreenPoint{bar.minX() + uniform(10, bar.width() - 10), bar.midY()},
-      screen ? screen->frame.height() : 0));
+  world_.driver.movePointer(
+      toGlobalSpace(ScreenPoint{bar.minX() + uniform(10, bar.width() - 10), bar.midY()},
+                    screen ? screen->frame.height() : 0));
   const double dy = std::round(uniform(-6, 6));
   const double dx = chance(0.5) ? std::round(uniform(-6, 6)) : 0;
   world_.driver.scroll(dy, dx);
@@ -239,7 +251,8 @@ SoakStep SoakUser::clickDockItem() {
   SoakStep step{(right ? "right-click " : "click ") + id + "'s Dock icon"};
   // A click on an application that runs without windows may reopen one; one that does not run
   // launches it.
-  if (const auto app = world_.session.runningApplication(id)) step.mayOpenWindowsOf.insert(app->pid);
+  if (const auto app = world_.session.runningApplication(id))
+    step.mayOpenWindowsOf.insert(app->pid);
   return step;
 }
 
@@ -451,8 +464,8 @@ SoakStep SoakUser::fault() {
       if (episodeRunning("capture failing")) break;
       const bool all = chance(0.5);
       const bool publicToo = chance(0.3);
-      session.setPrivateCaptureFailure(all, all ? std::vector<std::uint32_t>{}
-                                                : std::vector<std::uint32_t>{0x2});
+      session.setPrivateCaptureFailure(
+          all, all ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{0x2});
       session.setPublicCaptureFails(publicToo);
       startEpisode("capture failing", uniform(5, 300), [&session] {
         session.setPrivateCaptureFailure(false);
@@ -489,7 +502,8 @@ SoakStep SoakUser::fault() {
       const bool timeout = chance(0.5);
       world_.desktop.eventTaps.disableBySystem(timeout ? CGEventType::tapDisabledByTimeout
                                                        : CGEventType::tapDisabledByUserInput);
-      return {std::string("the system disables the taps by ") + (timeout ? "timeout" : "user input")};
+      return {std::string("the system disables the taps by ") +
+              (timeout ? "timeout" : "user input")};
     }
     default:
       break;

@@ -2,9 +2,8 @@
 // to the window-server list alone, and the failures.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <algorithm>
+#include <functional>
 
 #include "app/shared_services.h"
 #include "diagnostics/debug_logger.h"
@@ -148,8 +147,16 @@ TEST(WindowPairing, OneSidedWindowsAndNearbyPositionsPairAsTheTwoSidesAgree) {
   };
   const Case cases[] = {
       {"same place", [](SimWindowSpec&) {}, true},
-      {"1.5 points apart", [](SimWindowSpec& w) { w.axPositionOffset = {1.5, -1.5}; }, true},
-      {"30 points apart", [](SimWindowSpec& w) { w.axPositionOffset = {30, 0}; }, false},
+      {"1.5 points apart",
+       [](SimWindowSpec& w) {
+         w.axPositionOffset = {1.5, -1.5};
+       },
+       true},
+      {"30 points apart",
+       [](SimWindowSpec& w) {
+         w.axPositionOffset = {30, 0};
+       },
+       false},
       {"not in AXWindows", [](SimWindowSpec& w) { w.inAccessibility = false; }, false},
       {"not in the window list", [](SimWindowSpec& w) { w.inWindowList = false; }, false},
   };

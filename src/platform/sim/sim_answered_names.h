@@ -55,8 +55,8 @@ inline bool isSimAnsweredAttribute(std::string_view name) {
 inline constexpr std::array<std::string_view, 2> kSimAnsweredActions = {"AXRaise", "AXPress"};
 
 inline bool isSimAnsweredAction(std::string_view name) {
-  return name == "*" || std::find(kSimAnsweredActions.begin(), kSimAnsweredActions.end(),
-                                  name) != kSimAnsweredActions.end();
+  return name == "*" || std::find(kSimAnsweredActions.begin(), kSimAnsweredActions.end(), name) !=
+                            kSimAnsweredActions.end();
 }
 
 inline std::string unknownActionMessage(std::string_view name) {

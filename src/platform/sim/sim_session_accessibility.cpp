@@ -75,8 +75,8 @@ AXCopyResult SimSession::readWindow(const Window& w, std::string_view attribute)
   if (attribute == kAXSubrole) return value(s.subrole);
   if (attribute == kAXTitle) return value(s.title);
   if (attribute == kAXPosition)
-    return value(GlobalPoint{s.frame.minX() + s.axPositionOffset.x,
-                             s.frame.minY() + s.axPositionOffset.y});
+    return value(
+        GlobalPoint{s.frame.minX() + s.axPositionOffset.x, s.frame.minY() + s.axPositionOffset.y});
   if (attribute == kAXSize) return value(s.frame.size);
   if (attribute == kAXMinimized) return value(s.minimized);
   if (attribute == kAXMain) return value(reportedMainOf(w.pid) == w.number);
