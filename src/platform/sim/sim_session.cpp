@@ -547,36 +547,6 @@ bool SimSession::setWindowFrame(std::uint32_t number, const GlobalRect& frame) {
   return true;
 }
 
-SimClickOutcome SimSession::pressDockItem(const SimDockItemState& item) {
-  SimClickOutcome out{SimClickTarget::dockItem, item.bundleId, 0, {}};
-  switch (item.kind) {
-    case SimDockItemKind::separator:
-      out.effect = "nothing (separator)";
-      return out;
-    case SimDockItemKind::downloads:
-      out.effect = "opened the Downloads stack";
-      return out;
-    case SimDockItemKind::application:
-    case SimDockItemKind::applicationByURL:
-      break;
-  }
-  for (const auto& p : processes_) {
-    if (!p.running || bundleOf(p).bundleId != item.bundleId) continue;
-    const bool wasHidden = p.hidden;
-    activate(p.pid);
-    out.effect = std::string("activated ") + item.bundleId + (wasHidden ? " (unhidden)" : "");
-    return out;
-  }
-  auto index = bundleIndex(item.bundleId);
-  if (!index) {
-    out.effect = "nothing (no such application)";
-    return out;
-  }
-  const pid_t pid = launch(*index, true);
-  out.effect = "launched " + item.bundleId + " (pid " + std::to_string(pid) + ")";
-  return out;
-}
-
 SimClickOutcome SimSession::systemPress(GlobalPoint location, CGEventType type) {
   SessionLock lock(*this);
   const bool left = type == CGEventType::leftMouseDown;
