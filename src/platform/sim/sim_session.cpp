@@ -28,6 +28,7 @@ SimSession::SimSession(const SimSessionConfig& config)
       dockTileSize_(config.dockTileSize),
       dockAutohide_(config.dockAutohide),
       dockItemConfigs_(config.dockItems),
+      dockExtras_(config.dockExtras),
       accessibilityTrusted_(config.accessibilityGranted),
       screenRecording_(config.screenRecordingGranted),
       macOS_(config.macOS),
@@ -427,6 +428,7 @@ GlobalPoint SimSession::pointer() const {
 void SimSession::setPointer(GlobalPoint location) {
   SessionLock lock(std::as_const(*this));  // the pointer is no part of any window list
   pointer_ = location;
+  followPointerWithDock();
 }
 std::string SimSession::homeFolder() const {
   SessionLock lock(*this);
@@ -547,8 +549,10 @@ bool SimSession::setWindowFrame(std::uint32_t number, const GlobalRect& frame) {
   return true;
 }
 
-SimClickOutcome SimSession::systemPress(GlobalPoint location, CGEventType type) {
+SimClickOutcome SimSession::systemPress(GlobalPoint location, CGEventType type,
+                                        std::uint64_t flags) {
   SessionLock lock(*this);
+  dockPress_.reset();  // a new press ends any other
   const bool left = type == CGEventType::leftMouseDown;
   if (type != CGEventType::leftMouseDown && type != CGEventType::rightMouseDown &&
       type != CGEventType::otherMouseDown)
@@ -563,8 +567,7 @@ SimClickOutcome SimSession::systemPress(GlobalPoint location, CGEventType type) 
     const auto items = layoutDock();
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (!items[i].frame.contains(location)) continue;
-      if (!left) return {SimClickTarget::dockItem, items[i].bundleId, 0, "Dock item menu"};
-      return pressDockItem(items[i]);
+      return dockItemPressed(items[i], type, flags);
     }
   }
   for (std::uint32_t n : screenOrder()) {
