@@ -276,9 +276,12 @@ TEST_F(DockTest, AnAutoHiddenDockComesOutAtItsEdge) {
   }
 }
 
+// A press held while the Dock quits and comes back finds no item at its release.
 TEST_F(DockTest, ARestartedDockComesBackEmptyAndFillsAfterItsRefillTime) {
   changeExtras([](SimDockExtras& e) { e.refillSeconds = 2; });
   const auto before = contents();
+  ASSERT_TRUE(driver.movePointerToDockItem("com.apple.Notes"));
+  driver.press();
   driver.restartDock(1);
   driver.advance(1);
   EXPECT_TRUE(session.isDockRunning());
@@ -287,6 +290,9 @@ TEST_F(DockTest, ARestartedDockComesBackEmptyAndFillsAfterItsRefillTime) {
   EXPECT_TRUE(session.dockItems().empty());
   driver.advance(0.1);
   EXPECT_EQ(contents(), before);
+  driver.release();
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
+  EXPECT_EQ(lastEffect(), "pressed (acts on release)");
 }
 
 TEST(DockScript, TheDockVerbChangesTheSettings) {

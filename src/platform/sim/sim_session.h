@@ -367,6 +367,7 @@ class SimSession {
   struct DockPress {
     SimDockItemState item;
     CGEventType type = CGEventType::leftMouseDown;
+    pid_t dock = 0;  // the Dock process that took the press
   };
   std::optional<DockPress> dockPress_;  // the Dock item a press is held on
   std::vector<Bundle> bundles_;

@@ -316,7 +316,10 @@ SimClickOutcome SimSession::dockItemPressed(const SimDockItemState& item, CGEven
   if (!left || (flags & kCGEventFlagMaskControl))
     return {SimClickTarget::dockItem, item.bundleId, 0, "Dock item menu"};
   if (!macOS_.dockActsOnRelease) return pressDockItem(item);
-  dockPress_ = DockPress{item, type};
+  pid_t dock = 0;
+  for (const auto& p : processes_)
+    if (p.running && bundleOf(p).bundleId == kDockBundleId) dock = p.pid;
+  dockPress_ = DockPress{item, type, dock};
   return {SimClickTarget::dockItem, item.bundleId, 0, "pressed (acts on release)"};
 }
 
@@ -325,6 +328,8 @@ SimClickOutcome SimSession::systemRelease(GlobalPoint location, CGEventType type
   SessionLock lock(*this);
   if (type != CGEventType::leftMouseUp || !dockPress_) return {};
   const DockPress press = *std::exchange(dockPress_, std::nullopt);
+  // A Dock that quit under the held button takes no release, nor does the one that replaced it.
+  if (!liveProcess(press.dock)) return {};
   SimClickOutcome out{SimClickTarget::dockItem, press.item.bundleId, 0, {}};
   if (heldSeconds >= kDockHoldSeconds) {
     out.effect = "Dock item menu (held)";
