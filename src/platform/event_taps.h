@@ -43,13 +43,19 @@ struct CGEvent {
   GlobalPoint location;     // global coordinates: origin top-left of the main display, y down
   double scrollDeltaY = 0;  // lines; positive scrolls up
   double scrollDeltaX = 0;
+  std::uint64_t flags = 0;  // modifier keys held (kCGEventFlagMask...)
 };
+
+inline constexpr std::uint64_t kCGEventFlagMaskControl = 0x40000;
 
 inline CGEventType CGEventGetType(const CGEvent& event) {
   return event.type;
 }
 inline GlobalPoint CGEventGetLocation(const CGEvent& event) {
   return event.location;
+}
+inline std::uint64_t CGEventGetFlags(const CGEvent& event) {
+  return event.flags;
 }
 
 struct CGEventTapProxyOpaque;

@@ -68,7 +68,9 @@ TEST_F(DesktopPictureTest, DockHasATileForEveryItemAndADotForEveryRunningApplica
       continue;
     }
     ++icons;
-    if (desktop.session.runningApplication(item.bundleId)) ++running;
+    const bool application =
+        item.kind == SimDockItemKind::application || item.kind == SimDockItemKind::applicationByURL;
+    if (application && desktop.session.runningApplication(item.bundleId)) ++running;
   }
   std::size_t images = 0, dots = 0, lines = 0;
   for (const auto& item : picture.dock.items) {

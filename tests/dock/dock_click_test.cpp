@@ -95,6 +95,27 @@ TEST_F(DockClickTest, FrontmostApplicationIsHiddenThenBroughtBack) {
   EXPECT_TRUE(windowOnScreen("com.apple.Safari", "Apple"));
 }
 
+// The tap claims only presses; the Dock acts on the release. A press the tap lets through (an
+// application that is not running) launches nothing until the button comes up; a press it
+// swallows leaves the Dock nothing to act on at the release.
+TEST_F(DockClickTest, APressLetThroughActsOnReleaseAndASwallowedOneNotAtAll) {
+  ASSERT_TRUE(driver.movePointerToDockItem("com.apple.Music"));
+  driver.press();
+  EXPECT_EQ(lastFate(), PressRecord::Fate::reachedSystem);
+  EXPECT_FALSE(p.session.runningApplication("com.apple.Music"));
+  driver.release();
+  EXPECT_TRUE(p.session.runningApplication("com.apple.Music"));
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Music");
+
+  driver.advance(0.6);
+  ASSERT_TRUE(driver.movePointerToDockItem("com.apple.Music"));
+  driver.press();  // frontmost with a window: toggled, the press swallowed
+  EXPECT_EQ(lastFate(), PressRecord::Fate::swallowedByTap);
+  driver.release();
+  EXPECT_TRUE(p.session.runningApplication("com.apple.Music")->hidden);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"com.apple.Music toggle"}));
+}
+
 TEST_F(DockClickTest, BackgroundApplicationComesForwardWithItsWindowsUnminimized) {
   ASSERT_TRUE(minimized("com.apple.TextEdit", "Draft Letter.rtf"));
   driver.clickDockItem("com.apple.TextEdit");

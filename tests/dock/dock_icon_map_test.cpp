@@ -141,6 +141,7 @@ TEST(DockIconMap, AnItemWithABundleIdentifierIsMappedWithoutReadingItsURL) {
   config.applications = {application("com.apple.Safari", "Safari"),
                          application("com.apple.Notes", "Notes", false)};
   config.dockItems = {appItem("com.apple.Safari"), appItem("com.apple.Notes")};
+  config.dockExtras.trash = false;  // it has a URL only
   // Every URL read on the Dock fails and is counted.
   config.faults.readFaults = {{kDockBundleId, std::nullopt, "AXURL", AXError::cannotComplete}};
   DockWorld dock(config);
@@ -178,7 +179,34 @@ TEST(DockIconMap, AnUnreadableItemListKeepsTheMapAsItWas) {
 
   dock.p.session.clearReadFaults();
   dock.nextRefresh();
-  EXPECT_EQ(dock.mapped(), (std::vector<std::string>{"com.apple.Notes"}));
+  // Safari, no longer kept, keeps an item while it runs: after the kept ones.
+  EXPECT_EQ(dock.mapped(), (std::vector<std::string>{"com.apple.Notes", "com.apple.Safari"}));
+}
+
+// A running application the Dock does not keep has an item after the kept ones while it runs,
+// and its icon is clicked like a kept one's: the map holds it, and a click toggles it.
+TEST(DockIconMap, ARunningApplicationNotKeptIsMappedUntilItQuits) {
+  SimSessionConfig config;
+  config.applications = {application("com.apple.Safari", "Safari"),
+                         application("com.apple.Notes", "Notes", false)};
+  config.dockItems = {appItem("com.apple.Safari"),
+                      {SimDockItemKind::separator, ""},
+                      {SimDockItemKind::downloads, ""}};
+  DockWorld dock(config);
+  const std::vector<std::string> kept{"com.apple.finder", "com.apple.Safari"};
+  ASSERT_EQ(dock.mapped(), kept);
+
+  const auto notes = dock.p.session.launchApplication("com.apple.Notes");
+  ASSERT_TRUE(notes);
+  dock.nextRefresh();
+  EXPECT_EQ(dock.mapped(),
+            (std::vector<std::string>{"com.apple.finder", "com.apple.Safari", "com.apple.Notes"}));
+  const GlobalPoint at = dock.middleOf(SimDockItemKind::application, "com.apple.Notes");
+  EXPECT_EQ(dock.icons().getBundleId(at), "com.apple.Notes");
+
+  ASSERT_TRUE(dock.p.session.terminateApplication(*notes));
+  dock.nextRefresh();
+  EXPECT_EQ(dock.mapped(), kept);
 }
 
 TEST(DockIconMap, OverlappingFramesGiveTheItemListedFirst) {
@@ -219,7 +247,8 @@ TEST(DockIconMap, ADockWithoutApplicationItemsEmptiesTheMap) {
   };
   for (const Case& c : cases) {
     SimSessionConfig config;
-    config.applications = {application("com.apple.Safari", "Safari")};
+    // Not running: a running application has an item whether kept or not.
+    config.applications = {application("com.apple.Safari", "Safari", false)};
     config.dockItems = {appItem("com.apple.Safari")};
     DockWorld dock(config);
     const GlobalPoint safari = dock.middleOf(SimDockItemKind::application, "com.apple.Safari");

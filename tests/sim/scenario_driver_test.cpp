@@ -68,9 +68,12 @@ TEST_F(DriverTest, TheDockUnhidesLaunchesOrDoesNothing) {
   EXPECT_TRUE(desktop.session.findWindow("com.apple.Music", "Music")->onScreen);
 
   auto items = desktop.session.dockItems();
-  driver.click({items.back().frame.midX(), items.back().frame.midY()});  // Downloads
+  const GlobalRect downloads = items[items.size() - 2].frame;  // the Trash comes last
+  driver.click({downloads.midX(), downloads.midY()});
   EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Music");
   EXPECT_EQ(driver.presses().back().outcome.effect, "opened the Downloads stack");
+  driver.click({items.back().frame.midX(), items.back().frame.midY()});
+  EXPECT_EQ(driver.presses().back().outcome.effect, "opened the Trash");
 
   driver.clickDockItem("com.apple.Safari", MouseButton::right);  // the item's menu only
   EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Music");
@@ -144,20 +147,26 @@ click-dock com.apple.Safari
 expect frontmost com.apple.Safari
 wait 2
 click-dock com.apple.Safari
+wait 1
+click-dock com.apple.Safari
 expect frontmost com.apple.Safari
 expect swallowed 0
 )",
                                     "s.txt");
   ASSERT_TRUE(script.commands) << script.error;
   CapturedOutput out;
-  EXPECT_EQ(driver.run(*script.commands, out), 2);
-  EXPECT_DOUBLE_EQ(dispatch.now(), 3.5);
+  EXPECT_EQ(driver.run(*script.commands, out), 3);
+  EXPECT_DOUBLE_EQ(dispatch.now(), 4.5);
   const std::string text = out.text();
   EXPECT_NE(text.find("[1.500] click-dock com.apple.Preview"), std::string::npos) << text;
   EXPECT_NE(text.find("reached the Dock item of com.apple.Preview: activated com.apple.Preview"),
             std::string::npos);
   EXPECT_NE(text.find("FAILED: s.txt:4: com.apple.Notes is hidden"), std::string::npos);
   EXPECT_NE(text.find("FAILED: s.txt:8: frontmost is com.apple.finder"), std::string::npos);
+  // Back, but empty until it has loaded its items a second later.
+  EXPECT_NE(text.find("FAILED: s.txt:10: the Dock has no item for com.apple.Safari"),
+            std::string::npos)
+      << text;
   EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
 }
 

@@ -117,9 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadLine{"move 1 2\nclik 3 4", "tour.txt:2: unknown command \"clik\""},
         BadLine{"move 1", "tour.txt:1: move: expected X Y"},
-        BadLine{"\n\nclick 1 2 middle", "tour.txt:3: click: expected X Y [left|right]"},
-        BadLine{"click x 2", "tour.txt:1: click: expected X Y [left|right]"},
-        BadLine{"click-dock", "tour.txt:1: click-dock: expected BUNDLE_ID [left|right]"},
+        BadLine{"\n\nclick 1 2 middle",
+                "tour.txt:3: click: expected X Y [left|right|other|control]"},
+        BadLine{"click x 2", "tour.txt:1: click: expected X Y [left|right|other|control]"},
+        BadLine{"click-dock",
+                "tour.txt:1: click-dock: expected BUNDLE_ID [left|right|other|control]"},
+        BadLine{"dock edge top",
+                "tour.txt:1: dock: expected edge bottom|left|right, size POINTS, "
+                "autohide|trash|recents|minimized-tiles on|off or refill SECONDS"},
+        BadLine{"dock size 200", "tour.txt:1: dock size: expected 16 to 128 points"},
+        BadLine{"dock refill -1", "tour.txt:1: dock refill: expected 0 to 60 seconds"},
         BadLine{"wait -1", "tour.txt:1: wait: expected SECONDS"},
         BadLine{"scroll", "tour.txt:1: scroll: expected DY [DX]"},
         BadLine{"expect minimized com.a \"Untitled", "tour.txt:1: unterminated quoted text"},
@@ -176,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"macos raiseOneWindows off",
                 "tour.txt:1: macos: expected RULE on|off, RULE one of raiseOneWindow, "
                 "activateAllWindowsOnlyWithOption, minimizeNeedsButton, "
-                "windowNamesNeedScreenRecording, offscreenWindowsLackOnscreenKey"},
+                "windowNamesNeedScreenRecording, offscreenWindowsLackOnscreenKey, "
+                "dockActsOnRelease, dockClickReopensWindow"},
         BadLine{"timing effectLag -1",
                 "tour.txt:1: timing: expected KEY SECONDS, KEY one of axCallCost, "
                 "windowListCost, messagingTimeout, effectLag, focusLag (seconds from 0 to 60)"},

@@ -74,6 +74,18 @@ TEST(SessionFile, OptionalFieldsTakeTheirDefaults) {
   EXPECT_EQ(loaded.config->dockItems.front().kind, SimDockItemKind::downloads);
 }
 
+TEST(SessionFile, TheDocksExtrasAndItsRulesAreRead) {
+  auto loaded = parseSessionJson(
+      R"({"dock": {"trash": false, "recents": true, "minimizedTiles": true, "refillSeconds": 2.5},
+          "macOS": {"dockActsOnRelease": false, "dockClickReopensWindow": false}})",
+      "s.json");
+  ASSERT_TRUE(loaded.config) << loaded.error;
+  EXPECT_EQ(loaded.config->dockExtras, (SimDockExtras{false, true, true, 2.5}));
+  EXPECT_FALSE(loaded.config->macOS.dockActsOnRelease);
+  EXPECT_FALSE(loaded.config->macOS.dockClickReopensWindow);
+  EXPECT_EQ(parseSessionJson("{}", "s.json").config->dockExtras, SimDockExtras{});
+}
+
 struct Malformed {
   std::string json;
   std::string error;
@@ -103,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "sessions/x.json: screens[0].scale: expected a number"},
         Malformed{R"({"dock": {"edge": "top"}})",
                   "sessions/x.json: dock.edge: expected \"bottom\", \"left\" or \"right\""},
+        Malformed{R"({"dock": {"refillSeconds": 61}})",
+                  "sessions/x.json: dock.refillSeconds: expected seconds from 0 to 60"},
         Malformed{R"({"dock": {"items": [{"app": "com.nope"}]}})",
                   "sessions/x.json: dock.items[0].app: no application com.nope in applications"},
         Malformed{R"({"dock": {"items": ["spacer"]}})",

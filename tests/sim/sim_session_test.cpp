@@ -340,7 +340,7 @@ TEST_F(SessionTest, TheDocksTreeHoldsItsItemsAlongTheBottomEdge) {
   EXPECT_EQ(axRead<std::string>(ax, children->front(), kAXRole), "AXList");
   auto items = axRead<std::vector<AXUIElementRef>>(ax, children->front(), kAXChildren);
   ASSERT_TRUE(items);
-  ASSERT_EQ(items->size(), 12u);
+  ASSERT_EQ(items->size(), 13u);  // the described items and the Trash
   std::vector<std::string> ids;
   for (const auto& item : *items) {
     EXPECT_EQ(axRead<std::string>(ax, item, kAXRole), "AXDockItem");
@@ -357,6 +357,8 @@ TEST_F(SessionTest, TheDocksTreeHoldsItsItemsAlongTheBottomEdge) {
             AXURL{"/System/Applications/Calculator.app"});
   EXPECT_FALSE(axHasValue(ax, (*items)[10], kAXURLAttribute));  // the separator
   EXPECT_EQ(axRead<AXURL>(ax, (*items)[11], kAXURLAttribute), AXURL{"/Users/ana/Downloads"});
+  EXPECT_EQ(axRead<std::string>(ax, (*items)[12], kAXSubrole), "AXTrashDockItem");
+  EXPECT_EQ(axRead<AXURL>(ax, (*items)[12], kAXURLAttribute), AXURL{"/Users/ana/.Trash"});
   EXPECT_EQ(desktop.workspace.downloadsFolderPath(), "/Users/ana/Downloads");
 
   session.setDockRunning(false);

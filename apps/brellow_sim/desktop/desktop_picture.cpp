@@ -220,18 +220,24 @@ void DesktopPictureMaker::addDock(DesktopPicture& picture) {
       scene.push_back(SceneRect{.rect = view(line), .fill = {ColorRole::black, 0.25}});
       continue;
     }
-    const std::string key =
-        item.kind == SimDockItemKind::downloads ? std::string("Downloads") : item.bundleId;
+    std::string key = item.bundleId;
+    if (item.kind == SimDockItemKind::downloads) key = "Downloads";
+    if (item.kind == SimDockItemKind::trash) key = "Trash";
     const GlobalRect icon(f.minX() + kIconInset, f.minY() + kIconInset, f.width() - 2 * kIconInset,
                           f.height() - 2 * kIconInset);
     scene.push_back(SceneImage{.rect = view(icon), .image = appIcon(key)});
-    const std::string name = item.kind == SimDockItemKind::downloads ? key : names[item.bundleId];
+    const bool folder =
+        item.kind == SimDockItemKind::downloads || item.kind == SimDockItemKind::trash;
+    const std::string name = folder ? key : names[item.bundleId];
     if (!name.empty()) {
       scene.push_back(centredText(metrics_, name.substr(0, 1),
                                   {std::round(icon.height() * 0.4), TextWeight::bold}, icon,
                                   {ColorRole::black, 0.75}));
     }
-    if (std::find(running.begin(), running.end(), item.bundleId) == running.end()) continue;
+    const bool application =
+        item.kind == SimDockItemKind::application || item.kind == SimDockItemKind::applicationByURL;
+    if (!application || std::find(running.begin(), running.end(), item.bundleId) == running.end())
+      continue;
     // The running dot, between the icon and the screen's edge.
     GlobalRect dot;
     switch (edge) {

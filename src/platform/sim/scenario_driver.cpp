@@ -19,6 +19,18 @@ std::string formatTime(double t) {
   return text;
 }
 
+CGEventType buttonEventType(MouseButton button, bool down) {
+  switch (button) {
+    case MouseButton::left:
+      return down ? CGEventType::leftMouseDown : CGEventType::leftMouseUp;
+    case MouseButton::right:
+      return down ? CGEventType::rightMouseDown : CGEventType::rightMouseUp;
+    case MouseButton::other:
+      break;
+  }
+  return down ? CGEventType::otherMouseDown : CGEventType::otherMouseUp;
+}
+
 }  // namespace
 
 ScenarioDriver::ScenarioDriver(SimDesktop& desktop, Dispatch& dispatch, MainLoop& loop,
@@ -47,33 +59,71 @@ void ScenarioDriver::movePointer(GlobalPoint location) {
     type = CGEventType::leftMouseDragged;
   } else if (buttonsDown_.count(MouseButton::right)) {
     type = CGEventType::rightMouseDragged;
+  } else if (buttonsDown_.count(MouseButton::other)) {
+    type = CGEventType::otherMouseDragged;
   }
   post({type, location});
 }
 
-void ScenarioDriver::press(MouseButton button) {
+void ScenarioDriver::press(MouseButton button, bool control) {
   buttonsDown_.insert(button);
-  post({button == MouseButton::left ? CGEventType::leftMouseDown : CGEventType::rightMouseDown,
-        desktop_.session.pointer()});
+  CGEvent event{buttonEventType(button, true), desktop_.session.pointer()};
+  if (control) event.flags = kCGEventFlagMaskControl;
+  post(event);
 }
 
 void ScenarioDriver::release(MouseButton button) {
   buttonsDown_.erase(button);
-  post({button == MouseButton::left ? CGEventType::leftMouseUp : CGEventType::rightMouseUp,
-        desktop_.session.pointer()});
+  post({buttonEventType(button, false), desktop_.session.pointer()});
 }
 
-void ScenarioDriver::click(GlobalPoint location, MouseButton button) {
+void ScenarioDriver::click(GlobalPoint location, MouseButton button, bool control) {
   movePointer(location);
-  press(button);
+  press(button, control);
   release(button);
 }
 
-bool ScenarioDriver::clickDockItem(std::string_view bundleId, MouseButton button) {
+bool ScenarioDriver::clickDockItem(std::string_view bundleId, MouseButton button, bool control) {
   auto frame = desktop_.session.dockItemFrame(bundleId);
   if (!frame) return false;
-  click({frame->midX(), frame->midY()}, button);
+  click({frame->midX(), frame->midY()}, button, control);
   return true;
+}
+
+void ScenarioDriver::changeDockSetting(const ScriptCommand& c) {
+  SimDockSettings settings = desktop_.session.dockSettings();
+  const std::string& value = c.arguments.front();
+  if (c.name == "edge") {
+    settings.edge = value == "left"    ? DockEdge::left
+                    : value == "right" ? DockEdge::right
+                                       : DockEdge::bottom;
+  } else if (c.name == "size") {
+    settings.tileSize = c.number;
+  } else if (c.name == "refill") {
+    settings.extras.refillSeconds = c.number;
+  } else if (c.name == "autohide") {
+    settings.autohide = c.flag;
+  } else if (c.name == "trash") {
+    settings.extras.trash = c.flag;
+  } else if (c.name == "recents") {
+    settings.extras.recents = c.flag;
+  } else if (c.name == "minimized-tiles") {
+    settings.extras.minimizedTiles = c.flag;
+  }
+  desktop_.session.setDockSettings(settings);
+}
+
+void ScenarioDriver::restartDock(double seconds) {
+  SimSession& session = desktop_.session;
+  session.setDockRunning(false);
+  dispatch_.main().asyncAfter(seconds, [this] { bringBackDock(); });
+}
+
+void ScenarioDriver::bringBackDock() {
+  SimSession& session = desktop_.session;
+  const double refill = session.dockSettings().extras.refillSeconds;
+  session.setDockRunning(true, refill <= 0);
+  if (refill > 0) dispatch_.main().asyncAfter(refill, [&session] { session.finishDockLoading(); });
 }
 
 bool ScenarioDriver::movePointerToDockItem(std::string_view bundleId) {
@@ -352,7 +402,11 @@ std::optional<std::string> ScenarioDriver::setFault(const ScriptCommand& c) {
       session.setWindowKeyFault(window->number, c.arguments.at(0), c.keyFault);
       break;
     case ScriptFault::noDock:
-      session.setDockRunning(!c.flag);
+      if (c.flag) {
+        session.setDockRunning(false);
+      } else if (!session.isDockRunning()) {
+        bringBackDock();
+      }
       break;
     case ScriptFault::frameworkMissing:
       session.setFrameworkAvailable(!c.flag);
@@ -391,16 +445,17 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
         movePointer(c.point);
         break;
       case ScriptOp::click:
-        click(c.point, c.button);
+        click(c.point, c.button, c.control);
         break;
       case ScriptOp::clickDock:
-        if (!clickDockItem(c.name, c.button)) problem = "the Dock has no item for " + c.name;
+        if (!clickDockItem(c.name, c.button, c.control))
+          problem = "the Dock has no item for " + c.name;
         break;
       case ScriptOp::moveDock:
         if (!movePointerToDockItem(c.name)) problem = "the Dock has no item for " + c.name;
         break;
       case ScriptOp::press:
-        press(c.button);
+        press(c.button, c.control);
         break;
       case ScriptOp::release:
         release(c.button);
@@ -461,12 +516,13 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
         if (!desktop_.session.setBusy(c.name, c.number))
           problem = "no application " + c.name + " is installed";
         break;
-      case ScriptOp::restartDock: {
-        desktop_.session.setDockRunning(false);
-        SimSession& session = desktop_.session;
-        dispatch_.main().asyncAfter(c.number, [&session] { session.setDockRunning(true); });
+      case ScriptOp::restartDock:
+        restartDock(c.number);
         break;
-      }
+      case ScriptOp::dock:
+        changeDockSetting(c);
+        settle();
+        break;
       case ScriptOp::host: {
         const auto it = std::find_if(hostCommands_.begin(), hostCommands_.end(),
                                      [&](const auto& h) { return h.first.name == c.name; });

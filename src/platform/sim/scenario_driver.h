@@ -37,11 +37,15 @@ class ScenarioDriver {
 
   // ---- Input.
   void movePointer(GlobalPoint location);
-  void press(MouseButton button = MouseButton::left);
+  // `control`: the control key is held.
+  void press(MouseButton button = MouseButton::left, bool control = false);
   void release(MouseButton button = MouseButton::left);
-  void click(GlobalPoint location, MouseButton button = MouseButton::left);
+  void click(GlobalPoint location, MouseButton button = MouseButton::left, bool control = false);
   // Clicks the middle of the application's Dock item; false when the Dock has none.
-  bool clickDockItem(std::string_view bundleId, MouseButton button = MouseButton::left);
+  bool clickDockItem(std::string_view bundleId, MouseButton button = MouseButton::left,
+                     bool control = false);
+  // The Dock quits and comes back after `seconds`, empty until it has loaded its items.
+  void restartDock(double seconds);
   // Rests the pointer on the middle of that application's Dock item; false without one.
   bool movePointerToDockItem(std::string_view bundleId);
   // Lines; positive deltaY scrolls up, negative deltaX towards later content.
@@ -84,6 +88,9 @@ class ScenarioDriver {
   // The user's actions and the fault switches: what went wrong, or nothing.
   std::optional<std::string> act(const ScriptCommand& command);
   std::optional<std::string> setFault(const ScriptCommand& command);
+  void changeDockSetting(const ScriptCommand& command);
+  // The Dock starts again, empty, and lists its items after its refill time.
+  void bringBackDock();
 
   SimDesktop& desktop_;
   Dispatch& dispatch_;

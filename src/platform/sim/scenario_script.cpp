@@ -51,12 +51,23 @@ double number(const std::string& word, const char* usage) {
   return value;
 }
 
-MouseButton button(const std::vector<std::string>& words, std::size_t index, const char* usage) {
-  if (words.size() <= index) return MouseButton::left;
+// The button (and the control key) named at `index`, left when none is.
+void button(const std::vector<std::string>& words, std::size_t index, const char* usage,
+            ScriptCommand& c) {
+  c.button = MouseButton::left;
+  if (words.size() <= index) return;
   if (words.size() > index + 1) throw LineError(usage);
-  if (words[index] == "left") return MouseButton::left;
-  if (words[index] == "right") return MouseButton::right;
-  throw LineError(usage);
+  const std::string& w = words[index];
+  if (w == "left") return;
+  if (w == "right") {
+    c.button = MouseButton::right;
+  } else if (w == "other") {
+    c.button = MouseButton::other;
+  } else if (w == "control") {
+    c.control = true;
+  } else {
+    throw LineError(usage);
+  }
 }
 
 // A cost, lag or busy time: seconds from 0 to a minute.
@@ -185,6 +196,32 @@ std::optional<AccessibilityFaultKind> accessibilityFaultKind(std::string_view wh
   const auto it = kinds.find(what);
   if (it == kinds.end()) return std::nullopt;
   return it->second;
+}
+
+ScriptCommand parseDockSetting(const std::vector<std::string>& w) {
+  const std::string usage =
+      "dock: expected edge bottom|left|right, size POINTS, "
+      "autohide|trash|recents|minimized-tiles on|off or refill SECONDS";
+  if (w.size() != 3) throw LineError(usage);
+  ScriptCommand c;
+  c.op = ScriptOp::dock;
+  c.name = w[1];
+  c.arguments = {w[2]};
+  if (c.name == "edge") {
+    if (w[2] != "bottom" && w[2] != "left" && w[2] != "right") throw LineError(usage);
+  } else if (c.name == "size" || c.name == "refill") {
+    c.number = number(w[2], usage.c_str());
+    const bool size = c.name == "size";
+    if (size ? (c.number < 16 || c.number > 128) : (c.number < 0 || c.number > 60))
+      throw LineError(size ? "dock size: expected 16 to 128 points"
+                           : "dock refill: expected 0 to 60 seconds");
+  } else if (c.name == "autohide" || c.name == "trash" || c.name == "recents" ||
+             c.name == "minimized-tiles") {
+    c.flag = onOff(w[2], usage);
+  } else {
+    throw LineError(usage);
+  }
+  return c;
 }
 
 ScriptCommand parseFault(const std::vector<std::string>& w) {
@@ -324,25 +361,27 @@ ScriptCommand parseLine(const std::vector<std::string>& w, const HostVerbs& host
     c.op = ScriptOp::move;
     c.point = {number(w[1], usage), number(w[2], usage)};
   } else if (verb == "click") {
-    const char* usage = "click: expected X Y [left|right]";
+    const char* usage = "click: expected X Y [left|right|other|control]";
     if (w.size() < 3) throw LineError(usage);
     c.op = ScriptOp::click;
     c.point = {number(w[1], usage), number(w[2], usage)};
-    c.button = button(w, 3, usage);
+    button(w, 3, usage, c);
   } else if (verb == "click-dock") {
-    const char* usage = "click-dock: expected BUNDLE_ID [left|right]";
+    const char* usage = "click-dock: expected BUNDLE_ID [left|right|other|control]";
     if (w.size() < 2) throw LineError(usage);
     c.op = ScriptOp::clickDock;
     c.name = w[1];
-    c.button = button(w, 2, usage);
+    button(w, 2, usage, c);
   } else if (verb == "move-dock") {
     expectCount(w, 2, "move-dock: expected BUNDLE_ID");
     c.op = ScriptOp::moveDock;
     c.name = w[1];
   } else if (verb == "press" || verb == "release") {
     c.op = verb == "press" ? ScriptOp::press : ScriptOp::release;
-    c.button = button(
-        w, 1, verb == "press" ? "press: expected [left|right]" : "release: expected [left|right]");
+    button(w, 1,
+           verb == "press" ? "press: expected [left|right|other|control]"
+                           : "release: expected [left|right|other|control]",
+           c);
   } else if (verb == "scroll") {
     const char* usage = "scroll: expected DY [DX]";
     if (w.size() != 2 && w.size() != 3) throw LineError(usage);
@@ -356,6 +395,8 @@ ScriptCommand parseLine(const std::vector<std::string>& w, const HostVerbs& host
     c.op = verb == "wait" ? ScriptOp::wait : ScriptOp::restartDock;
     c.number = number(w[1], usage);
     if (c.number < 0) throw LineError(usage);
+  } else if (verb == "dock") {
+    c = parseDockSetting(w);
   } else if (verb == "expect") {
     c = parseExpect(w);
   } else if (verb == "print") {

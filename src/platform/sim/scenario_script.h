@@ -3,11 +3,13 @@
 // The scenario script language: one command per line, '#' starts a comment.
 //
 //   move X Y                     the pointer to (X, Y), global points
-//   click X Y [left|right]       move there, press and release
-//   click-dock BUNDLE_ID [left|right]   click the middle of that application's Dock item
+//   click X Y [BUTTON]           move there, press and release; BUTTON is left (the default),
+//                                right, other (the middle button) or control (left with the
+//                                control key)
+//   click-dock BUNDLE_ID [BUTTON]   click the middle of that application's Dock item
 //   move-dock BUNDLE_ID          the pointer to the middle of that application's Dock item
-//   press [left|right]           press at the pointer
-//   release [left|right]
+//   press [BUTTON]               press at the pointer
+//   release [BUTTON]
 //   scroll DY [DX]               lines, positive DY scrolls up, negative DX towards later content
 //   wait SECONDS                 let time pass
 //   expect frontmost BUNDLE_ID
@@ -18,7 +20,10 @@
 //   print state
 //   permission accessibility|screen-recording granted|denied
 //   disable-taps timeout|user-input     the system disables every enabled tap
-//   restart-dock SECONDS         the Dock quits and comes back (new pid) after SECONDS
+//   restart-dock SECONDS         the Dock quits and comes back (new pid) after SECONDS, empty
+//                                until it has loaded its items (the Dock's refillSeconds)
+//   dock edge bottom|left|right | dock size POINTS | dock autohide|trash|recents|minimized-tiles
+//        on|off | dock refill SECONDS      the user changes the Dock's settings
 //
 // The user's own actions on applications and windows (a window is named by its application
 // and title, the first such window):
@@ -84,7 +89,7 @@
 
 namespace brellow {
 
-enum class MouseButton { left, right };
+enum class MouseButton { left, right, other };
 
 enum class ScriptOp {
   move,
@@ -105,6 +110,7 @@ enum class ScriptOp {
   disableTaps,
   quit,
   restartDock,
+  dock,  // `name` the setting, `arguments[0]` its value
   open,
   hide,
   unhide,
@@ -153,8 +159,9 @@ struct ScriptCommand {
   std::string source;  // the line as written, trimmed
   GlobalPoint point;   // move, click; scroll: x is DX
   MouseButton button = MouseButton::left;
-  std::string name;  // bundle identifier (empty: none given), permission or disabling reason,
-                     // or the host verb
+  bool control = false;  // the control key is held with the button
+  std::string name;      // bundle identifier (empty: none given), permission or disabling reason,
+                         // or the host verb
   std::vector<std::string> arguments;  // a host verb's arguments; z-order titles
   std::string title;                   // window title
   bool hasTitle = false;               // a fault on one window

@@ -227,7 +227,8 @@ SimDockItemSpec readDockItem(const Field& f) {
 }
 
 void readDock(const Field& f, SimSessionConfig& config) {
-  f.expectObject({"edge", "tileSize", "autohide", "items"});
+  f.expectObject({"edge", "tileSize", "autohide", "items", "trash", "recents", "minimizedTiles",
+                  "refillSeconds"});
   if (f.has("edge")) {
     const std::string edge = f.member("edge").text();
     if (edge == "bottom")
@@ -245,6 +246,15 @@ void readDock(const Field& f, SimSessionConfig& config) {
       f.member("tileSize").fail("expected a size from 16 to 128 points");
   }
   config.dockAutohide = f.boolean("autohide", false);
+  SimDockExtras& extras = config.dockExtras;
+  extras.trash = f.boolean("trash", extras.trash);
+  extras.recents = f.boolean("recents", extras.recents);
+  extras.minimizedTiles = f.boolean("minimizedTiles", extras.minimizedTiles);
+  if (f.has("refillSeconds")) {
+    extras.refillSeconds = f.member("refillSeconds").number();
+    if (!(extras.refillSeconds >= 0 && extras.refillSeconds <= 60))
+      f.member("refillSeconds").fail("expected seconds from 0 to 60");
+  }
   if (f.has("items"))
     for (const Field& item : f.member("items").elements())
       config.dockItems.push_back(readDockItem(item));
@@ -447,7 +457,8 @@ SimSessionConfig readSession(const Json& document) {
   if (root.has("macOS")) {
     const Field m = root.member("macOS");
     m.expectObject({"raiseOneWindow", "activateAllWindowsOnlyWithOption", "minimizeNeedsButton",
-                    "windowNamesNeedScreenRecording", "offscreenWindowsLackOnscreenKey"});
+                    "windowNamesNeedScreenRecording", "offscreenWindowsLackOnscreenKey",
+                    "dockActsOnRelease", "dockClickReopensWindow"});
     SimMacBehaviour& b = config.macOS;
     b.raiseOneWindow = m.boolean("raiseOneWindow", b.raiseOneWindow);
     b.activateAllWindowsOnlyWithOption =
@@ -457,6 +468,8 @@ SimSessionConfig readSession(const Json& document) {
         m.boolean("windowNamesNeedScreenRecording", b.windowNamesNeedScreenRecording);
     b.offscreenWindowsLackOnscreenKey =
         m.boolean("offscreenWindowsLackOnscreenKey", b.offscreenWindowsLackOnscreenKey);
+    b.dockActsOnRelease = m.boolean("dockActsOnRelease", b.dockActsOnRelease);
+    b.dockClickReopensWindow = m.boolean("dockClickReopensWindow", b.dockClickReopensWindow);
   }
   if (root.has("timing")) readTiming(root.member("timing"), config);
   checkReferences(root, config);

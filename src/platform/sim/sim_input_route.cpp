@@ -26,8 +26,10 @@ std::string formatPoint(GlobalPoint p) {
 }  // namespace
 
 std::string describePress(const PressRecord& p) {
-  std::string text = std::string(p.button == MouseButton::left ? "left" : "right") + " press at " +
-                     formatPoint(p.location) + ": ";
+  const char* button = p.button == MouseButton::left    ? "left"
+                       : p.button == MouseButton::right ? "right"
+                                                        : "other";
+  std::string text = std::string(button) + " press at " + formatPoint(p.location) + ": ";
   switch (p.fate) {
     case PressRecord::Fate::swallowedByTap:
       return text + "swallowed by tap " + std::to_string(p.tapIndex);
@@ -67,9 +69,11 @@ void SimInputRoute::deliver(const CGEvent& event) {
   const bool press = isPress(event.type);
   PressRecord record;
   if (press) {
+    systemPress_.reset();
     record.time = clock_.now();
-    record.button =
-        event.type == CGEventType::rightMouseDown ? MouseButton::right : MouseButton::left;
+    record.button = event.type == CGEventType::rightMouseDown   ? MouseButton::right
+                    : event.type == CGEventType::otherMouseDown ? MouseButton::other
+                                                                : MouseButton::left;
     record.location = event.location;
   }
   if (!passed.event) {
@@ -92,6 +96,17 @@ void SimInputRoute::deliver(const CGEvent& event) {
     }
     if (e.type == CGEventType::leftMouseUp) drag_.reset();
     return;
+  }
+  // The release of a press the Dock took goes to the Dock wherever it lands: the item acts on
+  // it.
+  if (systemPress_ && e.type == CGEventType::leftMouseUp) {
+    const std::size_t index = *std::exchange(systemPress_, std::nullopt);
+    const double held = clock_.now() - presses_[index].time;
+    auto outcome = desktop_.session.systemRelease(e.location, e.type, held);
+    if (outcome.target != SimClickTarget::nothing) {
+      presses_[index].outcome = std::move(outcome);
+      return;
+    }
   }
   // An open menu lies above everything: a click on one of its entries chooses it.
   if (menuEntryAt_ && press && desktop_.statusBar.openMenu()) {
@@ -135,7 +150,8 @@ void SimInputRoute::deliver(const CGEvent& event) {
   desktop_.eventMonitors.deliverGlobal(e);
   if (press) {
     record.fate = PressRecord::Fate::reachedSystem;
-    record.outcome = desktop_.session.systemPress(e.location, e.type);
+    record.outcome = desktop_.session.systemPress(e.location, e.type, e.flags);
+    if (e.type == CGEventType::leftMouseDown) systemPress_ = presses_.size();
     if (e.type == CGEventType::leftMouseDown) startDragIfOnTitleBar(record.outcome, e.location);
     presses_.push_back(record);
   }

@@ -63,7 +63,7 @@ class SimInputRoute {
   using MenuEntryAt = std::function<std::optional<std::string>(GlobalPoint)>;
   void setMenuEntryAt(MenuEntryAt entryAt) { menuEntryAt_ = std::move(entryAt); }
 
-  // Every press so far, with what became of it.
+  // Every press so far, with what became of it (a Dock click's outcome is its release's).
   const std::vector<PressRecord>& presses() const { return presses_; }
 
  private:
@@ -79,6 +79,7 @@ class SimInputRoute {
   std::optional<Drag> drag_;
   MenuEntryAt menuEntryAt_;
   std::optional<std::string> pressedMenuEntry_;
+  std::optional<std::size_t> systemPress_;  // the record of a left press the system holds
 };
 
 }  // namespace brellow

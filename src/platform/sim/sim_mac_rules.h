@@ -12,13 +12,15 @@
 
 namespace brellow {
 
-inline constexpr std::array<std::pair<std::string_view, bool SimMacBehaviour::*>, 5> kSimMacRules =
+inline constexpr std::array<std::pair<std::string_view, bool SimMacBehaviour::*>, 7> kSimMacRules =
     {{
         {"raiseOneWindow", &SimMacBehaviour::raiseOneWindow},
         {"activateAllWindowsOnlyWithOption", &SimMacBehaviour::activateAllWindowsOnlyWithOption},
         {"minimizeNeedsButton", &SimMacBehaviour::minimizeNeedsButton},
         {"windowNamesNeedScreenRecording", &SimMacBehaviour::windowNamesNeedScreenRecording},
         {"offscreenWindowsLackOnscreenKey", &SimMacBehaviour::offscreenWindowsLackOnscreenKey},
+        {"dockActsOnRelease", &SimMacBehaviour::dockActsOnRelease},
+        {"dockClickReopensWindow", &SimMacBehaviour::dockClickReopensWindow},
     }};
 
 // The rule's switch, or nullptr for a name that is none.

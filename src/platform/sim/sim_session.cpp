@@ -28,6 +28,7 @@ SimSession::SimSession(const SimSessionConfig& config)
       dockTileSize_(config.dockTileSize),
       dockAutohide_(config.dockAutohide),
       dockItemConfigs_(config.dockItems),
+      dockExtras_(config.dockExtras),
       accessibilityTrusted_(config.accessibilityGranted),
       screenRecording_(config.screenRecordingGranted),
       macOS_(config.macOS),
@@ -435,6 +436,7 @@ GlobalPoint SimSession::pointer() const {
 void SimSession::setPointer(GlobalPoint location) {
   SessionLock lock(std::as_const(*this));  // the pointer is no part of any window list
   pointer_ = location;
+  followPointerWithDock();
 }
 std::string SimSession::homeFolder() const {
   SessionLock lock(*this);
@@ -556,38 +558,10 @@ bool SimSession::setWindowFrame(std::uint32_t number, const GlobalRect& frame) {
   return true;
 }
 
-SimClickOutcome SimSession::pressDockItem(const SimDockItemState& item) {
-  SimClickOutcome out{SimClickTarget::dockItem, item.bundleId, 0, {}};
-  switch (item.kind) {
-    case SimDockItemKind::separator:
-      out.effect = "nothing (separator)";
-      return out;
-    case SimDockItemKind::downloads:
-      out.effect = "opened the Downloads stack";
-      return out;
-    case SimDockItemKind::application:
-    case SimDockItemKind::applicationByURL:
-      break;
-  }
-  for (const auto& p : processes_) {
-    if (!p.running || bundleOf(p).bundleId != item.bundleId) continue;
-    const bool wasHidden = p.hidden;
-    activateLater(p.pid, true);
-    out.effect = std::string("activated ") + item.bundleId + (wasHidden ? " (unhidden)" : "");
-    return out;
-  }
-  auto index = bundleIndex(item.bundleId);
-  if (!index) {
-    out.effect = "nothing (no such application)";
-    return out;
-  }
-  const pid_t pid = launch(*index, true);
-  out.effect = "launched " + item.bundleId + " (pid " + std::to_string(pid) + ")";
-  return out;
-}
-
-SimClickOutcome SimSession::systemPress(GlobalPoint location, CGEventType type) {
+SimClickOutcome SimSession::systemPress(GlobalPoint location, CGEventType type,
+                                        std::uint64_t flags) {
   SessionLock lock(*this);
+  dockPress_.reset();  // a new press ends any other
   const bool left = type == CGEventType::leftMouseDown;
   if (type != CGEventType::leftMouseDown && type != CGEventType::rightMouseDown &&
       type != CGEventType::otherMouseDown)
@@ -602,8 +576,7 @@ SimClickOutcome SimSession::systemPress(GlobalPoint location, CGEventType type) 
     const auto items = layoutDock();
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (!items[i].frame.contains(location)) continue;
-      if (!left) return {SimClickTarget::dockItem, items[i].bundleId, 0, "Dock item menu"};
-      return pressDockItem(items[i]);
+      return dockItemPressed(items[i], type, flags);
     }
   }
   for (std::uint32_t n : screenOrder()) {

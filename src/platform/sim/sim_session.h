@@ -85,11 +85,26 @@ struct SimWindowState {
   int zIndex = 0;  // position in the session's window order, 0 = front-most
 };
 
+// Where an item sits in the Dock: the applications kept in it, then the running ones that are
+// not, then the recent ones; the folders, minimized windows and the Trash after the separator.
+enum class SimDockSection { kept, running, recent, others };
+
 struct SimDockItemState {
   SimDockItemKind kind = SimDockItemKind::application;
-  std::string bundleId;  // application items
-  std::string path;      // the item's URL path; empty for separators
-  GlobalRect frame;      // global points
+  std::string bundleId;  // application items; a minimized window's application
+  std::string path;      // the item's URL path; empty for separators and window tiles
+  GlobalRect frame;      // global points; off screen while an auto-hidden Dock is away
+  SimDockSection section = SimDockSection::kept;
+  std::uint32_t window = 0;  // a minimized window's tile: the window
+};
+
+// The Dock's settings the user may change while it runs.
+struct SimDockSettings {
+  DockEdge edge = DockEdge::bottom;
+  double tileSize = 48;
+  bool autohide = false;
+  SimDockExtras extras;
+  bool operator==(const SimDockSettings&) const = default;
 };
 
 enum class SimClickTarget { nothing, dockItem, window, desktop };
@@ -138,8 +153,15 @@ class SimSession {
   // The user rearranges the Dock: these items replace the present ones as given (no Finder
   // item is added; an empty list is a Dock that has not loaded its items yet).
   void setDockItems(std::vector<SimDockItemSpec> items);
+  // The first application item (kept, running or recent) of this application.
   std::optional<GlobalRect> dockItemFrame(std::string_view bundleId) const;
   DockEdge dockEdge() const;
+  // The user changes the Dock's edge, size, auto-hiding or extras in the system settings.
+  SimDockSettings dockSettings() const;
+  void setDockSettings(const SimDockSettings& settings);
+  // A restarted Dock lists no items until it has loaded them (SimDockExtras::refillSeconds
+  // later; the host that keeps the clock calls this).
+  void finishDockLoading();
   std::vector<ScreenInfo> screens() const;
   double mainScreenScale() const;
   GlobalPoint pointer() const;
@@ -188,7 +210,13 @@ class SimSession {
   bool setWindowFrame(std::uint32_t number, const GlobalRect& frame);
   // The system's own handling of a mouse press that no tap swallowed: a Dock item, else the
   // window under the pointer, else the desktop.
-  SimClickOutcome systemPress(GlobalPoint location, CGEventType type);
+  SimClickOutcome systemPress(GlobalPoint location, CGEventType type, std::uint64_t flags = 0);
+  // The release of a press that reached the system, `heldSeconds` after it: the Dock acts on
+  // the item it was pressed on when the release is over that item too (see dockActsOnRelease);
+  // nothing happens for a press the Dock did not get (a tap swallowed it).
+  SimClickOutcome systemRelease(GlobalPoint location, CGEventType type, double heldSeconds);
+  // A Dock item held this long opens its menu.
+  static constexpr double kDockHoldSeconds = 0.5;
   bool openURL(const std::string& url);
   std::vector<std::string> openedURLs() const;
 
@@ -204,8 +232,8 @@ class SimSession {
 
   // ---- Fault switches.
   // The Dock quits (absent from the applications, its elements dead) or comes back with a
-  // new pid.
-  void setDockRunning(bool running);
+  // new pid: with its items at once, or (`loaded` false) with none until finishDockLoading.
+  void setDockRunning(bool running, bool loaded = true);
   bool isDockRunning() const;
   void setFrameworkAvailable(bool available);
   bool frameworkAvailable() const;
@@ -350,11 +378,20 @@ class SimSession {
   bool setMinimizedLocked(std::uint32_t number, bool minimized);
   bool makeMainLocked(std::uint32_t number);
   void close(std::uint32_t number);
-  std::vector<std::uint32_t> screenOrder() const;  // zOrder_ by layer, highest first
-  SimClickOutcome pressDockItem(const SimDockItemState& item);
+  std::vector<std::uint32_t> screenOrder() const;               // zOrder_ by layer, highest first
+  SimClickOutcome pressDockItem(const SimDockItemState& item);  // what a click on it does
+  // A press on a Dock item: the menu, the click at once, or (acting on release) held.
+  SimClickOutcome dockItemPressed(const SimDockItemState& item, CGEventType type,
+                                  std::uint64_t flags);
   std::int32_t recordFrontProcess(pid_t pid, std::uint32_t windowId, std::uint32_t mode);
   std::int32_t recordEventRecord(pid_t pid, const std::uint8_t* record);
   std::vector<SimDockItemState> layoutDock() const;
+  // The item list before layout: the described items with the running, recent and minimized
+  // ones and the Trash in their places.
+  std::vector<SimDockItemState> dockContents() const;
+  // An auto-hidden Dock comes out when the pointer reaches its edge of the main screen and goes
+  // away when the pointer leaves its band.
+  void followPointerWithDock();
   ScreenInfo mainScreenInfo() const;
   // The error a fault gives this call on this element, if one matches (and counts the hit).
   std::optional<AXError> axFault(const SimElementKey& element, std::string_view name,
@@ -380,6 +417,15 @@ class SimSession {
   double dockTileSize_;
   bool dockAutohide_;
   std::vector<SimDockItemSpec> dockItemConfigs_;
+  SimDockExtras dockExtras_;
+  bool dockLoaded_ = true;
+  bool dockRevealed_ = false;  // an auto-hidden Dock is out
+  struct DockPress {
+    SimDockItemState item;
+    CGEventType type = CGEventType::leftMouseDown;
+    pid_t dock = 0;  // the Dock process that took the press
+  };
+  std::optional<DockPress> dockPress_;  // the Dock item a press is held on
   std::vector<Bundle> bundles_;
   std::vector<Process> processes_;  // launch order; quit ones stay, not running
   std::map<std::uint32_t, Window> windows_;

@@ -109,64 +109,6 @@ AXCopyResult SimSession::readButton(const Window& w, SimElementKind kind,
   return unsupported();
 }
 
-AXCopyResult SimSession::readDock(const SimElementKey& element, std::string_view attribute) const {
-  const auto items = layoutDock();
-  if (element.kind == SimElementKind::dockList) {
-    if (attribute == kAXRole) return value(std::string("AXList"));
-    if (attribute == kAXChildren) {
-      std::vector<AXUIElementRef> list;
-      for (std::uint32_t i = 0; i < items.size(); ++i)
-        list.push_back(SimElement::make({element.pid, SimElementKind::dockItem, i}));
-      return value(std::move(list));
-    }
-    if ((attribute == kAXPosition || attribute == kAXSize) && !items.empty()) {
-      GlobalRect box = items.front().frame;
-      const GlobalRect& last = items.back().frame;
-      box.size = {last.maxX() - box.minX(), last.maxY() - box.minY()};
-      if (attribute == kAXPosition) return value(box.origin);
-      return value(box.size);
-    }
-    return unsupported();
-  }
-  if (element.target >= items.size()) return failure(AXError::invalidUIElement);
-  const SimDockItemState& item = items[element.target];
-  const bool app =
-      item.kind == SimDockItemKind::application || item.kind == SimDockItemKind::applicationByURL;
-  if (attribute == kAXRole) return value(std::string("AXDockItem"));
-  if (attribute == kAXSubrole) {
-    switch (item.kind) {
-      case SimDockItemKind::downloads:
-        return value(std::string("AXFolderDockItem"));
-      case SimDockItemKind::separator:
-        return value(std::string("AXSeparatorDockItem"));
-      default:
-        return value(std::string("AXApplicationDockItem"));
-    }
-  }
-  if (attribute == kAXPosition) return value(item.frame.origin);
-  if (attribute == kAXSize) return value(item.frame.size);
-  if (attribute == kAXTitle) {
-    if (item.kind == SimDockItemKind::separator) return failure(AXError::noValue);
-    if (item.kind == SimDockItemKind::downloads) return value(std::string("Downloads"));
-    auto index = bundleIndex(item.bundleId);
-    return value(index ? bundles_[*index].name : item.bundleId);
-  }
-  if (attribute == kAXBundleIdentifier) {
-    if (item.kind != SimDockItemKind::application) return unsupported();
-    return value(item.bundleId);
-  }
-  if (attribute == kAXURLAttribute) {
-    if (item.path.empty()) return unsupported();
-    return value(AXURL{item.path});
-  }
-  if (attribute == "AXIsApplicationRunning" && app) {
-    for (const auto& p : processes_)
-      if (p.running && bundleOf(p).bundleId == item.bundleId) return value(true);
-    return value(false);
-  }
-  return unsupported();
-}
-
 AXCopyResult SimSession::copyAttributeValue(const SimElementKey& element,
                                             std::string_view attribute) const {
   if (chargeCall(element.pid, &SimTiming::axCallCost)) return failure(AXError::cannotComplete);

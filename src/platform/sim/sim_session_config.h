@@ -60,6 +60,8 @@ enum class SimDockItemKind {
   applicationByURL,  // AXURL only (the bundle's path)
   downloads,         // AXURL of the Downloads folder
   separator,         // neither
+  trash,             // AXURL of the Trash folder; always the last item
+  minimizedWindow,   // a minimized window's tile, between the separator and Downloads
 };
 
 struct SimDockItemSpec {
@@ -68,6 +70,17 @@ struct SimDockItemSpec {
   // Where the item is (global points), as while the Dock magnifies or animates; items may then
   // overlap. Absent: laid out along the Dock's edge.
   std::optional<GlobalRect> frame = std::nullopt;
+};
+
+// What the Dock shows beyond its described items, and how long a restarted Dock stays empty.
+struct SimDockExtras {
+  bool trash = true;
+  bool recents = false;  // a separator and up to 3 recently used applications
+  // A tile per minimized window; off as with "minimize windows into application icon" (on is
+  // the Mac's default: a new tile moves every icon, and the icon map catches up at its refresh).
+  bool minimizedTiles = false;
+  double refillSeconds = 1.0;  // a restarted Dock lists its items this long after it starts
+  bool operator==(const SimDockExtras&) const = default;
 };
 
 struct SimScreenSpec {
@@ -130,6 +143,12 @@ struct SimMacBehaviour {
   // The window list leaves kCGWindowIsOnscreen out for a window that is not on screen (rather
   // than saying false).
   bool offscreenWindowsLackOnscreenKey = true;
+  // A click on a Dock item acts when the button comes up over the item; held for half a second
+  // it opens the item's menu instead. (Off: it acts on the press.)
+  bool dockActsOnRelease = true;
+  // A Dock click on a running application without a window reopens one; with only minimized
+  // windows it brings back the front-most of them. (Off: it only activates.)
+  bool dockClickReopensWindow = true;
   bool operator==(const SimMacBehaviour&) const = default;
 };
 
@@ -159,6 +178,7 @@ struct SimSessionConfig {
   DockEdge dockEdge = DockEdge::bottom;
   double dockTileSize = 48;  // the Dock is tileSize + 16 points deep
   bool dockAutohide = false;
+  SimDockExtras dockExtras;
   std::vector<SimDockItemSpec> dockItems;
   std::vector<SimApplicationSpec> applications;  // the Finder is added when missing
   bool accessibilityGranted = false;

@@ -79,7 +79,7 @@ int SimSession::screenRecordingRequestCount() const {
 
 // ---- Faults.
 
-void SimSession::setDockRunning(bool running) {
+void SimSession::setDockRunning(bool running, bool loaded) {
   SessionLock lock(*this);
   for (auto& p : processes_) {
     if (p.running && bundleOf(p).bundleId == kDockBundleId) {
@@ -87,7 +87,9 @@ void SimSession::setDockRunning(bool running) {
       return;
     }
   }
-  if (running) startProcess(0);  // a restarted Dock is a new process
+  if (!running) return;
+  startProcess(0);  // a restarted Dock is a new process
+  dockLoaded_ = loaded;
 }
 bool SimSession::isDockRunning() const {
   SessionLock lock(*this);

@@ -12,7 +12,6 @@ namespace brellow {
 namespace {
 
 constexpr double kDockMargin = 8;  // between the screen edge and the icons, and beyond
-constexpr double kSeparatorLength = 12;
 constexpr pid_t kWindowServerPid = 150;
 constexpr std::uint32_t kDesktopPictureWindow = 2;
 constexpr std::uint32_t kDesktopIconsWindow = 3;
@@ -92,67 +91,6 @@ std::vector<ScreenInfo> SimSession::screens() const {
 double SimSession::mainScreenScale() const {
   SessionLock lock(*this);
   return screens_.front().scale;
-}
-
-std::vector<SimDockItemState> SimSession::layoutDock() const {
-  const SimScreenSpec& main = screens_.front();
-  const double tile = dockTileSize_ + 4;  // an item's extent across and along the Dock
-  double length = 0;
-  for (const auto& item : dockItemConfigs_)
-    length += item.kind == SimDockItemKind::separator ? kSeparatorLength : tile;
-  const bool vertical = dockEdge_ != DockEdge::bottom;
-  const double across = kDockMargin - 2;  // icons sit 6 points in from the screen edge
-  double along =
-      vertical ? (kMenuBarHeight + main.size.height - length) / 2 : (main.size.width - length) / 2;
-  std::vector<SimDockItemState> items;
-  for (const auto& described : dockItemConfigs_) {
-    SimDockItemState item;
-    item.kind = described.kind;
-    item.bundleId = described.bundleId;
-    const double extent = described.kind == SimDockItemKind::separator ? kSeparatorLength : tile;
-    switch (dockEdge_) {
-      case DockEdge::bottom:
-        item.frame = GlobalRect(along, main.size.height - across - tile, extent, tile);
-        break;
-      case DockEdge::left:
-        item.frame = GlobalRect(across, along, tile, extent);
-        break;
-      case DockEdge::right:
-        item.frame = GlobalRect(main.size.width - across - tile, along, tile, extent);
-        break;
-    }
-    if (described.frame) item.frame = *described.frame;
-    along += extent;
-    if (described.kind == SimDockItemKind::downloads) {
-      item.path = home_ + "/Downloads";
-    } else if (described.kind != SimDockItemKind::separator) {
-      if (auto index = bundleIndex(described.bundleId)) item.path = bundles_[*index].bundlePath;
-    }
-    items.push_back(std::move(item));
-  }
-  return items;
-}
-
-std::vector<SimDockItemState> SimSession::dockItems() const {
-  SessionLock lock(*this);
-  return layoutDock();
-}
-
-void SimSession::setDockItems(std::vector<SimDockItemSpec> items) {
-  SessionLock lock(*this);
-  dockItemConfigs_ = std::move(items);
-}
-
-DockEdge SimSession::dockEdge() const {
-  SessionLock lock(*this);
-  return dockEdge_;
-}
-
-std::optional<GlobalRect> SimSession::dockItemFrame(std::string_view bundleId) const {
-  SessionLock lock(*this);
-  for (const auto& item : layoutDock())
-    if (!bundleId.empty() && item.bundleId == bundleId) return item.frame;
-  return std::nullopt;
 }
 
 // ---- The window list.
