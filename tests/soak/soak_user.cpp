@@ -408,13 +408,14 @@ SoakStep SoakUser::openWindow() {
   const auto pids = userApplications();
   if (pids.empty()) return rest(0.1, 1);
   const pid_t pid = pick(pids);
-  SimWindowSpec spec;
-  spec.title = "Soak " + std::to_string(++windowsOpened_);
-  spec.frame = GlobalRect{uniform(0, 900), uniform(25, 500), uniform(200, 1000), uniform(150, 700)};
-  spec.hasMinimizeButton = !chance(0.1);
-  const auto number = world_.session.openWindow(pid, spec);
+  SimWindowSpec opened;
+  opened.title = "Soak " + std::to_string(++windowsOpened_);
+  opened.frame =
+      GlobalRect{uniform(0, 900), uniform(25, 500), uniform(200, 1000), uniform(150, 700)};
+  opened.hasMinimizeButton = !chance(0.1);
+  const auto number = world_.session.openWindow(pid, opened);
   world_.driver.advance(uniform(0.05, 0.5));
-  SoakStep step{nameOf(pid) + " opens window " + inQuotes(spec.title) +
+  SoakStep step{nameOf(pid) + " opens window " + inQuotes(opened.title) +
                 (number ? " (" + std::to_string(*number) + ")" : " (refused)")};
   step.mayOpenWindowsOf.insert(pid);
   return step;
