@@ -26,7 +26,9 @@ namespace {
 // A session with the application's Dock click handling on it, after the icon map's first
 // refresh. The one place in this file where the services are obtained.
 struct DockClickWorld {
-  explicit DockClickWorld(const SimSessionConfig& config) : p(config) {
+  explicit DockClickWorld(const SimSessionConfig& config)
+      : p(config),
+        driver(p.desktop, p.dispatch, p.dispatch.mainLoop(), testing::catchUpSeconds(config)) {
     services.start();
     monitor->start();
     driver.settle();  // the first refresh of the icon map
@@ -39,7 +41,7 @@ struct DockClickWorld {
   DebugLogger& logger() { return services.debugLogger(); }
 
   std::unique_ptr<DockEventMonitor> monitor = newMonitor();
-  ScenarioDriver driver{p.desktop, p.dispatch};
+  ScenarioDriver driver;
   std::vector<std::string> clicks;  // "bundleId action" of each "DockIconClicked"
   int hideRequests = 0;
   NotificationToken clicked =
@@ -52,7 +54,8 @@ struct DockClickWorld {
 };
 
 struct DockClickTest : ::testing::Test, DockClickWorld {
-  DockClickTest() : DockClickWorld(testing::defaultSessionConfig()) {}
+  explicit DockClickTest(const SimSessionConfig& config = testing::defaultSessionConfig())
+      : DockClickWorld(config) {}
 
   void SetUp() override { ASSERT_FALSE(iconMap().cachedIcons()->empty()); }
   bool windowOnScreen(const char* bundleId, const char* title) {
@@ -77,6 +80,12 @@ struct DockClickTest : ::testing::Test, DockClickWorld {
     for (const auto& line : p.output.lines()) all += line + "\n";
     return all;
   }
+};
+
+// The logic's own timers against each other (the debounce, the evaluation's deadline): on the
+// session whose calls take no time, so only those timers decide.
+struct DockClickTimersTest : DockClickTest {
+  DockClickTimersTest() : DockClickTest(testing::instantSessionConfig()) {}
 };
 
 TEST_F(DockClickTest, FrontmostApplicationIsHiddenThenBroughtBack) {
@@ -177,7 +186,7 @@ TEST_F(DockClickTest, HiddenApplicationAndWindowlessFinderAreHandled) {
   EXPECT_EQ(clicks.back(), "com.apple.finder activate");
 }
 
-TEST_F(DockClickTest, SecondPressWithinTheDebounceReachesTheDock) {
+TEST_F(DockClickTimersTest, SecondPressWithinTheDebounceReachesTheDock) {
   driver.clickDockItem("com.apple.TextEdit");
   driver.advance(0.05);
   driver.clickDockItem("com.apple.TextEdit");
@@ -195,7 +204,7 @@ TEST_F(DockClickTest, RightPressInTheDockAsksThePreviewToCloseAndPasses) {
   EXPECT_TRUE(clicks.empty());
 }
 
-TEST_F(DockClickTest, LateEvaluationLetsThePressPassButStillActs) {
+TEST_F(DockClickTimersTest, LateEvaluationLetsThePressPassButStillActs) {
   p.dispatch.setGlobalLatency(QualityOfService::userInteractive, 0.02);
   driver.clickDockItem("com.apple.Safari");
   EXPECT_EQ(driver.presses().back().fate, PressRecord::Fate::reachedSystem);
@@ -364,7 +373,7 @@ TEST(DockClickFaults, ATapDisabledForItsLateCallbackIsEnabledAgain) {
   const std::string notice = "⚠️ [DockMonitor] EventTap disabled by timeout, re-enabling...";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DockClickWorld world(testing::defaultSessionConfig());
+    DockClickWorld world(testing::instantSessionConfig());
     ScenarioDriver& driver = world.driver;
     world.p.desktop.eventTaps.setCallbackTimeout(c.callbackTimeout);
     world.p.dispatch.setGlobalLatency(QualityOfService::userInteractive, c.evaluationLatency);

@@ -15,6 +15,7 @@
 #include "platform/sim/scenario_driver.h"
 #include "platform/sim/session_file.h"
 #include "preview/hover_event_monitor.h"
+#include "sim/default_session.h"
 #include "support/test_platform.h"
 
 namespace brellow::testing {
@@ -65,7 +66,7 @@ struct HoverWorld {
     services.start();
     monitor->setDelegate(&recorder);
     monitor->start();
-    driver.settle();  // the icon map's first refresh
+    driver.advance(catchUpSeconds(config));  // the icon map's first refresh
   }
 
   static SimSessionConfig shippedSession(const std::string& file) {

@@ -161,9 +161,14 @@ struct PreviewBarControllerTest : ::testing::Test {
 TEST_F(PreviewBarControllerTest, AHoverFadesTheBarInBesideTheIcon) {
   const GlobalPoint safari = iconCentre("com.apple.Safari");
   driver.movePointer(safari);
-  driver.advance(0.011 + PreviewBarController::fadeInDuration / 2);
+  // The bar comes up once the hover timer (10 ms) has fired and the windows are read, which
+  // takes a while longer where calls cost time.
+  for (int ms = 0; ms < 1000 && !(controller.barWindow() && controller.barWindow()->isVisible());
+       ++ms)
+    driver.advance(0.001);
   ASSERT_NE(controller.barWindow(), nullptr);
   EXPECT_TRUE(controller.barWindow()->isVisible());
+  driver.advance(PreviewBarController::fadeInDuration / 2);
   const double halfway = controller.barWindow()->alpha();
   EXPECT_GT(halfway, 0);
   EXPECT_LT(halfway, 1);

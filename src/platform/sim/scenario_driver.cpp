@@ -69,7 +69,10 @@ void ScenarioDriver::press(MouseButton button, bool control) {
   buttonsDown_.insert(button);
   CGEvent event{buttonEventType(button, true), desktop_.session.pointer()};
   if (control) event.flags = kCGEventFlagMaskControl;
-  post(event);
+  // A click's button is down for a tenth of a second at most: held for the Dock's half second
+  // it would open the item's menu instead.
+  dispatch_.main().async([this, event] { deliver(event); });
+  loop_.runFor(std::min(settleSeconds_, 0.1));
 }
 
 void ScenarioDriver::release(MouseButton button) {
