@@ -135,6 +135,8 @@ bool DockEventMonitor::evaluate(const std::shared_ptr<State>& state, GlobalPoint
       state->deps.windowManager.toggleWindows(app);
     else
       state->deps.windowManager.ensureWindowsVisible(app);
+    // Minimized windows have Dock tiles: the icons move once the windows have changed.
+    state->deps.iconMap.refreshAfterDockSettles();
   });
   return true;
 }

@@ -26,8 +26,7 @@ thread_local CachedMap cachedMap;
 DockIconCacheManager::DockIconCacheManager(Dependencies deps)
     : deps_(deps),
       queue_(deps.dispatch.makeSerialQueue("com.brellow.dockcache", QualityOfService::background)),
-      generation_(nextGeneration()) {
-}
+      generation_(nextGeneration()) {}
 
 DockIconCacheManager::~DockIconCacheManager() {
   lifetime_.close();
@@ -79,8 +78,7 @@ void DockIconCacheManager::publish(DockIconList icons) {
 }
 
 void DockIconCacheManager::startAutoUpdate() {
-  if (autoUpdating_) return;
-  autoUpdating_ = true;
+  if (autoUpdating_.exchange(true)) return;
   queue_->async(lifetime_.guard([this] {
     updateCache();
     scheduleNextRefresh();
@@ -91,6 +89,14 @@ void DockIconCacheManager::scheduleNextRefresh() {
   queue_->asyncAfter(kDockIconRefreshInterval, lifetime_.guard([this] {
     updateCache();
     scheduleNextRefresh();
+  }));
+}
+
+void DockIconCacheManager::refreshAfterDockSettles() {
+  if (!autoUpdating_.load() || settleRefreshPending_.exchange(true)) return;
+  queue_->asyncAfter(kDockSettleDelay, lifetime_.guard([this] {
+    settleRefreshPending_.store(false);
+    updateCache();
   }));
 }
 

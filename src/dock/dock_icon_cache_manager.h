@@ -38,6 +38,9 @@ struct DockIconInfo {
 using DockIconList = std::vector<DockIconInfo>;
 
 inline constexpr double kDockIconRefreshInterval = 3.0;
+// After the application minimizes or restores windows the Dock adds or removes their tiles and
+// slides every icon along; the genie animation is over by then.
+inline constexpr double kDockSettleDelay = 0.75;
 
 class DockIconCacheManager {
  public:
@@ -62,6 +65,10 @@ class DockIconCacheManager {
   void startAutoUpdate();
   // One refresh; the result reaches cachedIcons through the main queue.
   void updateCache();
+  // One extra refresh once the Dock has settled after this application changed windows, so a
+  // click soon after finds the icons where they now are. Calls before it runs share it. Any
+  // thread; nothing before startAutoUpdate().
+  void refreshAfterDockSettles();
 
  private:
   // A frame's edges, for the hit test; an empty frame has edges that contain no point.
@@ -88,7 +95,8 @@ class DockIconCacheManager {
   // manager's map (or an older one of this) never passes for the current one.
   std::atomic<std::uint64_t> generation_;
   std::atomic<bool> isUpdating_{false};
-  bool autoUpdating_ = false;
+  std::atomic<bool> settleRefreshPending_{false};
+  std::atomic<bool> autoUpdating_{false};
   // Refreshes and their results run only while the manager lives; its destructor waits for a
   // refresh already running.
   AsyncLifetime lifetime_;

@@ -531,6 +531,40 @@ TEST(DockClickFaults, TheFindersWindowsUnreadableAreNeitherRestoredNorLost) {
 namespace brellow {
 namespace {
 
+// With a Dock tile for each minimized window, minimizing the Finder's two windows slides every
+// icon along. The map is read again once the Dock has settled, so the next clicks land on the
+// icons where they now are: on a stale map a press on one icon counts for its neighbour.
+TEST(DockClickWithMinimizedTiles, TheNextClickFindsEveryIconWhereItNowIs) {
+  SimSessionConfig config = testing::defaultSessionConfig();
+  config.dockExtras.minimizedTiles = true;
+  DockClickWorld world(config);
+  ScenarioDriver& driver = world.driver;
+  SimSession& session = world.p.session;
+  session.activateApplication(session.runningApplication("com.apple.finder")->pid, 0);
+  driver.advance(testing::catchUpSeconds(config));
+  const GlobalRect notesBefore = *session.dockItemFrame("com.apple.Notes");
+
+  driver.clickDockItem("com.apple.finder");
+  driver.advance(kDockSettleDelay + 0.05);
+  ASSERT_TRUE(session.findWindow("com.apple.finder", "Recents")->minimized);
+  ASSERT_NE(*session.dockItemFrame("com.apple.Notes"), notesBefore);  // the icons moved
+  for (const DockIconInfo& icon : *world.iconMap().cachedIcons())
+    EXPECT_EQ(icon.frame, session.dockItemFrame(icon.bundleId)) << icon.bundleId;
+
+  driver.clickDockItem("com.apple.Notes");  // hidden: brought forward, not its neighbour
+  driver.advance(kDockSettleDelay + 0.05);
+  EXPECT_EQ(world.clicks.back(), "com.apple.Notes activate");
+  EXPECT_FALSE(session.runningApplication("com.apple.Notes")->hidden);
+
+  session.activateApplication(session.runningApplication("com.apple.finder")->pid, 0);
+  driver.advance(testing::catchUpSeconds(config) + 0.6);
+  driver.clickDockItem("com.apple.finder");
+  driver.advance(kDockSettleDelay + 0.05);
+  EXPECT_EQ(world.clicks.back(), "com.apple.finder toggle");
+  EXPECT_FALSE(session.findWindow("com.apple.finder", "Recents")->minimized);
+  EXPECT_FALSE(session.findWindow("com.apple.finder", "Documents")->minimized);
+}
+
 TEST_F(DockClickTest, DockRestartingKeepsTheLastMap) {
   const auto before = iconMap().cachedIcons();
   p.session.setDockRunning(false);
