@@ -39,8 +39,8 @@ using DockIconList = std::vector<DockIconInfo>;
 
 inline constexpr double kDockIconRefreshInterval = 3.0;
 // After the application minimizes or restores windows the Dock adds or removes their tiles and
-// slides every icon along; the genie animation is over by then.
-inline constexpr double kDockSettleDelay = 0.75;
+// slides every icon along; the half-second minimize animation is over by then.
+inline constexpr double kDockSettleDelay = 0.5;
 
 class DockIconCacheManager {
  public:
