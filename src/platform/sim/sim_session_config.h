@@ -77,7 +77,8 @@ struct SimDockExtras {
   bool trash = true;
   bool recents = false;  // a separator and up to 3 recently used applications
   // A tile per minimized window; off as with "minimize windows into application icon" (on is
-  // the Mac's default: a new tile moves every icon, and the icon map catches up at its refresh).
+  // the Mac's default: a new tile moves every icon, and the icon map catches up half a second
+  // after a Dock click, otherwise at its 3-second refresh).
   bool minimizedTiles = false;
   double refillSeconds = 1.0;  // a restarted Dock lists its items this long after it starts
   bool operator==(const SimDockExtras&) const = default;
