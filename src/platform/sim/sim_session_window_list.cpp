@@ -185,7 +185,7 @@ std::optional<std::vector<ImageRef>> SimSession::capturePrivate(std::int32_t con
     if (!w) return std::vector<ImageRef>{};
     title = w->details.title;
     points = w->details.frame.size;
-    scale = screens_.front().scale;
+    scale = captureScale(w->details.frame);  // the backing scale of the screen holding it
     if (!syntheticWindowImageFits(points, scale)) return std::vector<ImageRef>{};
     ++captures_;
   }
@@ -204,7 +204,7 @@ ImageRef SimSession::capturePublic(const GlobalRect& frame, std::uint32_t listOp
     const Window* w = liveWindow(windowId);
     if (!w) return nullptr;
     title = w->details.title;
-    scale = screens_.front().scale;
+    scale = captureScale(w->details.frame);  // the backing scale of the screen holding it
     if (!syntheticWindowImageFits(frame.size, scale)) return nullptr;
     ++captures_;
   }
