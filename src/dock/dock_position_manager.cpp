@@ -42,6 +42,11 @@ double DockPositionManager::realDockThickness() const {
 
 bool DockPositionManager::isInDockBand(GlobalPoint location, DockPosition edge, Size screenSize) {
   const double d = dockDetectionThickness;
+  // The Dock lives on the main screen: a location on a screen beside, above or below it is
+  // never over the Dock, however near its edge's line.
+  if (location.x < 0 || location.x > screenSize.width || location.y < 0 ||
+      location.y > screenSize.height)
+    return false;
   switch (edge) {
     case DockPosition::bottom:
       return location.y > screenSize.height - d;

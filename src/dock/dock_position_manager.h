@@ -24,7 +24,8 @@ class DockPositionManager {
 
   static DockPosition positionFor(const ScreenInfo& screen);
   static double thicknessFor(const ScreenInfo& screen);
-  // The band test for a main screen of `screenSize` (1200×800 when there is none).
+  // The band test for a main screen of `screenSize` (1200×800 when there is none); only
+  // locations on that screen (edges included) can be in the band.
   static bool isInDockBand(GlobalPoint location, DockPosition edge, Size screenSize);
 
  private:

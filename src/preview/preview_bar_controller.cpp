@@ -218,21 +218,24 @@ void PreviewBarController::handleOutsidePress(const CGEvent& event) {
   const ScreenPoint location = toScreenSpace(event.location, screen ? screen->height : 0);
   if (barWindow_ && barWindow_->frame().contains(location)) return;
   // Presses in the Dock band belong to Dock click handling (a right press there hides the bar
-  // through "HidePreviewBarForcefully").
+  // through "HidePreviewBarForcefully"). The band is on the main screen: a press on another
+  // screen, beyond the Dock's edge, is a press elsewhere.
+  const bool onMain = !screen || (location.x >= 0 && location.x <= screen->width &&
+                                  location.y >= 0 && location.y <= screen->height);
   const double band = DockPositionManager::dockDetectionThickness;
+  bool inBand = false;
   switch (deps_.dockPosition.currentPosition()) {
     case DockPosition::bottom:
-      if (location.y < band) return;
+      inBand = location.y < band;
       break;
     case DockPosition::left:
-      if (location.x < band) return;
+      inBand = location.x < band;
       break;
-    case DockPosition::right: {
-      const double limit = screen ? screen->width - band : 1100;
-      if (location.x > limit) return;
+    case DockPosition::right:
+      inBand = location.x > (screen ? screen->width - band : 1100);
       break;
-    }
   }
+  if (onMain && inBand) return;
   stateManager_->hidePreview();
 }
 

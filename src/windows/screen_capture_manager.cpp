@@ -1,5 +1,6 @@
 #include "windows/screen_capture_manager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -71,9 +72,30 @@ void ScreenCaptureManager::openPrivacySettings() {
   workspace_.openURL(systemSettingsURL(privacySettingsPane, privacySettingsSection));
 }
 
-double ScreenCaptureManager::mainScreenScale() {
-  auto main = screens_.mainScreen();
-  return main ? main->backingScaleFactor : 1.0;
+double ScreenCaptureManager::captureScale(std::uint32_t windowId, std::optional<GlobalRect> frame) {
+  const auto main = screens_.mainScreen();
+  const double mainScale = main ? main->backingScaleFactor : 1.0;
+  const auto all = screens_.screens();
+  if (!main || all.size() < 2) return mainScale;
+  if (!frame) {
+    const auto entry = getWindowInfo(windowId);
+    if (!entry) return mainScale;
+    frame = entry->frame;
+  }
+  // A window on a 1x display beside a Retina main one is captured at 1x: dividing by the main
+  // screen's scale would halve its size in points.
+  const ScreenRect f = toScreenSpace(*frame, main->frame.height());
+  double scale = mainScale, largest = 0;
+  for (const ScreenInfo& screen : all) {
+    const ScreenRect& s = screen.frame;
+    const double w = std::min(f.maxX(), s.maxX()) - std::max(f.minX(), s.minX());
+    const double h = std::min(f.maxY(), s.maxY()) - std::max(f.minY(), s.minY());
+    if (w > 0 && h > 0 && w * h > largest) {
+      largest = w * h;
+      scale = screen.backingScaleFactor;
+    }
+  }
+  return scale;
 }
 
 ImageRef ScreenCaptureManager::captureWindow(std::uint32_t windowId) {
@@ -82,7 +104,7 @@ ImageRef ScreenCaptureManager::captureWindow(std::uint32_t windowId) {
     return nullptr;
   }
   const std::int32_t connection = windowServer_.mainConnectionID();
-  const double scale = mainScreenScale();
+  const double scale = captureScale(windowId, std::nullopt);
   for (CGSWindowCaptureOptions options : kPrivateCaptureOptions) {
     auto images = windowServer_.hwCaptureWindowList(connection, windowId, options);
     if (images && !images->empty() && images->front()) return withPointSize(images->front(), scale);
@@ -100,7 +122,7 @@ ImageRef ScreenCaptureManager::captureWindow(std::uint32_t windowId, const Globa
     log_.log("❌ Cannot capture window: no permission");
     return nullptr;
   }
-  const double scale = mainScreenScale();
+  const double scale = captureScale(windowId, frame);
   ImageRef image = windowServer_.createWindowListImage(frame, kSingleWindowListOption, windowId,
                                                        kWindowImageOption);
   if (!image) {

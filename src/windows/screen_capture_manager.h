@@ -77,7 +77,10 @@ class ScreenCaptureManager {
 
   // The window's frame and name from the window list, or nothing.
   std::optional<WindowServerEntry> getWindowInfo(std::uint32_t windowId);
-  double mainScreenScale();
+  // The backing scale a window is captured at: that of the screen holding most of its frame
+  // (looked up in the window list when not given and there is more than one screen), else the
+  // main screen's, else 1.
+  double captureScale(std::uint32_t windowId, std::optional<GlobalRect> frame);
 
   Dispatch& dispatch_;
   WindowServer& windowServer_;

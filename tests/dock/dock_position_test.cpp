@@ -65,6 +65,15 @@ TEST(DockPosition, TheBandIsOneHundredPointsDeepAndOpenAtItsInnerEdge) {
       {{100, 400}, DockPosition::left, false},
       {{1340.1, 400}, DockPosition::right, true},
       {{1340, 400}, DockPosition::right, false},
+      // Other screens lie beyond the main screen's edges: never over the Dock.
+      {{700, 901}, DockPosition::bottom, false},  // a screen below
+      {{700, 1500}, DockPosition::bottom, false},
+      {{1500, 850}, DockPosition::bottom, false},  // a screen to the right
+      {{-50, 400}, DockPosition::left, false},     // a screen to the left
+      {{50, -10}, DockPosition::left, false},      // a screen above
+      {{1500, 400}, DockPosition::right, false},   // a screen to the right
+      {{700, 900}, DockPosition::bottom, true},    // the edges themselves belong to the screen
+      {{0, 400}, DockPosition::left, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DockPositionManager::isInDockBand(c.at, c.edge, screen), c.inside)

@@ -115,6 +115,15 @@ struct PreviewBarControllerTest : ::testing::Test {
     controller.start();
   }
 
+  // A display is plugged in at `place`, pressed on at `at`, and unplugged again.
+  void pressOnAnotherScreen(SimScreenPlace place, GlobalPoint at) {
+    SimScreenSpec screen;
+    screen.place = place;
+    ASSERT_EQ(p.session.addScreen(screen), "");
+    driver.click(at);
+    ASSERT_EQ(p.session.removeScreen(p.session.screens().size() - 1), "");
+  }
+
   ~PreviewBarControllerTest() override {
     if (HasFailure())
       for (const auto& line : logLines()) std::printf("  log: %s\n", line.c_str());
@@ -252,6 +261,17 @@ TEST_F(PreviewBarControllerTest, PressesElsewhereCloseTheBarAndPressesInTheBarOr
        true},
       {"a right press in the Dock",
        [](auto& t) { t.p.notifications.post("HidePreviewBarForcefully"); }, true},
+      // Beyond the Dock's edge of the main screen, on a screen below it or left of it.
+      {"left press on a screen below the main one",
+       [](auto& t) {
+         t.pressOnAnotherScreen(SimScreenPlace::below, {700, 1300});
+       },
+       true},
+      {"left press on a screen left of the main one",
+       [](auto& t) {
+         t.pressOnAnotherScreen(SimScreenPlace::left, {-500, 880});
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -28,8 +28,7 @@ class RecordingWindowServer final : public WindowServer {
  public:
   explicit RecordingWindowServer(WindowServer& inner) : inner_(inner) {}
 
-  CFDictionaryList copyWindowInfo(std::uint32_t option,
-                                                          std::uint32_t window) override {
+  CFDictionaryList copyWindowInfo(std::uint32_t option, std::uint32_t window) override {
     record("list " + std::to_string(option) + " #" + std::to_string(window));
     return inner_.copyWindowInfo(option, window);
   }
@@ -211,6 +210,46 @@ TEST_F(CaptureTest, AWindowTheListNoLongerDescribesGivesNothingAfterTheFallbackL
               std::string::npos);
     EXPECT_EQ(text.find("⚠️ Failed to capture window"), std::string::npos);
     EXPECT_EQ(fresh.session.captureCount(), 0);
+  }
+}
+
+// A Retina main screen with a 1x display to its right: each window is captured at the scale of
+// the screen holding most of it, and its image keeps the window's size in points (a thumbnail
+// made from it keeps its size and shape).
+TEST(CaptureOnScreens, AWindowKeepsItsSizeInPointsOnAScreenOfAnotherScale) {
+  SimSessionConfig config = editorSession(2.0);
+  SimScreenSpec right({1920, 1080}, 1.0);
+  config.screens.push_back(right);
+  struct Case {
+    const char* title;
+    GlobalRect frame;
+    int pixelWidth;
+  } cases[] = {
+      {"Main", GlobalRect(40, 60, 400, 300), 800},
+      {"Right", GlobalRect(1600, 100, 400, 300), 400},
+      {"Across", GlobalRect(1300, 100, 400, 300), 400},  // 140 points on the main screen
+  };
+  config.applications[0].windows.clear();
+  for (const Case& c : cases) {
+    SimWindowSpec w;
+    w.title = c.title;
+    w.frame = c.frame;
+    config.applications[0].windows.push_back(w);
+  }
+  for (const bool privateFails : {false, true}) {
+    testing::TestPlatform p(config);
+    p.session.setPrivateCaptureFailure(privateFails);
+    DebugLogger log(p.dispatch, p.output, p.home.path());
+    ScreenCaptureManager capture(p.dispatch, p.desktop.windowServer, p.desktop.screens,
+                                 p.desktop.workspace, log);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.title) + (privateFails ? ", public call" : ", private call"));
+      const std::uint32_t n = p.session.findWindow("com.test.Editor", c.title)->number;
+      const ImageRef image = capture.captureWindow(n);
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(image->width, c.pixelWidth);
+      EXPECT_EQ(image->pointSize, c.frame.size);
+    }
   }
 }
 

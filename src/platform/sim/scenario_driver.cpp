@@ -526,6 +526,14 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
         changeDockSetting(c);
         settle();
         break;
+      case ScriptOp::screen: {
+        const std::string why =
+            c.screen ? desktop_.session.addScreen(*c.screen)
+                     : desktop_.session.removeScreen(static_cast<std::size_t>(c.number));
+        if (!why.empty()) problem = why;
+        settle();
+        break;
+      }
       case ScriptOp::host: {
         const auto it = std::find_if(hostCommands_.begin(), hostCommands_.end(),
                                      [&](const auto& h) { return h.first.name == c.name; });

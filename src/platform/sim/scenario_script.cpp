@@ -333,6 +333,54 @@ ScriptCommand parseFault(const std::vector<std::string>& w) {
   return c;
 }
 
+// ---- Displays.
+
+ScriptCommand parseScreen(const std::vector<std::string>& w) {
+  const char* usage =
+      "screen: expected add W H [at X Y | left|right|above|below] [scale S] or remove N";
+  if (w.size() < 3) throw LineError(usage);
+  ScriptCommand c;
+  c.op = ScriptOp::screen;
+  c.name = w[1];
+  if (c.name == "remove") {
+    expectCount(w, 3, "screen remove: expected the screen's number (1 or more)");
+    c.number = number(w[2], "screen remove: expected the screen's number (1 or more)");
+    if (c.number < 1 || std::trunc(c.number) != c.number || c.number > 1'000)
+      throw LineError("screen remove: expected the screen's number (1 or more)");
+    return c;
+  }
+  if (c.name != "add" || w.size() < 4) throw LineError(usage);
+  SimScreenSpec spec;
+  spec.size = {number(w[2], usage), number(w[3], usage)};
+  if (!(spec.size.width > 0 && spec.size.height > 0 && spec.size.width <= 16'384 &&
+        spec.size.height <= 16'384))
+    throw LineError("screen add: width and height must be from 1 to 16384 points");
+  std::size_t i = 4;
+  static const std::map<std::string, SimScreenPlace, std::less<>> places = {
+      {"right", SimScreenPlace::right},
+      {"left", SimScreenPlace::left},
+      {"above", SimScreenPlace::above},
+      {"below", SimScreenPlace::below}};
+  if (i < w.size() && w[i] == "at") {
+    if (i + 2 >= w.size()) throw LineError(usage);
+    spec.origin = ScreenPoint{number(w[i + 1], usage), number(w[i + 2], usage)};
+    if (std::abs(spec.origin->x) > 100'000 || std::abs(spec.origin->y) > 100'000)
+      throw LineError("screen add: x and y must be from -100000 to 100000 points");
+    i += 3;
+  } else if (i < w.size() && places.count(w[i])) {
+    spec.place = places.find(w[i])->second;
+    ++i;
+  }
+  if (i < w.size()) {
+    if (w[i] != "scale" || i + 2 != w.size()) throw LineError(usage);
+    spec.scale = number(w[i + 1], usage);
+    if (spec.scale <= 0 || spec.scale > 4)
+      throw LineError("screen add: expected a scale from 1 to 4");
+  }
+  c.screen = spec;
+  return c;
+}
+
 // The host verb this line starts with ("expect bar", then "thumbnails"), if any.
 const HostVerb* hostVerbOf(const std::vector<std::string>& w, const HostVerbs& hostVerbs) {
   for (const HostVerb& v : hostVerbs) {
@@ -431,6 +479,8 @@ ScriptCommand parseLine(const std::vector<std::string>& w, const HostVerbs& host
     c = parseMoveWindow(w);
   } else if (verb == "fault") {
     c = parseFault(w);
+  } else if (verb == "screen") {
+    c = parseScreen(w);
   } else if (verb == "macos") {
     std::string usage = "macos: expected RULE on|off, RULE one of ";
     for (std::size_t i = 0; i < kSimMacRules.size(); ++i)

@@ -70,6 +70,13 @@
 //                                in the session file's "timing" object; 0 switches it off
 //   busy BUNDLE_ID SECONDS       the application is busy that long from now; 0 ends it
 //
+// Displays (screen space: the main screen's bottom-left corner is 0,0; screens are numbered as
+// the screen list gives them, the main screen 0):
+//
+//   screen add W H [at X Y | left|right|above|below] [scale S]   a display is plugged in, at
+//                                that origin or beside the others (right when neither is given)
+//   screen remove N              display N is unplugged; its windows move onto the main screen
+//
 // The host that runs the session adds verbs of its own (HostVerb: one word, or two such as
 // "expect bar"), which the parser knows by name and argument count and the driver hands to
 // the host's handler (ScenarioDriver::addHostCommand). brellow-sim's are listed by --help.
@@ -127,6 +134,7 @@ enum class ScriptOp {
   timing,   // `name` the key, `number` the seconds
   busy,     // `name` the bundle identifier, `number` the seconds
   host,     // a verb the host added; `name` is the verb, `arguments` the rest of the line
+  screen,   // `name` add (`screen`) or remove (`number` the screen)
 };
 
 enum class ScriptFault {
@@ -172,7 +180,8 @@ struct ScriptCommand {
   ScriptFault fault = ScriptFault::readFailure;
   AXError error = AXError::cannotComplete;
   std::optional<SimKeyFault> keyFault;
-  std::vector<std::uint32_t> options;  // failing capture options
+  std::vector<std::uint32_t> options;   // failing capture options
+  std::optional<SimScreenSpec> screen;  // screen add
 };
 
 // "FILE:LINE: " for a command's error lines ("line N: " when it came from no file).

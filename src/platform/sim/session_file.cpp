@@ -9,6 +9,7 @@
 #include "base/file_io.h"
 #include "base/json_file.h"
 #include "platform/sim/sim_answered_names.h"
+#include "platform/sim/sim_session.h"
 #include "platform/sim/sim_timing_keys.h"
 #include "platform/window_server_private.h"
 
@@ -124,8 +125,8 @@ class Field {
   std::string path_;
 };
 
-SimScreenSpec readScreen(const Field& f) {
-  f.expectObject({"size", "scale"});
+SimScreenSpec readScreen(const Field& f, bool main) {
+  f.expectObject({"size", "scale", "origin", "place"});
   SimScreenSpec screen;
   if (f.has("size")) {
     auto size = f.member("size").numbers(2, "an array of 2 numbers");
@@ -137,6 +138,31 @@ SimScreenSpec readScreen(const Field& f) {
     screen.scale = f.member("scale").number();
     if (screen.scale <= 0 || screen.scale > 4)
       f.member("scale").fail("expected a scale from 1 to 4");
+  }
+  // Where an extra screen sits: "origin" in screen space, or "place" beside the others.
+  if (main && (f.has("origin") || f.has("place")))
+    f.member(f.has("origin") ? "origin" : "place")
+        .fail("the main screen sits at 0,0; only the other screens are placed");
+  if (f.has("origin") && f.has("place")) f.member("place").fail("give origin or place, not both");
+  if (f.has("origin")) {
+    auto o = f.member("origin").numbers(2, "an array of 2 numbers");
+    if (!(std::abs(o[0]) <= kMaxCoordinate && std::abs(o[1]) <= kMaxCoordinate))
+      f.member("origin").fail("x and y must be from -100000 to 100000 points");
+    screen.origin = ScreenPoint{o[0], o[1]};
+  }
+  if (f.has("place")) {
+    const std::string place = f.member("place").text();
+    if (place == "right") {
+      screen.place = SimScreenPlace::right;
+    } else if (place == "left") {
+      screen.place = SimScreenPlace::left;
+    } else if (place == "above") {
+      screen.place = SimScreenPlace::above;
+    } else if (place == "below") {
+      screen.place = SimScreenPlace::below;
+    } else {
+      f.member("place").fail("expected left, right, above or below");
+    }
   }
   return screen;
 }
@@ -439,8 +465,11 @@ SimSessionConfig readSession(const Json& document) {
   SimSessionConfig config;
   if (root.has("screens")) {
     config.screens.clear();
-    for (const Field& s : root.member("screens").elements())
-      config.screens.push_back(readScreen(s));
+    for (const Field& s : root.member("screens").elements()) {
+      config.screens.push_back(readScreen(s, config.screens.empty()));
+      const std::string problem = simPlaceScreen(config.screens, config.screens.size() - 1);
+      if (!problem.empty()) s.fail(problem);
+    }
     if (config.screens.empty()) root.member("screens").fail("expected at least one screen");
   }
   if (root.has("dock")) readDock(root.member("dock"), config);

@@ -43,6 +43,8 @@ SimSession::SimSession(const SimSessionConfig& config)
       readFaults_(config.faults.readFaults),
       timing_(config.timing),
       busyAtStart_(config.busy) {
+  // Every screen at its place (a session file has checked for overlaps already).
+  for (std::size_t i = 0; i < screens_.size(); ++i) simPlaceScreen(screens_, i);
   // The Finder's item always leads the Dock.
   if (std::none_of(dockItemConfigs_.begin(), dockItemConfigs_.end(),
                    [](const auto& item) { return item.bundleId == kFinderBundleId; }))

@@ -128,6 +128,11 @@ struct SimPostedRecord {
   std::array<std::uint8_t, kEventRecordSize> bytes{};
 };
 
+// Resolves where screen `index` of `screens` goes: the main screen (0) at 0,0, another at its
+// origin or beside the ones before it by its place. Empty when done, else why it cannot go
+// there (it overlaps an earlier screen, or lies beyond 100,000 points).
+std::string simPlaceScreen(std::vector<SimScreenSpec>& screens, std::size_t index);
+
 class SimSession {
  public:
   explicit SimSession(const SimSessionConfig& config = SimSessionConfig{});
@@ -164,6 +169,16 @@ class SimSession {
   void finishDockLoading();
   std::vector<ScreenInfo> screens() const;
   double mainScreenScale() const;
+  // ---- Screens while running (sim_session_screens.cpp).
+  // The screen holding most of the frontmost application's key window, else the main screen:
+  // what NSScreen.mainScreen answers on a Mac (the seam's main screen is the menu-bar one).
+  ScreenInfo keyScreen() const;
+  // A display is plugged in, at its origin or beside the others by its place. Empty when done
+  // (it is last in screens()), else why not (it would overlap another, or lie too far out).
+  std::string addScreen(const SimScreenSpec& spec);
+  // Screen `index` of screens() is unplugged; its windows move onto the main screen, keeping
+  // their place on it as far as they fit. Empty when done; the main screen cannot go.
+  std::string removeScreen(std::size_t index);
   GlobalPoint pointer() const;
   void setPointer(GlobalPoint location);
   std::string homeFolder() const;
@@ -393,6 +408,10 @@ class SimSession {
   // away when the pointer leaves its band.
   void followPointerWithDock();
   ScreenInfo mainScreenInfo() const;
+  ScreenInfo screenInfo(std::size_t index) const;
+  // The screen holding the largest part of a window frame; nothing when it is on none.
+  std::optional<std::size_t> screenHolding(const GlobalRect& frame) const;
+  double captureScale(const GlobalRect& frame) const;  // that screen's, else the main one's
   // The error a fault gives this call on this element, if one matches (and counts the hit).
   std::optional<AXError> axFault(const SimElementKey& element, std::string_view name,
                                  SimAXCall call = SimAXCall::read) const;

@@ -84,9 +84,21 @@ struct SimDockExtras {
   bool operator==(const SimDockExtras&) const = default;
 };
 
+// Where an extra screen goes when it names no origin: beside the screens placed before it, its
+// top edge level with the main screen's (left, right) or its left edge (above, below). A
+// display plugged into a Mac lands to the right.
+enum class SimScreenPlace { right, left, above, below };
+
 struct SimScreenSpec {
+  SimScreenSpec() = default;
+  SimScreenSpec(Size size, double scale) : size(size), scale(scale) {}
+
   Size size{1440, 900};
   double scale = 2.0;
+  // The bottom-left corner in screen space (the main screen's is 0,0, always); nothing: by
+  // `place`. The session keeps it resolved.
+  std::optional<ScreenPoint> origin;
+  SimScreenPlace place = SimScreenPlace::right;
 };
 
 enum class SimKeyFault { missing, wrongType };

@@ -1,5 +1,5 @@
-// The session as the window server and the screens see it: the Dock's layout, screen frames,
-// the window list dictionaries and window captures.
+// The session as the window server sees it: the Dock's window, the window list dictionaries
+// and window captures.
 
 #include <algorithm>
 #include <iterator>
@@ -44,54 +44,6 @@ CFDictionary systemWindow(std::uint32_t number, pid_t pid, const char* owner, co
 }
 
 }  // namespace
-
-// ---- Screens and the Dock.
-
-ScreenInfo SimSession::mainScreenInfo() const {
-  const SimScreenSpec& main = screens_.front();
-  ScreenInfo info;
-  info.frame = ScreenRect(0, 0, main.size.width, main.size.height);
-  info.backingScaleFactor = main.scale;
-  const double depth = dockAutohide_ ? 0 : dockTileSize_ + 2 * kDockMargin;
-  ScreenRect visible(0, 0, main.size.width, main.size.height - kMenuBarHeight);
-  switch (dockEdge_) {
-    case DockEdge::bottom:
-      visible = ScreenRect(0, depth, visible.width(), visible.height() - depth);
-      break;
-    case DockEdge::left:
-      visible = ScreenRect(depth, 0, visible.width() - depth, visible.height());
-      break;
-    case DockEdge::right:
-      visible = ScreenRect(0, 0, visible.width() - depth, visible.height());
-      break;
-  }
-  info.visibleFrame = visible;
-  return info;
-}
-
-std::vector<ScreenInfo> SimSession::screens() const {
-  SessionLock lock(*this);
-  std::vector<ScreenInfo> result{mainScreenInfo()};
-  const double mainHeight = screens_.front().size.height;
-  double x = screens_.front().size.width;
-  for (std::size_t i = 1; i < screens_.size(); ++i) {
-    const SimScreenSpec& s = screens_[i];
-    // Side by side to the right of the main screen, top edges aligned.
-    ScreenInfo info;
-    info.frame = ScreenRect(x, mainHeight - s.size.height, s.size.width, s.size.height);
-    info.visibleFrame =
-        ScreenRect(x, mainHeight - s.size.height, s.size.width, s.size.height - kMenuBarHeight);
-    info.backingScaleFactor = s.scale;
-    result.push_back(info);
-    x += s.size.width;
-  }
-  return result;
-}
-
-double SimSession::mainScreenScale() const {
-  SessionLock lock(*this);
-  return screens_.front().scale;
-}
 
 // ---- The window list.
 
@@ -233,7 +185,7 @@ std::optional<std::vector<ImageRef>> SimSession::capturePrivate(std::int32_t con
     if (!w) return std::vector<ImageRef>{};
     title = w->details.title;
     points = w->details.frame.size;
-    scale = screens_.front().scale;
+    scale = captureScale(w->details.frame);  // the backing scale of the screen holding it
     if (!syntheticWindowImageFits(points, scale)) return std::vector<ImageRef>{};
     ++captures_;
   }
@@ -252,7 +204,7 @@ ImageRef SimSession::capturePublic(const GlobalRect& frame, std::uint32_t listOp
     const Window* w = liveWindow(windowId);
     if (!w) return nullptr;
     title = w->details.title;
-    scale = screens_.front().scale;
+    scale = captureScale(w->details.frame);  // the backing scale of the screen holding it
     if (!syntheticWindowImageFits(frame.size, scale)) return nullptr;
     ++captures_;
   }
