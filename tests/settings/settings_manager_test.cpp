@@ -384,3 +384,27 @@ TEST(SettingsManager, PersistsThroughFileBackedDefaults) {
 
 }  // namespace
 }  // namespace brellow
+
+namespace brellow {
+namespace {
+
+// Brellow is almost never the active application, and the system holds an inactive
+// application's distributed notifications unless it asked for them at once: EdgeShelf's change
+// must still reach it when it is posted.
+TEST(SettingsManager, ACompanionChangeReachesTheInactiveApplicationAtOnce) {
+  SettingsSession s;
+  s.distributed.setSuspensionProbe([] { return true; });  // inactive throughout
+  s.writeCompanion(R"(["com.example.before"])");
+  auto settings = s.start();
+  ASSERT_EQ(settings->edgeShelfManagedBundleIDs.get(),
+            std::vector<std::string>{"com.example.before"});
+
+  s.writeCompanion(R"(["com.example.after"])");
+  s.announceCompanionChange();
+  EXPECT_EQ(settings->edgeShelfManagedBundleIDs.get(),
+            std::vector<std::string>{"com.example.after"});
+  EXPECT_TRUE(settings->shouldSkipApp("com.example.after"));
+}
+
+}  // namespace
+}  // namespace brellow
