@@ -408,3 +408,30 @@ TEST(SettingsManager, ACompanionChangeReachesTheInactiveApplicationAtOnce) {
 
 }  // namespace
 }  // namespace brellow
+
+namespace brellow {
+namespace {
+
+// The user switched Brellow's login item off in System Settings: turning "Launch at Login" on
+// prints where to approve it and leaves the switch on; the item is registered by the next
+// assignment after the approval.
+TEST(SettingsManager, ALoginItemThatNeedsApprovalSaysWhereAndKeepsTheUsersChoice) {
+  SettingsSession s;
+  auto settings = s.start();
+  s.loginItems.setNeedsApproval(true);
+  settings->setLaunchAtLogin(true);
+  EXPECT_FALSE(s.loginItems.isRegistered());
+  EXPECT_EQ(s.output.lines(),
+            (std::vector<std::string>{std::string("Failed to update launch at login: ") +
+                                      kLoginItemNeedsApproval}));
+  EXPECT_TRUE(settings->launchAtLogin.get());
+  EXPECT_EQ(s.memoryDefaults.object("launchAtLogin"), DefaultsValue(true));
+
+  s.loginItems.setNeedsApproval(false);
+  settings->setLaunchAtLogin(true);
+  EXPECT_TRUE(s.loginItems.isRegistered());
+  EXPECT_EQ(s.output.lines().size(), 1u);
+}
+
+}  // namespace
+}  // namespace brellow
