@@ -28,8 +28,7 @@ class RecordingWindowServer final : public WindowServer {
  public:
   explicit RecordingWindowServer(WindowServer& inner) : inner_(inner) {}
 
-  CFDictionaryList copyWindowInfo(std::uint32_t option,
-                                                          std::uint32_t window) override {
+  CFDictionaryList copyWindowInfo(std::uint32_t option, std::uint32_t window) override {
     record("list " + std::to_string(option) + " #" + std::to_string(window));
     return inner_.copyWindowInfo(option, window);
   }
@@ -88,6 +87,8 @@ SimSessionConfig editorSession(double scale = 2.0) {
   config.screens = {SimScreenSpec{{1440, 900}, scale}};
   config.applications = {editor};
   config.screenRecordingGranted = true;
+  // These tests grant the permission while the manager runs to see what it does then.
+  config.macOS.screenRecordingNeedsRelaunch = false;
   return config;
 }
 
