@@ -14,12 +14,12 @@ void WindowManager::toggleWindows(const RunningApplicationRef& app) {
   if (!bundleId) return;
   if (app->isHidden()) {
     app->unhide();
-    app->activate(kActivateIgnoringOtherApps);
+    activate(app);
     return;
   }
   const bool finder = *bundleId == kFinderBundleId;
   if (!finder && !app->isActive()) {
-    app->activate(kActivateIgnoringOtherApps);
+    activate(app);
     return;
   }
   std::vector<WindowInfo> windows = deps_.windows.getWindows(*bundleId);
@@ -30,7 +30,7 @@ void WindowManager::toggleWindows(const RunningApplicationRef& app) {
     if (auto path = app->bundleURLPath())
       deps_.workspace.openApplication(*path, true);
     else
-      app->activate(kActivateIgnoringOtherApps);
+      activate(app);
     isTransitioning_ = false;
     return;
   }
@@ -38,7 +38,7 @@ void WindowManager::toggleWindows(const RunningApplicationRef& app) {
   if (!finder) {
     if (app->isHidden()) {
       app->unhide();
-      app->activate(kActivateIgnoringOtherApps);
+      activate(app);
     } else {
       app->hide();
     }
@@ -56,9 +56,17 @@ void WindowManager::toggleWindows(const RunningApplicationRef& app) {
   releaseLockAfter(kToggleLockRelease);
 }
 
+void WindowManager::activate(const RunningApplicationRef& app) {
+  // The system may decline an activation asked by a background application (macOS 14): the
+  // application is then at least unhidden, so the windows the click restores are seen; it may
+  // stay behind the frontmost application. (Opening it instead would make an application whose
+  // windows are all minimized open a new one.)
+  if (!app->activate(kActivateIgnoringOtherApps) && app->isHidden()) app->unhide();
+}
+
 void WindowManager::restoreAllWindows(const std::vector<WindowInfo>& windows,
                                       const RunningApplicationRef& app) {
-  app->activate(kActivateIgnoringOtherApps);
+  activate(app);
   Accessibility& ax = deps_.accessibility;
   deps_.dispatch.global(QualityOfService::userInteractive).async(lifetime_.guard([&ax, windows] {
     for (const WindowInfo& w : windows) {
@@ -79,7 +87,7 @@ void WindowManager::ensureWindowsVisible(const RunningApplicationRef& app) {
 
 void WindowManager::restoreAllWindows(const AXUIElementRef& appElement,
                                       const RunningApplicationRef& app) {
-  app->activate(kActivateIgnoringOtherApps);
+  activate(app);
   Accessibility& ax = deps_.accessibility;
   auto windows = axRead<std::vector<AXUIElementRef>>(ax, appElement, kAXWindows);
   if (!windows) return;

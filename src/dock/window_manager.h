@@ -51,6 +51,8 @@ class WindowManager {
 
  private:
   void releaseLockAfter(double seconds);
+  // Activates the application; when the system declines, unhides it.
+  void activate(const RunningApplicationRef& app);
 
   Dependencies deps_;
   bool isTransitioning_ = false;

@@ -7,6 +7,12 @@
 
 namespace brellow {
 
+// The description a registration gives when the user has switched the item off in System
+// Settings → General → Login Items: it stays off until they approve it there (on macOS the
+// service's status then reads "requires approval").
+inline constexpr const char* kLoginItemNeedsApproval =
+    "the login item needs approval in System Settings → General → Login Items";
+
 class LoginItemService {
  public:
   virtual ~LoginItemService() = default;

@@ -34,6 +34,8 @@ class RunningApplication {
   virtual bool isTerminated() const = 0;
   virtual bool hide() = 0;
   virtual bool unhide() = 0;
+  // False when there is no such application or the system declined the request (macOS 14's
+  // cooperative activation may): nothing changed then.
   virtual bool activate(std::uint32_t options) = 0;
 };
 using RunningApplicationRef = std::shared_ptr<RunningApplication>;

@@ -298,9 +298,10 @@ void PreviewStateManager::activateWindow(const WindowInfo& window) {
   Accessibility& ax = deps.accessibility;
   const std::uint32_t windowId = window.windowId;
   const RunningApplicationRef app = deps.workspace.runningApplication(window.ownerPID);
+  bool activated = false;
   if (app) {
     app->unhide();
-    app->activate(kActivateIgnoringOtherApps);
+    activated = app->activate(kActivateIgnoringOtherApps);
   }
   // The ordinary activation brings the application, not necessarily this window: the window
   // server is told which window to bring forward and make key.
@@ -314,7 +315,11 @@ void PreviewStateManager::activateWindow(const WindowInfo& window) {
     ax.setAttributeValue(window.axElement, kAXMinimized, false);
   ax.performAction(window.axElement, kAXRaiseAction);
   ax.setAttributeValue(window.axElement, kAXMain, true);
-  if (app) app->activate(kActivateIgnoringOtherApps);
+  if (app) activated = app->activate(kActivateIgnoringOtherApps) || activated;
+  // The window server's front-process call above still brings the application forward.
+  if (app && !activated)
+    deps.log.log("⚠️ Activation of " + app->bundleIdentifier().value_or(app->localizedName()) +
+                 " was declined");
   deps.log.log("✅ Activated window " + std::to_string(windowId) + " using axElement");
 }
 

@@ -44,8 +44,11 @@ SettingsManager::SettingsManager(const Platform& platform, StandardOutput& outpu
   readInitialValues();
   subscribeChangeEffects();
   loadEdgeShelfManagedApps();
+  // Brellow is almost never the active application: a held notification would reach it only
+  // when the user next opens its settings, long after EdgeShelf changed its list.
   edgeShelfObserver_ = distributedNotifications_.addObserver(
-      std::string(kEdgeShelfManagedAppsDidChange), [this] { handleEdgeShelfNotification(); });
+      std::string(kEdgeShelfManagedAppsDidChange), [this] { handleEdgeShelfNotification(); },
+      NotificationSuspension::deliverImmediately);
 }
 
 SettingsManager::~SettingsManager() = default;

@@ -789,3 +789,53 @@ TEST_F(DockClickTest, HitTestsFollowEveryReplacementOfTheMapOnEveryThread) {
 
 }  // namespace
 }  // namespace brellow
+
+namespace brellow {
+namespace {
+
+// The system declines every activation Brellow asks for (macOS 14 may): a swallowed Dock click
+// still unhides the application and brings its minimized windows back and forward; the
+// application itself stays behind the frontmost one. No window is lost or added.
+TEST(DockClickFaults, ADeclinedActivationStillBringsTheWindowsBackAndLosesNone) {
+  struct Case {
+    const char* name;
+    const char* bundleId;
+    const char* minimizedTitle;  // a window that comes back, or nullptr
+  } cases[] = {
+      {"in the background, a window minimized", "com.apple.TextEdit", "Draft Letter.rtf"},
+      {"hidden", "com.apple.Notes", nullptr},
+      {"the Finder in the background, its windows minimized", "com.apple.finder", "Recents"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DockClickWorld world(testing::defaultSessionConfig());
+    SimSession& session = world.p.session;
+    if (c.minimizedTitle) {
+      ASSERT_TRUE(session.setWindowMinimized(
+          session.findWindow(c.bundleId, c.minimizedTitle)->number, true));
+    }
+    if (std::string(c.bundleId) == kFinderBundleId) {
+      ASSERT_TRUE(session.setWindowMinimized(
+          session.findWindow(kFinderBundleId, "Documents")->number, true));
+    }
+    const std::optional<std::string> frontBefore = world.driver.frontmostBundleId();
+    ASSERT_NE(frontBefore, c.bundleId);
+    ASSERT_TRUE(session.setActivationDeclined(c.bundleId, true));
+    const std::size_t windowsBefore = session.windows().size();
+
+    world.driver.clickDockItem(c.bundleId);
+    world.driver.settle();
+    EXPECT_EQ(world.driver.presses().back().fate, PressRecord::Fate::swallowedByTap);
+    EXPECT_EQ(world.driver.frontmostBundleId(), frontBefore);
+    EXPECT_FALSE(session.runningApplication(c.bundleId)->hidden);
+    if (c.minimizedTitle) {
+      const auto w = session.findWindow(c.bundleId, c.minimizedTitle);
+      EXPECT_FALSE(w->minimized);
+      EXPECT_TRUE(w->onScreen);
+    }
+    EXPECT_EQ(session.windows().size(), windowsBefore);
+  }
+}
+
+}  // namespace
+}  // namespace brellow

@@ -332,3 +332,58 @@ TEST(PreviewBarFaults, ThePermissionRevokedWhilePeekingLeavesNoImageOfAnotherWin
 
 }  // namespace
 }  // namespace brellow
+
+namespace brellow {
+namespace {
+
+// The user turns screen recording on in System Settings while Brellow runs, and macOS shows it
+// to Brellow only after a relaunch: until then each hover asks once and opens the privacy page
+// once (nothing repeats while the pointer rests), no bar opens; the application built again
+// shows the bar.
+TEST(PreviewBarFaults, AGrantWaitingForARelaunchOpensNoBarUntilTheApplicationIsBuiltAgain) {
+  SimSessionConfig config = testing::defaultSessionConfig();
+  config.screenRecordingGranted = false;
+  config.macOS.screenRecordingNeedsRelaunch = true;
+  testing::TestPlatform p(config);
+  ScenarioDriver driver{p.desktop, p.dispatch};
+  auto launch = [&] {
+    auto services = std::make_unique<SharedServices>(p.platform());
+    services->start();
+    driver.advance(0.05);  // the icon map's first refresh
+    services->previewBarController().start();
+    return services;
+  };
+  auto barShown = [](SharedServices& services) {
+    FloatingWindow* bar = services.previewBarController().barWindow();
+    return bar && bar->isVisible() && bar->alpha() > 0;
+  };
+  const GlobalRect safari = p.session.dockItemFrame("com.apple.Safari").value();
+  const GlobalPoint away{720, 450};
+
+  auto app = launch();
+  for (int hover = 1; hover <= 2; ++hover) {
+    SCOPED_TRACE(hover);
+    driver.movePointer({safari.midX(), safari.midY()});
+    driver.advance(1.5);  // resting past the request's follow-up
+    EXPECT_FALSE(barShown(*app));
+    EXPECT_EQ(p.session.screenRecordingRequestCount(), hover);
+    EXPECT_EQ(p.session.openedURLs().size(), static_cast<std::size_t>(hover));
+    driver.movePointer(away);
+    driver.advance(0.5);
+    p.session.setScreenRecordingGranted(true);  // on in System Settings, unseen by Brellow
+  }
+  EXPECT_TRUE(p.session.screenRecordingSetting());
+  EXPECT_FALSE(p.desktop.windowServer.preflightScreenCaptureAccess());
+
+  app.reset();
+  p.session.relaunchSelf();
+  app = launch();
+  driver.movePointer({safari.midX(), safari.midY()});
+  driver.advance(0.2);
+  EXPECT_TRUE(barShown(*app));
+  EXPECT_EQ(app->previewBarController().viewModel()->windows.get().size(), 3u);
+  EXPECT_EQ(p.session.screenRecordingRequestCount(), 2);
+}
+
+}  // namespace
+}  // namespace brellow

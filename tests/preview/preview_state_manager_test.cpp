@@ -538,3 +538,47 @@ TEST_F(PreviewStateManagerTest, AClickOnTheWindowOfAnApplicationThatQuitChangesN
 
 }  // namespace
 }  // namespace brellow
+
+namespace brellow {
+namespace {
+
+// The system declines the activation a card click asks for (macOS 14 may): the window still
+// comes forward unminimized and main, nothing is lost, and the log says so. Without the window
+// server's front-process call the application itself stays behind.
+TEST(PreviewActivationDeclined, ACardClickStillBringsItsWindowAndSaysTheActivationWasDeclined) {
+  struct Case {
+    const char* name;
+    bool framework;
+    const char* frontmostAfter;
+  } cases[] = {
+      {"with the window server's front-process call", true, "com.apple.Safari"},
+      {"without the private framework", false, "com.apple.TextEdit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreviewWorld w;
+    w.p.session.setFrameworkAvailable(c.framework);
+    const std::uint32_t weather = w.number("com.apple.Safari", "Weather Forecast");
+    ASSERT_TRUE(w.p.session.setWindowMinimized(weather, true));
+    w.activate("com.apple.TextEdit");
+    ASSERT_TRUE(w.p.session.setActivationDeclined("com.apple.Safari", true));
+    const std::size_t windowsBefore = w.p.session.windows().size();
+    w.manager.showPreview("com.apple.Safari", {400, 870});
+    w.newLogLines();
+
+    EXPECT_FALSE(w.manager.clickThumbnail(w.info("com.apple.Safari", "Weather Forecast")));
+    EXPECT_FALSE(w.window(weather).minimized);
+    EXPECT_TRUE(w.window(weather).isMain);
+    EXPECT_EQ(w.window(weather).zIndex, 0);
+    EXPECT_EQ(w.frontmost(), c.frontmostAfter);
+    EXPECT_EQ(w.p.session.windows().size(), windowsBefore);
+    const auto lines = w.newLogLines();
+    EXPECT_TRUE(
+        PreviewWorld::contains(lines, "⚠️ Activation of com.apple.Safari was declined"));
+    EXPECT_TRUE(PreviewWorld::contains(
+        lines, "✅ Activated window " + std::to_string(weather) + " using axElement"));
+  }
+}
+
+}  // namespace
+}  // namespace brellow

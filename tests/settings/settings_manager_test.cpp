@@ -384,3 +384,54 @@ TEST(SettingsManager, PersistsThroughFileBackedDefaults) {
 
 }  // namespace
 }  // namespace brellow
+
+namespace brellow {
+namespace {
+
+// Brellow is almost never the active application, and the system holds an inactive
+// application's distributed notifications unless it asked for them at once: EdgeShelf's change
+// must still reach it when it is posted.
+TEST(SettingsManager, ACompanionChangeReachesTheInactiveApplicationAtOnce) {
+  SettingsSession s;
+  s.distributed.setSuspensionProbe([] { return true; });  // inactive throughout
+  s.writeCompanion(R"(["com.example.before"])");
+  auto settings = s.start();
+  ASSERT_EQ(settings->edgeShelfManagedBundleIDs.get(),
+            std::vector<std::string>{"com.example.before"});
+
+  s.writeCompanion(R"(["com.example.after"])");
+  s.announceCompanionChange();
+  EXPECT_EQ(settings->edgeShelfManagedBundleIDs.get(),
+            std::vector<std::string>{"com.example.after"});
+  EXPECT_TRUE(settings->shouldSkipApp("com.example.after"));
+}
+
+}  // namespace
+}  // namespace brellow
+
+namespace brellow {
+namespace {
+
+// The user switched Brellow's login item off in System Settings: turning "Launch at Login" on
+// prints where to approve it and leaves the switch on; the item is registered by the next
+// assignment after the approval.
+TEST(SettingsManager, ALoginItemThatNeedsApprovalSaysWhereAndKeepsTheUsersChoice) {
+  SettingsSession s;
+  auto settings = s.start();
+  s.loginItems.setNeedsApproval(true);
+  settings->setLaunchAtLogin(true);
+  EXPECT_FALSE(s.loginItems.isRegistered());
+  EXPECT_EQ(s.output.lines(),
+            (std::vector<std::string>{std::string("Failed to update launch at login: ") +
+                                      kLoginItemNeedsApproval}));
+  EXPECT_TRUE(settings->launchAtLogin.get());
+  EXPECT_EQ(s.memoryDefaults.object("launchAtLogin"), DefaultsValue(true));
+
+  s.loginItems.setNeedsApproval(false);
+  settings->setLaunchAtLogin(true);
+  EXPECT_TRUE(s.loginItems.isRegistered());
+  EXPECT_EQ(s.output.lines().size(), 1u);
+}
+
+}  // namespace
+}  // namespace brellow

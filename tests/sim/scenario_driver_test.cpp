@@ -330,6 +330,22 @@ TEST_F(DriverTest, FaultVerbsThrowTheSessionsSwitches) {
       {"fault login-items-fail on \"Needs approval\"",
        [&] { return desktop.loginItems.registerMainApp() == "Needs approval"; }},
       {"fault login-items-fail off", [&] { return !desktop.loginItems.registerMainApp(); }},
+      {"fault login-item-needs-approval on",
+       [&] { return desktop.loginItems.registerMainApp() == kLoginItemNeedsApproval; }},
+      {"fault login-item-needs-approval off",
+       [&] { return !desktop.loginItems.registerMainApp(); }},
+      {"fault activation-declined com.apple.Notes on",
+       [&] {
+         return !session.activateApplication(session.runningApplication("com.apple.Notes")->pid, 0);
+       }},
+      {"fault activation-declined com.apple.Notes off",
+       [&] {
+         return session.activateApplication(session.runningApplication("com.apple.Notes")->pid, 0);
+       }},
+      {"macos screenRecordingNeedsRelaunch off",
+       [&] { return !session.macBehaviour().screenRecordingNeedsRelaunch; }},
+      {"macos notificationsHeldWhileInactive off",
+       [&] { return !session.macBehaviour().notificationsHeldWhileInactive; }},
       {"macos raiseOneWindow off", [&] { return !session.macBehaviour().raiseOneWindow; }},
       {"macos raiseOneWindow on", [&] { return session.macBehaviour().raiseOneWindow; }},
       {"timing effectLag 0.12", [&] { return session.timing().effectLag == 0.12; }},
@@ -358,11 +374,15 @@ TEST_F(DriverTest, FaultVerbsThrowTheSessionsSwitches) {
   auto script = parseScenarioScript(
       "fault window-key com.apple.Safari \"Weather Forecast\" kCGWindowName missing\n"
       "fault read-failure com.example.Missing AXTitle\n"
-      "busy com.example.Missing 1\n",
+      "busy com.example.Missing 1\n"
+      "fault activation-declined com.example.Missing on\n",
       "faults.txt");
   ASSERT_TRUE(script.commands) << script.error;
   CapturedOutput out;
-  EXPECT_EQ(driver.run(*script.commands, out), 3);
+  EXPECT_EQ(driver.run(*script.commands, out), 4);
+  EXPECT_NE(out.text().find("FAILED: faults.txt:4: no application com.example.Missing is "
+                            "installed"),
+            std::string::npos);
   EXPECT_NE(out.text().find("FAILED: faults.txt:3: no application com.example.Missing is "
                             "installed"),
             std::string::npos);

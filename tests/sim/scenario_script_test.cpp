@@ -184,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "tour.txt:1: macos: expected RULE on|off, RULE one of raiseOneWindow, "
                 "activateAllWindowsOnlyWithOption, minimizeNeedsButton, "
                 "windowNamesNeedScreenRecording, offscreenWindowsLackOnscreenKey, "
-                "dockActsOnRelease, dockClickReopensWindow"},
+                "dockActsOnRelease, dockClickReopensWindow, screenRecordingNeedsRelaunch, "
+                "notificationsHeldWhileInactive"},
         BadLine{"timing effectLag -1",
                 "tour.txt:1: timing: expected KEY SECONDS, KEY one of axCallCost, "
                 "windowListCost, messagingTimeout, effectLag, focusLag (seconds from 0 to 60)"},
@@ -212,7 +213,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "window-number-failure, clear-read-failures, window-key, no-dock, "
                 "framework-missing, "
                 "window-list-unavailable, private-capture-fails, public-capture-fails, "
-                "framework-entry-missing, close-on-capture or login-items-fail"}));
+                "framework-entry-missing, close-on-capture, login-items-fail, "
+                "login-item-needs-approval or activation-declined"},
+        BadLine{"fault activation-declined com.a",
+                "tour.txt:1: fault activation-declined: expected BUNDLE_ID on|off"},
+        BadLine{"fault activation-declined com.a yes",
+                "tour.txt:1: fault activation-declined: expected BUNDLE_ID on|off"},
+        BadLine{"fault login-item-needs-approval",
+                "tour.txt:1: fault login-item-needs-approval: expected on|off"}));
 
 }  // namespace
 }  // namespace brellow

@@ -86,6 +86,25 @@ TEST(SessionFile, TheDocksExtrasAndItsRulesAreRead) {
   EXPECT_EQ(parseSessionJson("{}", "s.json").config->dockExtras, SimDockExtras{});
 }
 
+TEST(SessionFile, TheServicesRulesAndSwitchesAreRead) {
+  auto loaded = parseSessionJson(
+      R"({"applications": [{"bundleId": "a"}],
+          "macOS": {"screenRecordingNeedsRelaunch": false, "notificationsHeldWhileInactive": false},
+          "faults": {"loginItemNeedsApproval": true, "activationDeclined": ["a"]}})",
+      "s.json");
+  ASSERT_TRUE(loaded.config) << loaded.error;
+  EXPECT_FALSE(loaded.config->macOS.screenRecordingNeedsRelaunch);
+  EXPECT_FALSE(loaded.config->macOS.notificationsHeldWhileInactive);
+  EXPECT_TRUE(loaded.config->faults.loginItemNeedsApproval);
+  EXPECT_EQ(loaded.config->faults.activationDeclined, std::vector<std::string>{"a"});
+  // As on macOS when the file says nothing.
+  const SimSessionConfig plain = parseSessionJson("{}", "s.json").config.value();
+  EXPECT_TRUE(plain.macOS.screenRecordingNeedsRelaunch);
+  EXPECT_TRUE(plain.macOS.notificationsHeldWhileInactive);
+  EXPECT_FALSE(plain.faults.loginItemNeedsApproval);
+  EXPECT_TRUE(plain.faults.activationDeclined.empty());
+}
+
 struct Malformed {
   std::string json;
   std::string error;
@@ -198,6 +217,13 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{R"({"timing": {"effectlag": 0.1}})",
                   "sessions/x.json: timing.effectlag: unknown key (known: axCallCost, "
                   "windowListCost, messagingTimeout, effectLag, focusLag, busy)"},
+        Malformed{R"({"macOS": {"screenRecordingNeedRelaunch": false}})",
+                  "sessions/x.json: macOS.screenRecordingNeedRelaunch: unknown key"},
+        Malformed{R"({"faults": {"loginItemNeedsApproval": "yes"}})",
+                  "sessions/x.json: faults.loginItemNeedsApproval: expected true or false"},
+        Malformed{R"({"faults": {"activationDeclined": ["com.example.None"]}})",
+                  "sessions/x.json: faults.activationDeclined[0]: no application "
+                  "com.example.None in applications"},
         Malformed{R"({"timing": {"axCallCost": -0.001}})",
                   "sessions/x.json: timing.axCallCost: expected seconds from 0 to 60"},
         Malformed{R"({"timing": {"busy": {"com.example.None": 5}}})",

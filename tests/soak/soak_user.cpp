@@ -458,8 +458,13 @@ SoakStep SoakUser::fault() {
     case 2:
       if (episodeRunning("no screen recording")) break;
       session.setScreenRecordingGranted(false);
-      startEpisode("no screen recording", uniform(5, 120),
-                   [&session] { session.setScreenRecordingGranted(true); });
+      // The user turns it on again and, as System Settings asks, quits and reopens Brellow: the
+      // soak keeps its services running, so of the relaunch only the permission it sees is
+      // modelled (the rest is what a fresh start does, which the soak does not repeat).
+      startEpisode("no screen recording", uniform(5, 120), [&session] {
+        session.setScreenRecordingGranted(true);
+        session.relaunchSelf();
+      });
       return {"screen recording revoked"};
     case 3: {
       if (episodeRunning("capture failing")) break;

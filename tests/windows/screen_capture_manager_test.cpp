@@ -87,6 +87,8 @@ SimSessionConfig editorSession(double scale = 2.0) {
   config.screens = {SimScreenSpec{{1440, 900}, scale}};
   config.applications = {editor};
   config.screenRecordingGranted = true;
+  // These tests grant the permission while the manager runs to see what it does then.
+  config.macOS.screenRecordingNeedsRelaunch = false;
   return config;
 }
 

@@ -432,6 +432,13 @@ std::optional<std::string> ScenarioDriver::setFault(const ScriptCommand& c) {
     case ScriptFault::loginItemsFail:
       desktop_.loginItems.setFailure(c.flag ? std::optional(c.arguments.at(0)) : std::nullopt);
       break;
+    case ScriptFault::loginItemNeedsApproval:
+      desktop_.loginItems.setNeedsApproval(c.flag);
+      break;
+    case ScriptFault::activationDeclined:
+      if (!session.setActivationDeclined(c.name, c.flag))
+        return "no application " + c.name + " is installed";
+      break;
   }
   return std::nullopt;
 }

@@ -230,13 +230,15 @@ ScriptCommand parseFault(const std::vector<std::string>& w) {
       {"framework-missing", ScriptFault::frameworkMissing},
       {"window-list-unavailable", ScriptFault::windowListUnavailable},
       {"public-capture-fails", ScriptFault::publicCaptureFails},
+      {"login-item-needs-approval", ScriptFault::loginItemNeedsApproval},
   };
   const char* usage =
       "fault: expected read-failure, window-read-failure, write-failure, window-write-failure, "
       "action-failure, window-action-failure, window-number-failure, clear-read-failures, "
       "window-key, "
       "no-dock, framework-missing, window-list-unavailable, private-capture-fails, "
-      "public-capture-fails, framework-entry-missing, close-on-capture or login-items-fail";
+      "public-capture-fails, framework-entry-missing, close-on-capture, login-items-fail, "
+      "login-item-needs-approval or activation-declined";
   if (w.size() < 2) throw LineError(usage);
   ScriptCommand c;
   c.op = ScriptOp::fault;
@@ -327,6 +329,12 @@ ScriptCommand parseFault(const std::vector<std::string>& w) {
     c.flag = onOff(w[2], own);
     if (!c.flag && w.size() == 4) throw LineError(own);
     c.arguments = {w.size() == 4 ? w[3] : "The operation could not be completed."};
+  } else if (what == "activation-declined") {
+    const char* own = "fault activation-declined: expected BUNDLE_ID on|off";
+    expectCount(w, 4, own);
+    c.fault = ScriptFault::activationDeclined;
+    c.name = w[2];
+    c.flag = onOff(w[3], own);
   } else {
     throw LineError(usage);
   }

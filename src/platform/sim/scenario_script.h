@@ -60,6 +60,9 @@
 //   fault public-capture-fails on|off
 //   fault close-on-capture BUNDLE_ID "TITLE"       the window closes at the next capture call
 //   fault login-items-fail on ["DESCRIPTION"] | off
+//   fault login-item-needs-approval on|off   the user switched the login item off in System
+//                                Settings: registering it fails until they approve it
+//   fault activation-declined BUNDLE_ID on|off   requests to activate it are declined
 //
 //   macos RULE on|off            a rule of macOS the session follows (sim_mac_rules.h), by
 //                                its name in the session file's "macOS" object
@@ -147,9 +150,11 @@ enum class ScriptFault {
   windowListUnavailable,
   privateCaptureFails,  // `flag` for every option, else `options` (empty: none fails)
   publicCaptureFails,
-  frameworkEntryMissing,  // `name` the entry, `flag`
-  closeOnCapture,         // `name`, `title`
-  loginItemsFail,         // `flag`, the description in `arguments[0]`
+  frameworkEntryMissing,   // `name` the entry, `flag`
+  closeOnCapture,          // `name`, `title`
+  loginItemsFail,          // `flag`, the description in `arguments[0]`
+  loginItemNeedsApproval,  // `flag`
+  activationDeclined,      // `name` the bundle identifier, `flag`
 };
 
 struct HostVerb {

@@ -294,7 +294,12 @@ AXError readAXError(const Field& f) {
 
 void readFaults(const Field& f, SimFaultSpec& faults) {
   f.expectObject({"noDock", "frameworkMissing", "missingFrameworkEntries", "windowListUnavailable",
-                  "privateCaptureFails", "publicCaptureFails", "readFailures", "windowKeys"});
+                  "privateCaptureFails", "publicCaptureFails", "readFailures", "windowKeys",
+                  "loginItemNeedsApproval", "activationDeclined"});
+  faults.loginItemNeedsApproval = f.boolean("loginItemNeedsApproval", false);
+  if (f.has("activationDeclined"))
+    for (const Field& app : f.member("activationDeclined").elements())
+      faults.activationDeclined.push_back(app.text());
   faults.noDock = f.boolean("noDock", false);
   faults.frameworkMissing = f.boolean("frameworkMissing", false);
   if (f.has("missingFrameworkEntries")) {
@@ -440,6 +445,12 @@ void checkReferences(const Field& root, const SimSessionConfig& config) {
       field.member("window").fail("no window \"" + shown(*r.windowTitle) + "\" of " +
                                   shown(r.bundleId));
   }
+  for (std::size_t i = 0; i < faults.activationDeclined.size(); ++i)
+    if (!ids.count(faults.activationDeclined[i]))
+      root.member("faults")
+          .member("activationDeclined")
+          .element(i)
+          .fail("no application " + shown(faults.activationDeclined[i]) + " in applications");
   for (const SimBusySpec& busy : config.busy)
     if (!ids.count(busy.bundleId) && busy.bundleId != "com.apple.dock")
       root.member("timing")
@@ -487,7 +498,8 @@ SimSessionConfig readSession(const Json& document) {
     const Field m = root.member("macOS");
     m.expectObject({"raiseOneWindow", "activateAllWindowsOnlyWithOption", "minimizeNeedsButton",
                     "windowNamesNeedScreenRecording", "offscreenWindowsLackOnscreenKey",
-                    "dockActsOnRelease", "dockClickReopensWindow"});
+                    "dockActsOnRelease", "dockClickReopensWindow", "screenRecordingNeedsRelaunch",
+                    "notificationsHeldWhileInactive"});
     SimMacBehaviour& b = config.macOS;
     b.raiseOneWindow = m.boolean("raiseOneWindow", b.raiseOneWindow);
     b.activateAllWindowsOnlyWithOption =
@@ -499,6 +511,10 @@ SimSessionConfig readSession(const Json& document) {
         m.boolean("offscreenWindowsLackOnscreenKey", b.offscreenWindowsLackOnscreenKey);
     b.dockActsOnRelease = m.boolean("dockActsOnRelease", b.dockActsOnRelease);
     b.dockClickReopensWindow = m.boolean("dockClickReopensWindow", b.dockClickReopensWindow);
+    b.screenRecordingNeedsRelaunch =
+        m.boolean("screenRecordingNeedsRelaunch", b.screenRecordingNeedsRelaunch);
+    b.notificationsHeldWhileInactive =
+        m.boolean("notificationsHeldWhileInactive", b.notificationsHeldWhileInactive);
   }
   if (root.has("timing")) readTiming(root.member("timing"), config);
   checkReferences(root, config);

@@ -5,6 +5,7 @@
 // bundle identifier "com.brellow.app", and no images), and every activation is recorded with
 // its option.
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -24,8 +25,19 @@ class SimCurrentApplication final : public CurrentApplication {
       : info_{{shortVersionKey, "1.0.0"}, {bundleIdentifierKey, "com.brellow.app"}} {}
 
   void activate(bool ignoringOtherApps) override {
+    std::function<void()> handler;
+    {
+      std::lock_guard lock(mutex_);
+      activations_.push_back(ignoringOtherApps);
+      handler = activationHandler_;
+    }
+    if (handler) handler();
+  }
+  // Called after each activation, without the lock (the desktop tells the session and the
+  // distributed notification center). Set once, before use.
+  void setActivationHandler(std::function<void()> handler) {
     std::lock_guard lock(mutex_);
-    activations_.push_back(ignoringOtherApps);
+    activationHandler_ = std::move(handler);
   }
   std::optional<std::string> infoDictionaryString(const std::string& key) const override {
     std::lock_guard lock(mutex_);
@@ -69,6 +81,7 @@ class SimCurrentApplication final : public CurrentApplication {
   std::map<std::string, std::string> info_;
   std::map<std::string, ImageRef> images_;  // none at first
   std::vector<bool> activations_;
+  std::function<void()> activationHandler_;
 };
 
 }  // namespace brellow

@@ -38,6 +38,16 @@ struct SimDesktop {
   explicit SimDesktop(Dispatch& dispatch, const SimSessionConfig& config = SimSessionConfig{})
       : dispatch(dispatch), session(config) {
     session.attachDispatch(dispatch);  // the session's clock, costs and lags
+    loginItems.setNeedsApproval(config.faults.loginItemNeedsApproval);
+    // This application's activation decides whether its distributed notifications are held.
+    distributed.setSuspensionProbe([this] { return session.notificationsSuspended(); });
+    currentApplication.setActivationHandler([this] {
+      const auto self =
+          currentApplication.infoDictionaryString(SimCurrentApplication::bundleIdentifierKey);
+      if (self && session.activationDeclined(*self)) return;
+      session.selfActivated();
+      distributed.applicationBecameActive();
+    });
   }
   SimDesktop(const SimDesktop&) = delete;
   SimDesktop& operator=(const SimDesktop&) = delete;

@@ -8,7 +8,8 @@
 
 namespace brellow {
 
-// The session's login items: remembers the registration and can be told to fail.
+// The session's login items: remembers the registration and can be told to fail, or to need
+// the user's approval.
 class SimLoginItems final : public LoginItemService {
  public:
   std::optional<std::string> registerMainApp() override { return change(true); }
@@ -17,6 +18,12 @@ class SimLoginItems final : public LoginItemService {
   void setFailure(std::optional<std::string> description) {
     std::lock_guard lock(mutex_);
     failure_ = std::move(description);
+  }
+  // The user switched the item off in System Settings: registering fails with
+  // kLoginItemNeedsApproval (unregistering still works) until they approve it.
+  void setNeedsApproval(bool needs) {
+    std::lock_guard lock(mutex_);
+    needsApproval_ = needs;
   }
   bool isRegistered() const {
     std::lock_guard lock(mutex_);
@@ -32,11 +39,13 @@ class SimLoginItems final : public LoginItemService {
     std::lock_guard lock(mutex_);
     ++calls_;
     if (failure_) return failure_;
+    if (registered && needsApproval_) return std::string(kLoginItemNeedsApproval);
     registered_ = registered;
     return std::nullopt;
   }
   mutable std::mutex mutex_;
   std::optional<std::string> failure_;
+  bool needsApproval_ = false;
   bool registered_ = false;
   int calls_ = 0;
 };

@@ -12,7 +12,7 @@
 
 namespace brellow {
 
-inline constexpr std::array<std::pair<std::string_view, bool SimMacBehaviour::*>, 7> kSimMacRules =
+inline constexpr std::array<std::pair<std::string_view, bool SimMacBehaviour::*>, 9> kSimMacRules =
     {{
         {"raiseOneWindow", &SimMacBehaviour::raiseOneWindow},
         {"activateAllWindowsOnlyWithOption", &SimMacBehaviour::activateAllWindowsOnlyWithOption},
@@ -21,6 +21,8 @@ inline constexpr std::array<std::pair<std::string_view, bool SimMacBehaviour::*>
         {"offscreenWindowsLackOnscreenKey", &SimMacBehaviour::offscreenWindowsLackOnscreenKey},
         {"dockActsOnRelease", &SimMacBehaviour::dockActsOnRelease},
         {"dockClickReopensWindow", &SimMacBehaviour::dockClickReopensWindow},
+        {"screenRecordingNeedsRelaunch", &SimMacBehaviour::screenRecordingNeedsRelaunch},
+        {"notificationsHeldWhileInactive", &SimMacBehaviour::notificationsHeldWhileInactive},
     }};
 
 // The rule's switch, or nullptr for a name that is none.

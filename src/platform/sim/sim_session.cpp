@@ -31,6 +31,9 @@ SimSession::SimSession(const SimSessionConfig& config)
       dockExtras_(config.dockExtras),
       accessibilityTrusted_(config.accessibilityGranted),
       screenRecording_(config.screenRecordingGranted),
+      screenRecordingSetting_(config.screenRecordingGranted),
+      activationDeclined_(config.faults.activationDeclined.begin(),
+                          config.faults.activationDeclined.end()),
       macOS_(config.macOS),
       frameworkAvailable_(!config.faults.frameworkMissing),
       missingFrameworkEntries_(config.faults.missingFrameworkEntries.begin(),
@@ -299,6 +302,7 @@ SimMacBehaviour SimSession::macBehaviour() const {
 void SimSession::setMacBehaviour(const SimMacBehaviour& behaviour) {
   SessionLock lock(*this);
   macOS_ = behaviour;
+  if (!macOS_.screenRecordingNeedsRelaunch) screenRecording_ = screenRecordingSetting_;
 }
 
 void SimSession::frontmostLeaves(pid_t pid) {
@@ -471,6 +475,7 @@ bool SimSession::activateApplication(pid_t pid, std::uint32_t options) {
   SessionLock lock(*this);
   Process* p = liveProcess(pid);
   if (!p || bundleOf(*p).bundleId == kDockBundleId) return false;
+  if (activationDeclined_.count(bundleOf(*p).bundleId)) return false;  // nothing changes
   activateLater(pid, (options & kActivateAllWindows) != 0);
   return true;
 }

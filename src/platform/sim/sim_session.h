@@ -245,6 +245,25 @@ class SimSession {
   bool requestScreenRecording();  // counts the request; returns the grant
   int screenRecordingRequestCount() const;
 
+  // ---- This application and the system's services (sim_session_services.cpp).
+  // This application made itself the active one; it stays active until another application
+  // comes to the front.
+  void selfActivated();
+  bool selfActive() const;
+  // Its distributed notifications are held now (see notificationsHeldWhileInactive).
+  bool notificationsSuspended() const;
+  // The screen-recording switch in System Settings, which screenRecordingGranted() (what this
+  // application's checks and captures see) follows at once or, for a grant under
+  // screenRecordingNeedsRelaunch, at relaunchSelf().
+  bool screenRecordingSetting() const;
+  // This application quits and is opened again (the host builds it anew after this): it sees
+  // its permissions as System Settings holds them now and is no longer active.
+  void relaunchSelf();
+  // A request to activate this application is declined and changes nothing (the activation
+  // answers false). False for an application the session does not know.
+  bool setActivationDeclined(std::string_view bundleId, bool declined);
+  bool activationDeclined(std::string_view bundleId) const;
+
   // ---- Fault switches.
   // The Dock quits (absent from the applications, its elements dead) or comes back with a
   // new pid: with its items at once, or (`loaded` false) with none until finishDockLoading.
@@ -457,7 +476,11 @@ class SimSession {
   std::vector<std::string> openedURLs_;
   bool accessibilityTrusted_;
   int accessibilityPrompts_ = 0;
-  bool screenRecording_;
+  bool screenRecording_;         // what this application sees
+  bool screenRecordingSetting_;  // the switch in System Settings
+  bool selfActive_ = false;
+  pid_t frontmostWhenSelfActivated_ = 0;
+  std::set<std::string, std::less<>> activationDeclined_;
   SimMacBehaviour macOS_;
   int screenRecordingRequests_ = 0;
   bool frameworkAvailable_;

@@ -138,6 +138,12 @@ struct SimFaultSpec {
   bool publicCaptureFails = false;
   std::vector<SimAXFault> readFaults;
   std::vector<SimWindowKeyFault> windowKeyFaults;
+  // The user switched this application's login item off in System Settings → Login Items:
+  // registering it fails until they approve it there.
+  bool loginItemNeedsApproval = false;
+  // Applications whose activation by another application is declined (macOS 14's cooperative
+  // activation): the request answers false and nothing changes.
+  std::vector<std::string> activationDeclined;
 };
 
 // Rules of macOS the session follows; each can be switched off (in the session file's
@@ -162,6 +168,14 @@ struct SimMacBehaviour {
   // A Dock click on a running application without a window reopens one; with only minimized
   // windows it brings back the front-most of them. (Off: it only activates.)
   bool dockClickReopensWindow = true;
+  // A screen-recording grant made while this application runs is seen by its permission check
+  // and its captures only after it relaunches (System Settings offers "Quit & Reopen"); a
+  // revocation is seen at once. (Off: a grant is seen at once.)
+  bool screenRecordingNeedsRelaunch = true;
+  // This application's distributed notifications are held while it is not the active
+  // application and delivered once, coalesced, when it becomes active, unless the observer
+  // asked for immediate delivery. (Off: every notification is delivered at once.)
+  bool notificationsHeldWhileInactive = true;
   bool operator==(const SimMacBehaviour&) const = default;
 };
 

@@ -65,7 +65,9 @@ bool SimSession::screenRecordingGranted() const {
 }
 void SimSession::setScreenRecordingGranted(bool granted) {
   SessionLock lock(*this);
-  screenRecording_ = granted;
+  screenRecordingSetting_ = granted;
+  // A revocation is seen at once; a grant may wait for the relaunch.
+  if (!granted || !macOS_.screenRecordingNeedsRelaunch) screenRecording_ = granted;
 }
 bool SimSession::requestScreenRecording() {
   SessionLock lock(*this);
