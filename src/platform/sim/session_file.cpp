@@ -268,7 +268,8 @@ AXError readAXError(const Field& f) {
 
 void readFaults(const Field& f, SimFaultSpec& faults) {
   f.expectObject({"noDock", "frameworkMissing", "missingFrameworkEntries", "windowListUnavailable",
-                  "privateCaptureFails", "publicCaptureFails", "readFailures", "windowKeys"});
+                  "privateCaptureFails", "publicCaptureFails", "readFailures", "windowKeys",
+                  "quitAfterCalls"});
   faults.noDock = f.boolean("noDock", false);
   faults.frameworkMissing = f.boolean("frameworkMissing", false);
   if (f.has("missingFrameworkEntries")) {
@@ -350,6 +351,16 @@ void readFaults(const Field& f, SimFaultSpec& faults) {
       faults.windowKeyFaults.push_back(std::move(fault));
     }
   }
+  if (f.has("quitAfterCalls")) {
+    // {"BUNDLE_ID": N}: the application quits after N more accessibility calls to it.
+    const Field q = f.member("quitAfterCalls");
+    if (!q.json().is_object()) q.fail("expected an object of bundle identifiers and call counts");
+    for (const auto& [bundleId, v] : q.json().items()) {
+      const long long calls = q.member(bundleId).integer();
+      if (calls < 0 || calls > 1000000) q.member(bundleId).fail("expected a count from 0");
+      faults.quitAfterCalls.push_back({bundleId, static_cast<int>(calls)});
+    }
+  }
 }
 
 // Seconds of the session's clock, from 0 to a minute.
@@ -414,6 +425,12 @@ void checkReferences(const Field& root, const SimSessionConfig& config) {
       field.member("window").fail("no window \"" + shown(*r.windowTitle) + "\" of " +
                                   shown(r.bundleId));
   }
+  for (const SimQuitAfterCalls& q : faults.quitAfterCalls)
+    if (!ids.count(q.bundleId))
+      root.member("faults")
+          .member("quitAfterCalls")
+          .member(q.bundleId)
+          .fail("no application " + shown(q.bundleId) + " in applications");
   for (const SimBusySpec& busy : config.busy)
     if (!ids.count(busy.bundleId) && busy.bundleId != "com.apple.dock")
       root.member("timing")
@@ -434,9 +451,10 @@ void checkReferences(const Field& root, const SimSessionConfig& config) {
 SimSessionConfig readSession(const Json& document) {
   const Field root(document, "");
   if (!document.is_object()) throw FieldError("(top level)", "expected an object");
-  root.expectObject(
-      {"screens", "dock", "applications", "permissions", "faults", "macOS", "timing"});
+  root.expectObject({"screens", "dock", "applications", "permissions", "faults", "macOS", "timing",
+                     "selfProcess"});
   SimSessionConfig config;
+  config.selfProcess = root.boolean("selfProcess", config.selfProcess);
   if (root.has("screens")) {
     config.screens.clear();
     for (const Field& s : root.member("screens").elements())

@@ -3,7 +3,7 @@
 // This application on a simulated session: its information dictionary and its bundle's images
 // hold what the test or the host puts in them (at first the short version "1.0.0" and the
 // bundle identifier "com.brellow.app", and no images), and every activation is recorded with
-// its option.
+// its option. Given a session, an activation also makes its process frontmost there.
 
 #include <map>
 #include <mutex>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/current_application.h"
+#include "platform/sim/sim_session.h"
 
 namespace brellow {
 
@@ -20,12 +21,17 @@ class SimCurrentApplication final : public CurrentApplication {
   static constexpr const char* shortVersionKey = "CFBundleShortVersionString";
   static constexpr const char* bundleIdentifierKey = "CFBundleIdentifier";
 
-  SimCurrentApplication()
-      : info_{{shortVersionKey, "1.0.0"}, {bundleIdentifierKey, "com.brellow.app"}} {}
+  explicit SimCurrentApplication(SimSession* session = nullptr)
+      : info_{{shortVersionKey, "1.0.0"}, {bundleIdentifierKey, "com.brellow.app"}},
+        session_(session) {}
 
   void activate(bool ignoringOtherApps) override {
-    std::lock_guard lock(mutex_);
-    activations_.push_back(ignoringOtherApps);
+    {
+      std::lock_guard lock(mutex_);
+      activations_.push_back(ignoringOtherApps);
+    }
+    // Either option takes the front: the user asked for the window or the alert.
+    if (session_) session_->activateSelf();
   }
   std::optional<std::string> infoDictionaryString(const std::string& key) const override {
     std::lock_guard lock(mutex_);
@@ -69,6 +75,7 @@ class SimCurrentApplication final : public CurrentApplication {
   std::map<std::string, std::string> info_;
   std::map<std::string, ImageRef> images_;  // none at first
   std::vector<bool> activations_;
+  SimSession* const session_;
 };
 
 }  // namespace brellow

@@ -38,7 +38,22 @@ struct SimDesktop {
   explicit SimDesktop(Dispatch& dispatch, const SimSessionConfig& config = SimSessionConfig{})
       : dispatch(dispatch), session(config) {
     session.attachDispatch(dispatch);  // the session's clock, costs and lags
+    // This application's visible floating windows, as the window server lists them.
+    session.setOwnWindowsSource([this] {
+      const auto main = screens.mainScreen();
+      const double height = main ? main->frame.height() : 0;
+      std::vector<SimOwnWindow> own;
+      for (const auto& w : floatingWindows.windows()) {
+        if (!w.visible) continue;
+        own.push_back(
+            {w.id,
+             GlobalRect(w.frame.minX(), height - w.frame.maxY(), w.frame.width(), w.frame.height()),
+             w.level, w.alpha});
+      }
+      return own;
+    });
   }
+  ~SimDesktop() { session.setOwnWindowsSource(nullptr); }
   SimDesktop(const SimDesktop&) = delete;
   SimDesktop& operator=(const SimDesktop&) = delete;
 
@@ -86,7 +101,7 @@ struct SimDesktop {
   SimFloatingWindows floatingWindows{dispatch, &screens};
   SimEventMonitors eventMonitors;
   SimDialogs dialogs;
-  SimCurrentApplication currentApplication;
+  SimCurrentApplication currentApplication{&session};
   SimLoginItems loginItems;
   SimDistributedNotifications distributed{dispatch};
   SimStatusBar statusBar{session};

@@ -92,6 +92,9 @@ SimSession::SimSession(const SimSessionConfig& config)
     for (const auto& w : app.windows) addWindow(pid, w, false);
     if (app.frontmost) frontmost_ = pid;
   }
+  // This application, launched last (unless a test's session names it among the others).
+  if (config.selfProcess) addSelfProcess(freePid());
+  for (const auto& q : config.faults.quitAfterCalls) quitAfterCalls_[q.bundleId] = q.calls;
   if (frontmost_ == 0) {
     for (const auto& p : processes_)
       if (bundleOf(p).bundleId == kFinderBundleId) frontmost_ = p.pid;
