@@ -126,6 +126,63 @@ TEST_F(DockClickTest, BackgroundApplicationComesForwardWithItsWindowsUnminimized
   EXPECT_TRUE(windowOnScreen("com.apple.TextEdit", "Draft Letter.rtf"));
 }
 
+// This application's settings window (or an alert) took the front from Safari: Safari's windows
+// are still on screen, but a click on its icon brings it forward instead of hiding it.
+TEST_F(DockClickTest, TheApplicationInFrontBeforeThisOneActivatedIsActivatedNotHidden) {
+  p.desktop.currentApplication.activate(true);
+  driver.settle();
+  ASSERT_EQ(driver.frontmostBundleId(), "com.brellow.app");
+  driver.clickDockItem("com.apple.Safari");
+  driver.settle();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"com.apple.Safari activate"}));
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
+  EXPECT_FALSE(p.session.runningApplication("com.apple.Safari")->hidden);
+  EXPECT_TRUE(windowOnScreen("com.apple.Safari", "Apple"));
+  driver.advance(0.6);
+  driver.clickDockItem("com.apple.Safari");  // in front again: now it toggles
+  driver.settle();
+  EXPECT_EQ(clicks.back(), "com.apple.Safari toggle");
+  EXPECT_TRUE(p.session.runningApplication("com.apple.Safari")->hidden);
+}
+
+// The clicked application quits after a few of the calls that restore, hide or minimize its
+// windows: the other applications keep every window, nothing is thrown, and the next click on
+// its icon reaches the Dock, which launches it again.
+TEST(DockClickFaults, AnApplicationThatQuitsBetweenTwoCallsLosesNothingElsewhere) {
+  struct Case {
+    const char* bundleId;
+    const char* what;
+  } cases[] = {
+      {"com.apple.TextEdit", "restore from the background"},
+      {"com.apple.Safari", "hide the frontmost"},
+      {"com.apple.finder", "minimize the Finder's windows"},
+  };
+  for (const Case& c : cases) {
+    for (int calls : {0, 1, 2, 3, 5, 8}) {
+      SCOPED_TRACE(std::string(c.what) + ", quits after " + std::to_string(calls));
+      DockClickWorld w(testing::defaultSessionConfig());
+      if (std::string(c.bundleId) == kFinderBundleId)
+        w.p.session.activateApplication(w.p.session.runningApplication(c.bundleId)->pid, 0);
+      auto othersWindows = [&] {
+        std::vector<std::uint32_t> numbers;
+        for (const SimWindowState& window : w.p.session.windows())
+          if (window.bundleId != c.bundleId) numbers.push_back(window.number);
+        return numbers;
+      };
+      const auto before = othersWindows();
+      ASSERT_TRUE(w.p.session.setQuitAfterCalls(c.bundleId, calls));
+      EXPECT_NO_THROW(w.driver.clickDockItem(c.bundleId));
+      w.driver.settle();
+      w.driver.advance(1);
+      EXPECT_EQ(othersWindows(), before);
+      if (w.p.session.runningApplication(c.bundleId)) continue;
+      ASSERT_TRUE(w.driver.clickDockItem(c.bundleId));
+      EXPECT_EQ(w.driver.presses().back().fate, PressRecord::Fate::reachedSystem);
+      EXPECT_TRUE(w.p.session.runningApplication(c.bundleId)) << "launched by the Dock";
+    }
+  }
+}
+
 TEST_F(DockClickTest, FinderHasItsWindowsMinimizedThenRestored) {
   p.session.activateApplication(p.session.runningApplication("com.apple.finder")->pid, 0);
   driver.clickDockItem("com.apple.finder");
