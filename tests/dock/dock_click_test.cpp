@@ -158,6 +158,7 @@ TEST(DockClickFaults, AnApplicationThatQuitsBetweenTwoCallsLosesNothingElsewhere
       {"com.apple.finder", "minimize the Finder's windows"},
   };
   for (const Case& c : cases) {
+    int quits = 0;
     for (int calls : {0, 1, 2, 3, 5, 8}) {
       SCOPED_TRACE(std::string(c.what) + ", quits after " + std::to_string(calls));
       DockClickWorld w(testing::defaultSessionConfig());
@@ -176,10 +177,12 @@ TEST(DockClickFaults, AnApplicationThatQuitsBetweenTwoCallsLosesNothingElsewhere
       w.driver.advance(1);
       EXPECT_EQ(othersWindows(), before);
       if (w.p.session.runningApplication(c.bundleId)) continue;
+      ++quits;
       ASSERT_TRUE(w.driver.clickDockItem(c.bundleId));
       EXPECT_EQ(w.driver.presses().back().fate, PressRecord::Fate::reachedSystem);
       EXPECT_TRUE(w.p.session.runningApplication(c.bundleId)) << "launched by the Dock";
     }
+    EXPECT_GT(quits, 0) << c.what << ": the click made no call that quit it";
   }
 }
 
