@@ -264,7 +264,9 @@ TEST(PreviewBarFaults, AnApplicationThatQuitsBetweenTwoCallsLosesNothingAndClaim
       const bool refused =
           w.logged("⚠️ Window " + n + " not activated: its application has quit") == 1;
       EXPECT_NE(claimed, refused);
-      if (refused) EXPECT_FALSE(w.p.session.runningApplication("com.apple.TextEdit"));
+      if (refused) {
+        EXPECT_FALSE(w.p.session.runningApplication("com.apple.TextEdit"));
+      }
       quitDuringTheClick += refused;
     }
     w.driver.advance(1);

@@ -523,7 +523,9 @@ TEST(PreviewClickDecision, AWindowBehindThisApplicationsSettingsWindowIsBroughtF
     const WindowInfo apple = w.info("com.apple.Safari", "Apple");
     EXPECT_EQ(w.manager.clickThumbnail(apple), !settingsWindowUp);
     EXPECT_EQ(w.window(apple.windowId).minimized, !settingsWindowUp);
-    if (settingsWindowUp) EXPECT_EQ(w.frontmost(), "com.apple.Safari");
+    if (settingsWindowUp) {
+      EXPECT_EQ(w.frontmost(), "com.apple.Safari");
+    }
   }
 }
 

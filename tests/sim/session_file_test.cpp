@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "sessions/x.json: timing.axCallCost: expected seconds from 0 to 60"},
         Malformed{R"({"faults": {"quitAfterCalls": {"com.example.None": 2}}})",
                   "sessions/x.json: faults.quitAfterCalls.com.example.None: no application "
-                  "\"com.example.None\" in applications"},
+                  "com.example.None in applications"},
         Malformed{
             R"({"applications": [{"bundleId": "a"}], "faults": {"quitAfterCalls": {"a": -1}}})",
             "sessions/x.json: faults.quitAfterCalls.a: expected a count from 0"},
