@@ -146,8 +146,9 @@ TEST_F(DockClickTest, TheApplicationInFrontBeforeThisOneActivatedIsActivatedNotH
 }
 
 // The clicked application quits after a few of the calls that restore, hide or minimize its
-// windows: the other applications keep every window, nothing is thrown, and the next click on
-// its icon reaches the Dock, which launches it again.
+// windows: the other applications keep every window, nothing is thrown, and it is either opened
+// again at once (toggling found no windows) or the next click on its icon reaches the Dock,
+// which launches it.
 TEST(DockClickFaults, AnApplicationThatQuitsBetweenTwoCallsLosesNothingElsewhere) {
   struct Case {
     const char* bundleId;
@@ -171,13 +172,18 @@ TEST(DockClickFaults, AnApplicationThatQuitsBetweenTwoCallsLosesNothingElsewhere
         return numbers;
       };
       const auto before = othersWindows();
+      const pid_t pid = w.p.session.runningApplication(c.bundleId)->pid;
       ASSERT_TRUE(w.p.session.setQuitAfterCalls(c.bundleId, calls));
       EXPECT_NO_THROW(w.driver.clickDockItem(c.bundleId));
       w.driver.settle();
       w.driver.advance(1);
       EXPECT_EQ(othersWindows(), before);
-      if (w.p.session.runningApplication(c.bundleId)) continue;
+      // Quit before the windows were read, it has none: toggling opens it again, as the Dock
+      // would for an application that is not running.
+      const auto now = w.p.session.runningApplication(c.bundleId);
+      if (now && now->pid == pid) continue;
       ++quits;
+      if (now) continue;
       ASSERT_TRUE(w.driver.clickDockItem(c.bundleId));
       EXPECT_EQ(w.driver.presses().back().fate, PressRecord::Fate::reachedSystem);
       EXPECT_TRUE(w.p.session.runningApplication(c.bundleId)) << "launched by the Dock";
