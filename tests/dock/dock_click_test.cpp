@@ -129,18 +129,18 @@ TEST_F(DockClickTest, BackgroundApplicationComesForwardWithItsWindowsUnminimized
 // This application's settings window (or an alert) took the front from Safari: Safari's windows
 // are still on screen, but a click on its icon brings it forward instead of hiding it.
 TEST_F(DockClickTest, TheApplicationInFrontBeforeThisOneActivatedIsActivatedNotHidden) {
+  // Each step waits out the slowest session's lags before it looks.
   p.desktop.currentApplication.activate(true);
-  driver.settle();
+  driver.advance(0.5);
   ASSERT_EQ(driver.frontmostBundleId(), "com.brellow.app");
   driver.clickDockItem("com.apple.Safari");
-  driver.settle();
+  driver.advance(0.6);
   EXPECT_EQ(clicks, (std::vector<std::string>{"com.apple.Safari activate"}));
   EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
   EXPECT_FALSE(p.session.runningApplication("com.apple.Safari")->hidden);
   EXPECT_TRUE(windowOnScreen("com.apple.Safari", "Apple"));
-  driver.advance(0.6);
   driver.clickDockItem("com.apple.Safari");  // in front again: now it toggles
-  driver.settle();
+  driver.advance(0.6);
   EXPECT_EQ(clicks.back(), "com.apple.Safari toggle");
   EXPECT_TRUE(p.session.runningApplication("com.apple.Safari")->hidden);
 }
@@ -165,6 +165,7 @@ TEST(DockClickFaults, AnApplicationThatQuitsBetweenTwoCallsLosesNothingElsewhere
       DockClickWorld w(testing::defaultSessionConfig());
       if (std::string(c.bundleId) == kFinderBundleId)
         w.p.session.activateApplication(w.p.session.runningApplication(c.bundleId)->pid, 0);
+      w.driver.advance(0.5);
       auto othersWindows = [&] {
         std::vector<std::uint32_t> numbers;
         for (const SimWindowState& window : w.p.session.windows())
