@@ -220,17 +220,17 @@ void PreviewStateManager::exitThumbnail() {
 
 bool PreviewStateManager::leadsTheNormalWindows(pid_t pid) {
   // This application also takes the front with its settings window or an alert, which then
-  // lie over every other window: the application is in front only when its window comes first
-  // among the ordinary windows on screen. Without a list, the earlier answer stands.
+  // lies over every other window: no other application is in front while its window comes
+  // first among the ordinary windows on screen. Without a list, nothing is known to lie over.
   const CFDictionaryList list = state_->deps.windowServer.copyWindowInfo(
       kCGWindowListOptionOnScreenOnly | kCGWindowListExcludeDesktopElements, 0);
-  if (!list) return true;
+  if (!list) return false;
   for (const CFDictionary& entry : *list) {
     const WindowListRow row = readWindowListRow(entry);
     if (row.layer != 0 || !row.isOnscreen || row.alpha == 0.0) continue;
     return row.ownerPID == pid;
   }
-  return true;
+  return false;
 }
 
 bool PreviewStateManager::windowIsInFront(const WindowInfo& window) {
@@ -242,7 +242,7 @@ bool PreviewStateManager::windowIsInFront(const WindowInfo& window) {
   // The Dock and this application take the front while the user works the bar.
   bool inFront = frontId == s.currentAppBundleId || frontId == kDockBundleId;
   if (!inFront && frontId && frontId == deps.application.infoDictionaryString(kBundleIdentifierKey))
-    inFront = leadsTheNormalWindows(window.ownerPID);
+    inFront = !leadsTheNormalWindows(front->processIdentifier());
   if (!inFront) {
     deps.log.log("📱 App not front (Current: " + describe(frontId) + "). Action: Activate.");
     return false;

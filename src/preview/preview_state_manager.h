@@ -112,7 +112,7 @@ class PreviewStateManager {
   void peekWindow(std::uint32_t windowId);
   // Whether the click on the window means "put it away" (before the hidden-application rule).
   bool windowIsInFront(const WindowInfo& window);
-  // Whether `pid` owns the front-most ordinary window on screen.
+  // Whether `pid` owns the front-most ordinary window on screen (false when unknown).
   bool leadsTheNormalWindows(pid_t pid);
   // False when the window's application quit before the window could be put in place.
   bool activateWindow(const WindowInfo& window);
