@@ -255,9 +255,13 @@ TEST(PreviewBarFaults, AnApplicationThatQuitsBetweenTwoCallsLosesNothingAndClaim
         return numbers;
       };
       const auto before = othersWindows();
-      if (duringTheShow) ASSERT_TRUE(w.p.session.setQuitAfterCalls("com.apple.TextEdit", calls));
+      if (duringTheShow) {
+        ASSERT_TRUE(w.p.session.setQuitAfterCalls("com.apple.TextEdit", calls));
+      }
       EXPECT_NO_THROW(w.hover("com.apple.TextEdit"));
-      if (!duringTheShow) ASSERT_TRUE(w.p.session.setQuitAfterCalls("com.apple.TextEdit", calls));
+      if (!duringTheShow) {
+        ASSERT_TRUE(w.p.session.setQuitAfterCalls("com.apple.TextEdit", calls));
+      }
       const auto cards = w.cards();
       if (!cards.empty()) {
         EXPECT_NO_THROW(w.controller.viewModel()->clickWindow(w.card(cards[0])));
