@@ -5,6 +5,7 @@
 #include "diagnostics/debug_logger.h"
 #include "dock/sky_light.h"
 #include "platform/bundle_ids.h"
+#include "windows/window_list_row.h"
 #include "windows/window_thumbnail_service.h"
 
 namespace brellow {
@@ -217,6 +218,21 @@ void PreviewStateManager::exitThumbnail() {
 
 // ---- Clicks.
 
+bool PreviewStateManager::leadsTheNormalWindows(pid_t pid) {
+  // This application also takes the front with its settings window or an alert, which then
+  // lies over every other window: no other application is in front while its window comes
+  // first among the ordinary windows on screen. Without a list, nothing is known to lie over.
+  const CFDictionaryList list = state_->deps.windowServer.copyWindowInfo(
+      kCGWindowListOptionOnScreenOnly | kCGWindowListExcludeDesktopElements, 0);
+  if (!list) return false;
+  for (const CFDictionary& entry : *list) {
+    const WindowListRow row = readWindowListRow(entry);
+    if (row.layer != 0 || !row.isOnscreen || row.alpha == 0.0) continue;
+    return row.ownerPID == pid;
+  }
+  return false;
+}
+
 bool PreviewStateManager::windowIsInFront(const WindowInfo& window) {
   State& s = *state_;
   Dependencies& deps = s.deps;
@@ -224,8 +240,9 @@ bool PreviewStateManager::windowIsInFront(const WindowInfo& window) {
   const RunningApplicationRef front = deps.workspace.frontmostApplication();
   const std::optional<std::string> frontId = front ? front->bundleIdentifier() : std::nullopt;
   // The Dock and this application take the front while the user works the bar.
-  const bool inFront = frontId == s.currentAppBundleId || frontId == kDockBundleId ||
-                       frontId == deps.application.infoDictionaryString(kBundleIdentifierKey);
+  bool inFront = frontId == s.currentAppBundleId || frontId == kDockBundleId;
+  if (!inFront && frontId && frontId == deps.application.infoDictionaryString(kBundleIdentifierKey))
+    inFront = !leadsTheNormalWindows(front->processIdentifier());
   if (!inFront) {
     deps.log.log("📱 App not front (Current: " + describe(frontId) + "). Action: Activate.");
     return false;
@@ -271,18 +288,18 @@ bool PreviewStateManager::clickThumbnail(const WindowInfo& window) {
   }
 
   if (minimize) {
-    minimizeWindow(window);
+    const bool minimized = minimizeWindow(window);
     WindowIdSet active = s.activeWindowIds;
     active.erase(windowId);
     setActiveWindowIds(std::move(active));
     s.lastActivatedWindowId.reset();
     s.lastFocusedWindowId.reset();
-    deps.log.log("📉 Minimized window " + std::to_string(windowId));
+    if (minimized) deps.log.log("📉 Minimized window " + std::to_string(windowId));
   } else {
     s.lastActivatedWindowId = windowId;
-    activateWindow(window);
+    const bool activated = activateWindow(window);
     setActiveWindowIds({windowId});
-    deps.log.log("📈 Activated window " + std::to_string(windowId));
+    if (activated) deps.log.log("📈 Activated window " + std::to_string(windowId));
     if (s.delegate) s.delegate->performSeamlessExit(*this);
   }
   if (s.currentAppBundleId) {
@@ -293,7 +310,7 @@ bool PreviewStateManager::clickThumbnail(const WindowInfo& window) {
   return minimize;
 }
 
-void PreviewStateManager::activateWindow(const WindowInfo& window) {
+bool PreviewStateManager::activateWindow(const WindowInfo& window) {
   Dependencies& deps = state_->deps;
   Accessibility& ax = deps.accessibility;
   const std::uint32_t windowId = window.windowId;
@@ -316,14 +333,21 @@ void PreviewStateManager::activateWindow(const WindowInfo& window) {
   ax.performAction(window.axElement, kAXRaiseAction);
   ax.setAttributeValue(window.axElement, kAXMain, true);
   if (app) activated = app->activate(kActivateIgnoringOtherApps) || activated;
+  // An application that quit half-way leaves nothing activated: the log says so.
+  if (!deps.workspace.runningApplication(window.ownerPID)) {
+    deps.log.log("⚠️ Window " + std::to_string(windowId) +
+                 " not activated: its application has quit");
+    return false;
+  }
   // The window server's front-process call above still brings the application forward.
   if (app && !activated)
     deps.log.log("⚠️ Activation of " + app->bundleIdentifier().value_or(app->localizedName()) +
                  " was declined");
   deps.log.log("✅ Activated window " + std::to_string(windowId) + " using axElement");
+  return true;
 }
 
-void PreviewStateManager::minimizeWindow(const WindowInfo& window) {
+bool PreviewStateManager::minimizeWindow(const WindowInfo& window) {
   State& s = *state_;
   Dependencies& deps = s.deps;
   const std::uint32_t windowId = window.windowId;
@@ -337,10 +361,16 @@ void PreviewStateManager::minimizeWindow(const WindowInfo& window) {
     // Minimizing an application's only window leaves it frontmost with nothing to show.
     app->hide();
     deps.log.log("✅ Hidden app (Single Window Mode) for window " + std::to_string(windowId));
-    return;
+    return true;
   }
   deps.accessibility.setAttributeValue(window.axElement, kAXMinimized, true);
+  if (!deps.workspace.runningApplication(window.ownerPID)) {
+    deps.log.log("⚠️ Window " + std::to_string(windowId) +
+                 " not minimized: its application has quit");
+    return false;
+  }
   deps.log.log("✅ Minimized window " + std::to_string(windowId) + " using axElement");
+  return true;
 }
 
 }  // namespace brellow

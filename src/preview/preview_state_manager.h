@@ -112,8 +112,11 @@ class PreviewStateManager {
   void peekWindow(std::uint32_t windowId);
   // Whether the click on the window means "put it away" (before the hidden-application rule).
   bool windowIsInFront(const WindowInfo& window);
-  void activateWindow(const WindowInfo& window);
-  void minimizeWindow(const WindowInfo& window);
+  // Whether `pid` owns the front-most ordinary window on screen (false when unknown).
+  bool leadsTheNormalWindows(pid_t pid);
+  // False when the window's application quit before the window could be put in place.
+  bool activateWindow(const WindowInfo& window);
+  bool minimizeWindow(const WindowInfo& window);
 
   // Deferred work holds this weakly; it lives exactly as long as the manager.
   std::shared_ptr<State> state_;

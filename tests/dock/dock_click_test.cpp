@@ -135,6 +135,73 @@ TEST_F(DockClickTest, BackgroundApplicationComesForwardWithItsWindowsUnminimized
   EXPECT_TRUE(windowOnScreen("com.apple.TextEdit", "Draft Letter.rtf"));
 }
 
+// This application's settings window (or an alert) took the front from Safari: Safari's windows
+// are still on screen, but a click on its icon brings it forward instead of hiding it.
+TEST_F(DockClickTest, TheApplicationInFrontBeforeThisOneActivatedIsActivatedNotHidden) {
+  // Each step waits out the slowest session's lags before it looks.
+  p.desktop.currentApplication.activate(true);
+  driver.advance(0.5);
+  ASSERT_EQ(driver.frontmostBundleId(), "com.brellow.app");
+  driver.clickDockItem("com.apple.Safari");
+  driver.advance(0.6);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"com.apple.Safari activate"}));
+  EXPECT_EQ(driver.frontmostBundleId(), "com.apple.Safari");
+  EXPECT_FALSE(p.session.runningApplication("com.apple.Safari")->hidden);
+  EXPECT_TRUE(windowOnScreen("com.apple.Safari", "Apple"));
+  driver.clickDockItem("com.apple.Safari");  // in front again: now it toggles
+  driver.advance(0.6);
+  EXPECT_EQ(clicks.back(), "com.apple.Safari toggle");
+  EXPECT_TRUE(p.session.runningApplication("com.apple.Safari")->hidden);
+}
+
+// The clicked application quits after a few of the calls that restore, hide or minimize its
+// windows: the other applications keep every window, nothing is thrown, and it is either opened
+// again at once (toggling found no windows) or the next click on its icon reaches the Dock,
+// which launches it.
+TEST(DockClickFaults, AnApplicationThatQuitsBetweenTwoCallsLosesNothingElsewhere) {
+  struct Case {
+    const char* bundleId;
+    const char* what;
+  } cases[] = {
+      {"com.apple.TextEdit", "restore from the background"},
+      {"com.apple.Safari", "hide the frontmost"},
+      {"com.apple.finder", "minimize the Finder's windows"},
+  };
+  for (const Case& c : cases) {
+    int quits = 0;
+    for (int calls : {0, 1, 2, 3, 5, 8}) {
+      SCOPED_TRACE(std::string(c.what) + ", quits after " + std::to_string(calls));
+      DockClickWorld w(testing::defaultSessionConfig());
+      if (std::string(c.bundleId) == kFinderBundleId)
+        w.p.session.activateApplication(w.p.session.runningApplication(c.bundleId)->pid, 0);
+      w.driver.advance(0.5);
+      auto othersWindows = [&] {
+        std::vector<std::uint32_t> numbers;
+        for (const SimWindowState& window : w.p.session.windows())
+          if (window.bundleId != c.bundleId) numbers.push_back(window.number);
+        return numbers;
+      };
+      const auto before = othersWindows();
+      const pid_t pid = w.p.session.runningApplication(c.bundleId)->pid;
+      ASSERT_TRUE(w.p.session.setQuitAfterCalls(c.bundleId, calls));
+      EXPECT_NO_THROW(w.driver.clickDockItem(c.bundleId));
+      w.driver.settle();
+      w.driver.advance(1);
+      EXPECT_EQ(othersWindows(), before);
+      // Quit before the windows were read, it has none: toggling opens it again, as the Dock
+      // would for an application that is not running.
+      const auto now = w.p.session.runningApplication(c.bundleId);
+      if (now && now->pid == pid) continue;
+      ++quits;
+      if (now) continue;
+      ASSERT_TRUE(w.driver.clickDockItem(c.bundleId));
+      EXPECT_EQ(w.driver.presses().back().fate, PressRecord::Fate::reachedSystem);
+      EXPECT_TRUE(w.p.session.runningApplication(c.bundleId)) << "launched by the Dock";
+    }
+    EXPECT_GT(quits, 0) << c.what << ": the click made no call that quit it";
+  }
+}
+
 TEST_F(DockClickTest, FinderHasItsWindowsMinimizedThenRestored) {
   p.session.activateApplication(p.session.runningApplication("com.apple.finder")->pid, 0);
   driver.clickDockItem("com.apple.finder");

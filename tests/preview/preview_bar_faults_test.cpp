@@ -239,6 +239,49 @@ TEST(PreviewBarFaults, AnApplicationThatQuitsUnderItsBarLeavesNothingStaleBehind
   }
 }
 
+// An application that quits between two accessibility calls, wherever the calls of a show and
+// a card click happen to be: nothing is thrown, the other applications' windows are untouched,
+// and a window whose application quit is not logged as activated.
+TEST(PreviewBarFaults, AnApplicationThatQuitsBetweenTwoCallsLosesNothingAndClaimsNothing) {
+  int quitDuringTheClick = 0;
+  for (const bool duringTheShow : {true, false}) {
+    for (int calls : {0, 1, 2, 3, 5, 8, 13, 21}) {
+      SCOPED_TRACE((duringTheShow ? "show, " : "click, ") + std::to_string(calls));
+      DefaultWorld w;
+      auto othersWindows = [&w] {
+        std::vector<std::uint32_t> numbers;
+        for (const SimWindowState& window : w.p.session.windows())
+          if (window.bundleId != "com.apple.TextEdit") numbers.push_back(window.number);
+        return numbers;
+      };
+      const auto before = othersWindows();
+      if (duringTheShow) {
+        ASSERT_TRUE(w.p.session.setQuitAfterCalls("com.apple.TextEdit", calls));
+      }
+      EXPECT_NO_THROW(w.hover("com.apple.TextEdit"));
+      if (!duringTheShow) {
+        ASSERT_TRUE(w.p.session.setQuitAfterCalls("com.apple.TextEdit", calls));
+      }
+      const auto cards = w.cards();
+      if (!cards.empty()) {
+        EXPECT_NO_THROW(w.controller.viewModel()->clickWindow(w.card(cards[0])));
+        const std::string n = std::to_string(cards[0]);
+        const bool claimed = w.logged("📈 Activated window " + n) == 1;
+        const bool refused =
+            w.logged("⚠️ Window " + n + " not activated: its application has quit") == 1;
+        EXPECT_NE(claimed, refused);
+        if (refused) {
+          EXPECT_FALSE(w.p.session.runningApplication("com.apple.TextEdit"));
+        }
+        quitDuringTheClick += refused;
+      }
+      w.driver.advance(1);
+      EXPECT_EQ(othersWindows(), before);
+    }
+  }
+  EXPECT_GT(quitDuringTheClick, 0) << "no count made it quit during a click";
+}
+
 // ---- The Dock restarting while the bar is open.
 
 TEST(PreviewBarFaults, TheDockRestartingUnderTheBarChangesNothingTheUserCanSee) {

@@ -507,6 +507,28 @@ TEST_F(PreviewStateManagerTest, MinimizingTheOnlyWindowHidesTheApplicationButNot
   }
 }
 
+// This application's settings window came up over Safari and took the front: Safari's front
+// window lies behind it, so a click on its card brings it forward instead of minimizing it.
+// With only the bar up (at its own level), the same click minimizes it as before.
+TEST(PreviewClickDecision, AWindowBehindThisApplicationsSettingsWindowIsBroughtForward) {
+  for (const bool settingsWindowUp : {true, false}) {
+    SCOPED_TRACE(settingsWindowUp ? "settings window up" : "only the bar");
+    PreviewWorld w;
+    w.manager.showPreview("com.apple.Safari", {400, 870});
+    auto settings = w.p.desktop.floatingWindows.createWindow(ScreenRect(300, 200, 700, 500));
+    settings->setLevel(settingsWindowUp ? kNormalWindowLevel : kPopUpMenuWindowLevel);
+    settings->orderFront();
+    w.p.desktop.currentApplication.activate(true);
+    ASSERT_EQ(w.frontmost(), "com.brellow.app");
+    const WindowInfo apple = w.info("com.apple.Safari", "Apple");
+    EXPECT_EQ(w.manager.clickThumbnail(apple), !settingsWindowUp);
+    EXPECT_EQ(w.window(apple.windowId).minimized, !settingsWindowUp);
+    if (settingsWindowUp) {
+      EXPECT_EQ(w.frontmost(), "com.apple.Safari");
+    }
+  }
+}
+
 TEST(PreviewClickDecision, AMinimizeWithoutACurrentApplicationCountsTheWindowsOwnOnes) {
   // The bar has been hidden (it is fading out) when its front window's card is clicked, with
   // this application in front: Safari has three windows, so only the one is minimized.

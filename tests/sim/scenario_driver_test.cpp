@@ -395,6 +395,33 @@ TEST_F(DriverTest, FaultVerbsThrowTheSessionsSwitches) {
             std::string::npos);
 }
 
+TEST_F(DriverTest, AnApplicationQuitsAfterTheCallsTheScriptAllows) {
+  auto script = parseScenarioScript(R"(fault quit-after-calls com.apple.Music 1
+fault quit-after-calls com.apple.TextEdit 0
+expect quit com.apple.TextEdit
+expect own-windows 0
+)",
+                                    "quit.txt");
+  ASSERT_TRUE(script.commands) << script.error;
+  CapturedOutput out;
+  EXPECT_EQ(driver.run(*script.commands, out), 2);
+  EXPECT_NE(out.text().find("FAILED: quit.txt:1: com.apple.Music is not running"),
+            std::string::npos)
+      << out.text();
+  EXPECT_NE(out.text().find("FAILED: quit.txt:3: com.apple.TextEdit is still running"),
+            std::string::npos);
+
+  desktop.session.setAccessibilityTrusted(true);
+  const pid_t textEdit = desktop.session.runningApplication("com.apple.TextEdit")->pid;
+  desktop.accessibility.copyAttributeValue(desktop.accessibility.createApplication(textEdit),
+                                           kAXWindows);
+  auto bar = desktop.floatingWindows.createWindow(ScreenRect(10, 10, 200, 100));
+  bar->orderFront();
+  auto after = parseScenarioScript("expect quit com.apple.TextEdit\nexpect own-windows 1\n", "a");
+  CapturedOutput second;
+  EXPECT_EQ(driver.run(*after.commands, second), 0) << second.text();
+}
+
 // The attributes a fault may name are ones the session answers: each is read without
 // "attributeUnsupported" from some element of the default session.
 TEST_F(DriverTest, EveryAttributeAFaultMayNameIsAnswered) {

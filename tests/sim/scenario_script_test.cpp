@@ -138,7 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect swallowed 1e300", "tour.txt:1: expect swallowed: expected a count"},
         BadLine{"expect nothing",
                 "tour.txt:1: expect: expected frontmost|hidden|visible BUNDLE_ID, minimized|main "
-                "BUNDLE_ID \"TITLE\", z-order \"TITLE\"... or swallowed N"},
+                "BUNDLE_ID \"TITLE\", z-order \"TITLE\"..., swallowed N, quit BUNDLE_ID or "
+                "own-windows N"},
+        BadLine{"expect quit", "tour.txt:1: expect quit: expected BUNDLE_ID"},
+        BadLine{"expect own-windows -1", "tour.txt:1: expect own-windows: expected a count"},
+        BadLine{"fault quit-after-calls com.a",
+                "tour.txt:1: fault quit-after-calls: expected "
+                "BUNDLE_ID N|off"},
+        BadLine{"fault quit-after-calls com.a 1.5",
+                "tour.txt:1: fault quit-after-calls: "
+                "expected BUNDLE_ID N|off"},
         BadLine{"print everything", "tour.txt:1: print: expected state"},
         BadLine{"permission camera granted",
                 "tour.txt:1: permission: expected accessibility|screen-recording granted|denied"},
@@ -214,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "framework-missing, "
                 "window-list-unavailable, private-capture-fails, public-capture-fails, "
                 "framework-entry-missing, close-on-capture, login-items-fail, "
-                "login-item-needs-approval or activation-declined"},
+                "login-item-needs-approval, activation-declined or quit-after-calls"},
         BadLine{"fault activation-declined com.a",
                 "tour.txt:1: fault activation-declined: expected BUNDLE_ID on|off"},
         BadLine{"fault activation-declined com.a yes",

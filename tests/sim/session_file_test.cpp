@@ -74,6 +74,19 @@ TEST(SessionFile, OptionalFieldsTakeTheirDefaults) {
   EXPECT_EQ(loaded.config->dockItems.front().kind, SimDockItemKind::downloads);
 }
 
+TEST(SessionFile, ThisApplicationAndTheQuittingFaultAreRead) {
+  auto loaded = parseSessionJson(
+      R"({"applications": [{"bundleId": "com.example.a"}], "selfProcess": false,
+          "faults": {"quitAfterCalls": {"com.example.a": 3}}})",
+      "s.json");
+  ASSERT_TRUE(loaded.config) << loaded.error;
+  EXPECT_FALSE(loaded.config->selfProcess);
+  ASSERT_EQ(loaded.config->faults.quitAfterCalls.size(), 1u);
+  EXPECT_EQ(loaded.config->faults.quitAfterCalls[0].bundleId, "com.example.a");
+  EXPECT_EQ(loaded.config->faults.quitAfterCalls[0].calls, 3);
+  EXPECT_TRUE(parseSessionJson("{}", "s.json").config->selfProcess);
+}
+
 TEST(SessionFile, TheDocksExtrasAndItsRulesAreRead) {
   auto loaded = parseSessionJson(
       R"({"dock": {"trash": false, "recents": true, "minimizedTiles": true, "refillSeconds": 2.5},
@@ -226,6 +239,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "com.example.None in applications"},
         Malformed{R"({"timing": {"axCallCost": -0.001}})",
                   "sessions/x.json: timing.axCallCost: expected seconds from 0 to 60"},
+        Malformed{R"({"faults": {"quitAfterCalls": {"com.example.None": 2}}})",
+                  "sessions/x.json: faults.quitAfterCalls.com.example.None: no application "
+                  "com.example.None in applications"},
+        Malformed{
+            R"({"applications": [{"bundleId": "a"}], "faults": {"quitAfterCalls": {"a": -1}}})",
+            "sessions/x.json: faults.quitAfterCalls.a: expected a count from 0"},
+        Malformed{R"({"selfProcess": "yes"})",
+                  "sessions/x.json: selfProcess: expected true or false"},
         Malformed{R"({"timing": {"busy": {"com.example.None": 5}}})",
                   "sessions/x.json: timing.busy.com.example.None: no application "
                   "com.example.None in applications"}));

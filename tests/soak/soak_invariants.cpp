@@ -76,6 +76,7 @@ std::optional<std::string> SoakInvariants::checkBar() {
   for (const WindowInfo& card : cards) {
     const std::string name = "card " + std::to_string(card.windowId);
     if (!seen.insert(card.windowId).second) return name + " is in the bar twice";
+    if (card.ownerPID == world_.session.selfPid()) return name + " shows this application's window";
     if (!ledger_.count(card.windowId) && !closedUnderBar_.count(card.windowId)) {
       return name + " shows a window that does not exist";
     }

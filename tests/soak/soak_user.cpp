@@ -40,8 +40,10 @@ std::size_t SoakUser::below(std::size_t n) {
 
 std::vector<pid_t> SoakUser::userApplications() const {
   std::vector<pid_t> pids;
+  // Not this application: an accessory one, out of the user's reach but for its own windows.
+  const auto self = world_.session.selfPid();
   for (const SimApplicationState& a : world_.session.runningApplications()) {
-    if (a.bundleId != kDockBundleId) pids.push_back(a.pid);
+    if (a.bundleId != kDockBundleId && a.pid != self) pids.push_back(a.pid);
   }
   return pids;
 }

@@ -277,6 +277,26 @@ std::optional<std::string> ScenarioDriver::check(const ScriptCommand& c) const {
       if (!app) return c.name + " is not running";
       if (app->hidden) return c.name + " is hidden";
       return std::nullopt;
+    case ScriptOp::expectQuit: {
+      const auto installed = desktop_.session.installedApplications();
+      if (std::none_of(installed.begin(), installed.end(),
+                       [&](const SimApplicationState& a) { return a.bundleId == c.name; }))
+        return "no application " + c.name + " is installed";
+      if (app) return c.name + " is still running";
+      return std::nullopt;
+    }
+    case ScriptOp::expectOwnWindows: {
+      const auto self = desktop_.session.selfPid();
+      const auto list = desktop_.windowServer.copyWindowInfo(kCGWindowListOptionOnScreenOnly, 0);
+      std::size_t own = 0;
+      for (const CFDictionary& entry : list ? *list : std::vector<CFDictionary>{}) {
+        const auto it = entry.find(kCGWindowOwnerPID);
+        const auto* pid = it == entry.end() ? nullptr : std::get_if<CFNumber>(&it->second.value);
+        if (self && pid && pid->asInt32() == *self) ++own;
+      }
+      if (own == static_cast<std::size_t>(c.number)) return std::nullopt;
+      return "the window list shows " + std::to_string(own) + " of this application's windows";
+    }
     case ScriptOp::expectMinimized: {
       auto w = desktop_.session.findWindow(c.name, c.title);
       if (!w) return "no " + windowName(c);
@@ -438,6 +458,9 @@ std::optional<std::string> ScenarioDriver::setFault(const ScriptCommand& c) {
     case ScriptFault::activationDeclined:
       if (!session.setActivationDeclined(c.name, c.flag))
         return "no application " + c.name + " is installed";
+    case ScriptFault::quitAfterCalls:
+      if (!session.setQuitAfterCalls(c.name, c.flag ? static_cast<int>(c.number) : -1))
+        return c.name + " is not running";
       break;
   }
   return std::nullopt;
@@ -558,6 +581,8 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
       case ScriptOp::expectMain:
       case ScriptOp::expectZOrder:
       case ScriptOp::expectSwallowed:
+      case ScriptOp::expectQuit:
+      case ScriptOp::expectOwnWindows:
         problem = check(c);
         expectation = true;
         break;

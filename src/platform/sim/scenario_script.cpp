@@ -87,7 +87,7 @@ ScriptCommand parseExpect(const std::vector<std::string>& w) {
   ScriptCommand c;
   const char* usage =
       "expect: expected frontmost|hidden|visible BUNDLE_ID, minimized|main BUNDLE_ID \"TITLE\", "
-      "z-order \"TITLE\"... or swallowed N";
+      "z-order \"TITLE\"..., swallowed N, quit BUNDLE_ID or own-windows N";
   if (w.size() < 2) throw LineError(usage);
   const std::string& what = w[1];
   if (what == "frontmost" || what == "hidden" || what == "visible") {
@@ -110,6 +110,16 @@ ScriptCommand parseExpect(const std::vector<std::string>& w) {
     if (w.size() < 3) throw LineError("expect z-order: expected \"TITLE\"...");
     c.op = ScriptOp::expectZOrder;
     c.arguments.assign(w.begin() + 2, w.end());
+  } else if (what == "quit") {
+    expectCount(w, 3, "expect quit: expected BUNDLE_ID");
+    c.op = ScriptOp::expectQuit;
+    c.name = w[2];
+  } else if (what == "own-windows") {
+    const char* own = "expect own-windows: expected a count";
+    expectCount(w, 3, own);
+    c.op = ScriptOp::expectOwnWindows;
+    c.number = number(w[2], own);
+    if (c.number < 0 || std::trunc(c.number) != c.number || c.number > 1000) throw LineError(own);
   } else if (what == "swallowed") {
     expectCount(w, 3, "expect swallowed: expected a count");
     c.op = ScriptOp::expectSwallowed;
@@ -238,7 +248,7 @@ ScriptCommand parseFault(const std::vector<std::string>& w) {
       "window-key, "
       "no-dock, framework-missing, window-list-unavailable, private-capture-fails, "
       "public-capture-fails, framework-entry-missing, close-on-capture, login-items-fail, "
-      "login-item-needs-approval or activation-declined";
+      "login-item-needs-approval, activation-declined or quit-after-calls";
   if (w.size() < 2) throw LineError(usage);
   ScriptCommand c;
   c.op = ScriptOp::fault;
@@ -322,6 +332,17 @@ ScriptCommand parseFault(const std::vector<std::string>& w) {
     c.fault = ScriptFault::closeOnCapture;
     c.name = w[2];
     c.title = w[3];
+  } else if (what == "quit-after-calls") {
+    const char* own = "fault quit-after-calls: expected BUNDLE_ID N|off";
+    expectCount(w, 4, own);
+    c.fault = ScriptFault::quitAfterCalls;
+    c.name = w[2];
+    c.flag = w[3] != "off";
+    if (c.flag) {
+      c.number = number(w[3], own);
+      if (c.number < 0 || std::trunc(c.number) != c.number || c.number > 1000000)
+        throw LineError(own);
+    }
   } else if (what == "login-items-fail") {
     const char* own = "fault login-items-fail: expected on [\"DESCRIPTION\"] or off";
     if (w.size() < 3 || w.size() > 4) throw LineError(own);

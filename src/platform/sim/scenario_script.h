@@ -40,6 +40,9 @@
 //
 //   expect z-order "TITLE"...    the on-screen windows, front to back, begin with these
 //   expect main BUNDLE_ID "TITLE"     the application's main window
+//   expect quit BUNDLE_ID        it ran and is no longer running
+//   expect own-windows N         the window list shows N windows of this application (the bar,
+//                                the large preview, the settings window while they are up)
 //
 // Fault switches (see the session file's "faults"; ERROR is one of failure, illegalArgument,
 // invalidUIElement, cannotComplete (the default), attributeUnsupported, apiDisabled, noValue;
@@ -63,6 +66,7 @@
 //   fault login-item-needs-approval on|off   the user switched the login item off in System
 //                                Settings: registering it fails until they approve it
 //   fault activation-declined BUNDLE_ID on|off   requests to activate it are declined
+//   fault quit-after-calls BUNDLE_ID N|off     it quits after N more accessibility calls to it
 //
 //   macos RULE on|off            a rule of macOS the session follows (sim_mac_rules.h), by
 //                                its name in the session file's "macOS" object
@@ -132,6 +136,8 @@ enum class ScriptOp {
   moveWindow,
   expectZOrder,
   expectMain,
+  expectQuit,
+  expectOwnWindows,  // `number` the count
   fault,
   macRule,  // `name` the rule, `flag` whether it holds
   timing,   // `name` the key, `number` the seconds
@@ -155,6 +161,7 @@ enum class ScriptFault {
   loginItemsFail,          // `flag`, the description in `arguments[0]`
   loginItemNeedsApproval,  // `flag`
   activationDeclined,      // `name` the bundle identifier, `flag`
+  quitAfterCalls,          // `name`, `number` the calls; `flag` false: cleared
 };
 
 struct HostVerb {

@@ -295,7 +295,7 @@ AXError readAXError(const Field& f) {
 void readFaults(const Field& f, SimFaultSpec& faults) {
   f.expectObject({"noDock", "frameworkMissing", "missingFrameworkEntries", "windowListUnavailable",
                   "privateCaptureFails", "publicCaptureFails", "readFailures", "windowKeys",
-                  "loginItemNeedsApproval", "activationDeclined"});
+                  "loginItemNeedsApproval", "activationDeclined", "quitAfterCalls"});
   faults.loginItemNeedsApproval = f.boolean("loginItemNeedsApproval", false);
   if (f.has("activationDeclined"))
     for (const Field& app : f.member("activationDeclined").elements())
@@ -381,6 +381,16 @@ void readFaults(const Field& f, SimFaultSpec& faults) {
       faults.windowKeyFaults.push_back(std::move(fault));
     }
   }
+  if (f.has("quitAfterCalls")) {
+    // {"BUNDLE_ID": N}: the application quits after N more accessibility calls to it.
+    const Field q = f.member("quitAfterCalls");
+    if (!q.json().is_object()) q.fail("expected an object of bundle identifiers and call counts");
+    for (const auto& [bundleId, v] : q.json().items()) {
+      const long long calls = q.member(bundleId).integer();
+      if (calls < 0 || calls > 1000000) q.member(bundleId).fail("expected a count from 0");
+      faults.quitAfterCalls.push_back({bundleId, static_cast<int>(calls)});
+    }
+  }
 }
 
 // Seconds of the session's clock, from 0 to a minute.
@@ -451,6 +461,12 @@ void checkReferences(const Field& root, const SimSessionConfig& config) {
           .member("activationDeclined")
           .element(i)
           .fail("no application " + shown(faults.activationDeclined[i]) + " in applications");
+  for (const SimQuitAfterCalls& q : faults.quitAfterCalls)
+    if (!ids.count(q.bundleId))
+      root.member("faults")
+          .member("quitAfterCalls")
+          .member(q.bundleId)
+          .fail("no application " + shown(q.bundleId) + " in applications");
   for (const SimBusySpec& busy : config.busy)
     if (!ids.count(busy.bundleId) && busy.bundleId != "com.apple.dock")
       root.member("timing")
@@ -471,9 +487,10 @@ void checkReferences(const Field& root, const SimSessionConfig& config) {
 SimSessionConfig readSession(const Json& document) {
   const Field root(document, "");
   if (!document.is_object()) throw FieldError("(top level)", "expected an object");
-  root.expectObject(
-      {"screens", "dock", "applications", "permissions", "faults", "macOS", "timing"});
+  root.expectObject({"screens", "dock", "applications", "permissions", "faults", "macOS", "timing",
+                     "selfProcess"});
   SimSessionConfig config;
+  config.selfProcess = root.boolean("selfProcess", config.selfProcess);
   if (root.has("screens")) {
     config.screens.clear();
     for (const Field& s : root.member("screens").elements()) {

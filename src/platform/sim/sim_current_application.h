@@ -3,7 +3,8 @@
 // This application on a simulated session: its information dictionary and its bundle's images
 // hold what the test or the host puts in them (at first the short version "1.0.0" and the
 // bundle identifier "com.brellow.app", and no images), and every activation is recorded with
-// its option.
+// its option. The desktop's activation handler tells the session, which brings this
+// application's process to the front, and the distributed notification center.
 
 #include <functional>
 #include <map>

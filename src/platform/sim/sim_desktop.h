@@ -46,9 +46,26 @@ struct SimDesktop {
           currentApplication.infoDictionaryString(SimCurrentApplication::bundleIdentifierKey);
       if (self && session.activationDeclined(*self)) return;
       session.selfActivated();
+      // Either option takes the front: the user asked for the window or the alert.
+      session.activateSelf();
       distributed.applicationBecameActive();
     });
+    // This application's visible floating windows, as the window server lists them.
+    session.setOwnWindowsSource([this] {
+      const auto main = screens.mainScreen();
+      const double height = main ? main->frame.height() : 0;
+      std::vector<SimOwnWindow> own;
+      for (const auto& w : floatingWindows.windows()) {
+        if (!w.visible) continue;
+        own.push_back(
+            {w.id,
+             GlobalRect(w.frame.minX(), height - w.frame.maxY(), w.frame.width(), w.frame.height()),
+             w.level, w.alpha});
+      }
+      return own;
+    });
   }
+  ~SimDesktop() { session.setOwnWindowsSource(nullptr); }
   SimDesktop(const SimDesktop&) = delete;
   SimDesktop& operator=(const SimDesktop&) = delete;
 

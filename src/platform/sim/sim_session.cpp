@@ -97,6 +97,9 @@ SimSession::SimSession(const SimSessionConfig& config)
     for (const auto& w : app.windows) addWindow(pid, w, false);
     if (app.frontmost) frontmost_ = pid;
   }
+  // This application, launched last (unless a test's session names it among the others).
+  if (config.selfProcess) addSelfProcess(freePid());
+  for (const auto& q : config.faults.quitAfterCalls) quitAfterCalls_[q.bundleId] = q.calls;
   if (frontmost_ == 0) {
     for (const auto& p : processes_)
       if (bundleOf(p).bundleId == kFinderBundleId) frontmost_ = p.pid;
@@ -279,7 +282,7 @@ void SimSession::raiseOne(std::uint32_t number) {
 
 void SimSession::activate(pid_t pid, bool allWindows) {
   if (!liveProcess(pid)) return;
-  frontmost_ = pid;
+  setFrontmost(pid);
   activateWindows(pid, allWindows);
 }
 

@@ -123,6 +123,15 @@ struct SimFrontProcessCall {
   std::uint32_t mode = 0;
 };
 
+// One of this application's floating windows as the window server lists it.
+struct SimOwnWindow {
+  std::uint64_t id = 0;  // the floating window's own number, stable while it lives
+  GlobalRect frame;
+  int level = 0;
+  double alpha = 1;
+  bool operator==(const SimOwnWindow&) const = default;
+};
+
 struct SimPostedRecord {
   pid_t pid = 0;
   std::array<std::uint8_t, kEventRecordSize> bytes{};
@@ -304,6 +313,20 @@ class SimSession {
                          std::uint32_t imageOption);
   int captureCount() const;  // images produced
 
+  // ---- This application as a process of the session (sim_session_self.cpp).
+  // Its pid while it runs; nothing when the session runs without it.
+  std::optional<pid_t> selfPid() const;
+  // It activates (shows its settings window or an alert): it becomes frontmost after the
+  // session's lags. False without the process.
+  bool activateSelf();
+  // Its floating windows that are on screen, in the order they came up; the window list shows
+  // them at their levels, the later ones first among equals. Any thread; called without the
+  // session's lock. Nothing: none.
+  void setOwnWindowsSource(std::function<std::vector<SimOwnWindow>()> source);
+  // The application quits after `calls` more accessibility calls addressed to it (0: at the
+  // next one); a negative count clears it. False for an application the session does not run.
+  bool setQuitAfterCalls(std::string_view bundleId, int calls);
+
   // ---- Process serial numbers and the private framework's entries.
   std::int32_t processForPid(pid_t pid, ProcessSerialNumber& psn) const;
   // The two entries as C functions: they find the session by the serial number's high half.
@@ -318,6 +341,7 @@ class SimSession {
     std::string bundleId, name, bundlePath, executablePath, version;
     std::vector<SimWindowSpec> launchWindows;
     std::optional<SimWindowSpec> reopenWindow;
+    bool accessory = false;  // no Dock icon (this application)
   };
   struct Process {
     pid_t pid = 0;
@@ -479,7 +503,10 @@ class SimSession {
   bool screenRecording_;         // what this application sees
   bool screenRecordingSetting_;  // the switch in System Settings
   bool selfActive_ = false;
+  // The front when this application activated; its own process once that reaches the front.
   pid_t frontmostWhenSelfActivated_ = 0;
+  // Every activation's change of the front goes through here (lock held).
+  void setFrontmost(pid_t pid);
   std::set<std::string, std::less<>> activationDeclined_;
   SimMacBehaviour macOS_;
   int screenRecordingRequests_ = 0;
@@ -508,6 +535,24 @@ class SimSession {
   std::map<std::string, double, std::less<>> busyUntil_;  // clock times
   std::multimap<double, std::function<void()>> pending_;  // by due time, then as made
   std::map<pid_t, FocusHold> focusHolds_;
+
+  // This application (sim_session_self.cpp), all with mutex_ held but the source's call.
+  void addSelfProcess(pid_t pid);
+  // The own windows' dictionaries placed among the front group by layer (only `number`'s for
+  // a single-window list).
+  void addOwnWindows(std::vector<CFDictionary>& front, bool single, std::uint32_t number) const;
+  std::vector<SimOwnWindow> fetchOwnWindows() const;  // without mutex_
+  // Counts an accessibility call to `pid` against its quit-after-calls fault; true when the
+  // application has just quit (the call fails as to a quit application).
+  bool quitsBeforeCall(pid_t pid) const;
+  bool quitNow(Process& quitting);
+  pid_t selfPid_ = 0;
+  mutable std::mutex ownWindowsSourceMutex_;
+  std::function<std::vector<SimOwnWindow>()> ownWindowsSource_;      // guarded by the mutex above
+  mutable std::vector<SimOwnWindow> ownWindows_;                     // as last fetched
+  mutable std::map<std::uint64_t, std::uint32_t> ownWindowNumbers_;  // by floating window id
+  mutable std::uint32_t nextOwnWindow_ = 1000000000;
+  std::map<std::string, int, std::less<>> quitAfterCalls_;  // calls left, by bundle identifier
 };
 
 }  // namespace brellow

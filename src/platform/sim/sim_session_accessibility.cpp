@@ -114,6 +114,7 @@ AXCopyResult SimSession::copyAttributeValue(const SimElementKey& element,
   if (chargeCall(element.pid, &SimTiming::axCallCost)) return failure(AXError::cannotComplete);
   SessionLock lock(*this);
   if (!accessibilityTrusted_) return failure(AXError::apiDisabled);
+  if (quitsBeforeCall(element.pid)) return failure(AXError::cannotComplete);
   const Process* p = liveProcess(element.pid);
   if (!p) return failure(AXError::invalidUIElement);
   const bool isDock = bundleOf(*p).bundleId == kDockBundleId;
@@ -147,6 +148,7 @@ AXError SimSession::setAttributeValue(const SimElementKey& element, std::string_
   if (chargeCall(element.pid, &SimTiming::axCallCost)) return AXError::cannotComplete;
   SessionLock lock(*this);
   if (!accessibilityTrusted_) return AXError::apiDisabled;
+  if (quitsBeforeCall(element.pid)) return AXError::cannotComplete;
   const Process* p = liveProcess(element.pid);
   if (!p) return AXError::invalidUIElement;
   if (auto fault = axFault(element, attribute, SimAXCall::write)) return *fault;
@@ -199,6 +201,7 @@ AXError SimSession::performAction(const SimElementKey& element, std::string_view
   if (chargeCall(element.pid, &SimTiming::axCallCost)) return AXError::cannotComplete;
   SessionLock lock(*this);
   if (!accessibilityTrusted_) return AXError::apiDisabled;
+  if (quitsBeforeCall(element.pid)) return AXError::cannotComplete;
   const Process* p = liveProcess(element.pid);
   if (!p) return AXError::invalidUIElement;
   if (auto fault = axFault(element, action, SimAXCall::action)) return *fault;

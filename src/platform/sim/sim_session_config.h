@@ -127,6 +127,13 @@ struct SimWindowKeyFault {
   SimKeyFault fault = SimKeyFault::missing;
 };
 
+// The application quits after this many more accessibility calls addressed to it: an operation
+// that reads its windows and then acts finds it gone half-way.
+struct SimQuitAfterCalls {
+  std::string bundleId;
+  int calls = 0;
+};
+
 struct SimFaultSpec {
   bool noDock = false;
   bool frameworkMissing = false;
@@ -144,6 +151,7 @@ struct SimFaultSpec {
   // Applications whose activation by another application is declined (macOS 14's cooperative
   // activation): the request answers false and nothing changes.
   std::vector<std::string> activationDeclined;
+  std::vector<SimQuitAfterCalls> quitAfterCalls;
 };
 
 // Rules of macOS the session follows; each can be switched off (in the session file's
@@ -214,6 +222,9 @@ struct SimSessionConfig {
   SimMacBehaviour macOS;
   SimTiming timing;
   std::vector<SimBusySpec> busy;
+  // This application runs as a process of the session (an accessory one: no Dock icon), which
+  // becomes frontmost when it activates and lists its floating windows in the window list.
+  bool selfProcess = true;
 };
 
 }  // namespace brellow

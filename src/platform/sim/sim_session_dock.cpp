@@ -62,6 +62,8 @@ std::vector<SimDockItemState> SimSession::dockContents() const {
   // The Finder is kept in every Dock: one described without it is a test's, taken as given.
   std::set<std::string, std::less<>> listed = kept;
   listed.insert(kFinderBundleId);
+  for (const auto& b : bundles_)
+    if (b.accessory) listed.insert(b.bundleId);  // no Dock icon, running or recent
   for (const auto& p : processes_) {
     const std::string& id = bundleOf(p).bundleId;
     if (!p.running || id == kDockBundleId || !listed.insert(id).second) continue;

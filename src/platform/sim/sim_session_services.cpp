@@ -15,8 +15,14 @@ void SimSession::selfActivated() {
   frontmostWhenSelfActivated_ = frontmost_;
 }
 
-// This application is not one of the session's processes: it is active from its own
-// activation until the session's frontmost application changes.
+void SimSession::setFrontmost(pid_t pid) {
+  frontmost_ = pid;
+  // This application's process reaching the front keeps it active until another comes.
+  if (selfActive_ && pid == selfPid_) frontmostWhenSelfActivated_ = pid;
+}
+
+// Active from its own activation until another application than the one in front then, or
+// than its own process once that has come to the front, takes the front.
 bool SimSession::selfActive() const {
   SessionLock lock(*this);
   return selfActive_ && frontmost_ == frontmostWhenSelfActivated_;

@@ -159,7 +159,7 @@ void SimSession::activateLater(pid_t pid, bool allWindows) {
       },
       [this, pid] {
         releaseFocus(pid);
-        if (liveProcess(pid)) frontmost_ = pid;
+        if (liveProcess(pid)) setFrontmost(pid);
       });
 }
 

@@ -83,11 +83,13 @@ CFDictionary SimSession::windowDictionary(const Window& w) const {
 CFDictionaryList SimSession::windowList(std::uint32_t option,
                                         std::uint32_t relativeToWindow) const {
   chargeCall(0, &SimTiming::windowListCost);
+  std::vector<SimOwnWindow> own = fetchOwnWindows();  // asked without the session's lock
   SessionLock lock(*this);
   if (!windowListAvailable_) return nullptr;
-  if (cachedListsGeneration_ != generation_) {
+  if (cachedListsGeneration_ != generation_ || own != ownWindows_) {
     cachedLists_.clear();
     cachedListsGeneration_ = generation_;
+    ownWindows_ = std::move(own);
   }
   const auto key = std::make_pair(option, relativeToWindow);
   if (auto it = cachedLists_.find(key); it != cachedLists_.end()) return it->second;
@@ -146,6 +148,7 @@ std::vector<CFDictionary> SimSession::buildWindowList(std::uint32_t option,
     if (!liveProcess(w.pid) || !w.details.inWindowList) continue;
     add(isOnScreen(w) ? Group::front : Group::offScreen, n, [&] { return windowDictionary(w); });
   }
+  addOwnWindows(front, single, relativeToWindow);
   if (finder)
     add(Group::desktop, kDesktopIconsWindow, [&] {
       return systemWindow(kDesktopIconsWindow, finder, "Finder", "", screen, kDesktopIconLevel);
