@@ -458,6 +458,7 @@ std::optional<std::string> ScenarioDriver::setFault(const ScriptCommand& c) {
     case ScriptFault::activationDeclined:
       if (!session.setActivationDeclined(c.name, c.flag))
         return "no application " + c.name + " is installed";
+      break;
     case ScriptFault::quitAfterCalls:
       if (!session.setQuitAfterCalls(c.name, c.flag ? static_cast<int>(c.number) : -1))
         return c.name + " is not running";
