@@ -339,6 +339,12 @@ TEST(SettingsWindow, ScreenRecordingIsReadWhenTheTabIsDrawnAndGrantAsksForIt) {
   content.perform(SettingsAction::of(SettingsAction::Kind::grantScreenRecording));
   EXPECT_EQ(world.p.session.screenRecordingRequestCount(), 1);
   world.p.session.setScreenRecordingGranted(true);
+  if (world.p.session.macBehaviour().screenRecordingNeedsRelaunch) {
+    // The application sees the grant only once it is opened again: the button stays.
+    content.handlePointer({.kind = PointerEvent::Kind::entered, .location = {300, 300}});
+    EXPECT_TRUE(grant());
+    world.p.session.relaunchSelf();
+  }
   content.handlePointer({.kind = PointerEvent::Kind::entered, .location = {300, 300}});
   EXPECT_FALSE(grant());
 }
