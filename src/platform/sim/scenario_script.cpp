@@ -379,10 +379,10 @@ ScriptCommand parseScreen(const std::vector<std::string>& w) {
     return c;
   }
   if (c.name != "add" || w.size() < 4) throw LineError(usage);
-  SimScreenSpec spec;
-  spec.size = {number(w[2], usage), number(w[3], usage)};
-  if (!(spec.size.width > 0 && spec.size.height > 0 && spec.size.width <= 16'384 &&
-        spec.size.height <= 16'384))
+  SimScreenSpec added;
+  added.size = {number(w[2], usage), number(w[3], usage)};
+  if (!(added.size.width > 0 && added.size.height > 0 && added.size.width <= 16'384 &&
+        added.size.height <= 16'384))
     throw LineError("screen add: width and height must be from 1 to 16384 points");
   std::size_t i = 4;
   static const std::map<std::string, SimScreenPlace, std::less<>> places = {
@@ -392,21 +392,21 @@ ScriptCommand parseScreen(const std::vector<std::string>& w) {
       {"below", SimScreenPlace::below}};
   if (i < w.size() && w[i] == "at") {
     if (i + 2 >= w.size()) throw LineError(usage);
-    spec.origin = ScreenPoint{number(w[i + 1], usage), number(w[i + 2], usage)};
-    if (std::abs(spec.origin->x) > 100'000 || std::abs(spec.origin->y) > 100'000)
+    added.origin = ScreenPoint{number(w[i + 1], usage), number(w[i + 2], usage)};
+    if (std::abs(added.origin->x) > 100'000 || std::abs(added.origin->y) > 100'000)
       throw LineError("screen add: x and y must be from -100000 to 100000 points");
     i += 3;
   } else if (i < w.size() && places.count(w[i])) {
-    spec.place = places.find(w[i])->second;
+    added.place = places.find(w[i])->second;
     ++i;
   }
   if (i < w.size()) {
     if (w[i] != "scale" || i + 2 != w.size()) throw LineError(usage);
-    spec.scale = number(w[i + 1], usage);
-    if (spec.scale <= 0 || spec.scale > 4)
+    added.scale = number(w[i + 1], usage);
+    if (added.scale <= 0 || added.scale > 4)
       throw LineError("screen add: expected a scale from 1 to 4");
   }
-  c.screen = spec;
+  c.screen = added;
   return c;
 }
 

@@ -184,7 +184,7 @@ class SimSession {
   ScreenInfo keyScreen() const;
   // A display is plugged in, at its origin or beside the others by its place. Empty when done
   // (it is last in screens()), else why not (it would overlap another, or lie too far out).
-  std::string addScreen(const SimScreenSpec& spec);
+  std::string addScreen(const SimScreenSpec& screen);
   // Screen `index` of screens() is unplugged; its windows move onto the main screen, keeping
   // their place on it as far as they fit. Empty when done; the main screen cannot go.
   std::string removeScreen(std::size_t index);

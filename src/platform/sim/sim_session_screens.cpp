@@ -152,9 +152,9 @@ ScreenInfo SimSession::keyScreen() const {
   return screenInfo(screenHolding(windows_.at(key).details.frame).value_or(0));
 }
 
-std::string SimSession::addScreen(const SimScreenSpec& spec) {
+std::string SimSession::addScreen(const SimScreenSpec& screen) {
   SessionLock lock(*this);
-  screens_.push_back(spec);
+  screens_.push_back(screen);
   std::string problem = simPlaceScreen(screens_, screens_.size() - 1);
   if (!problem.empty()) screens_.pop_back();
   return problem;
