@@ -277,6 +277,12 @@ TEST(PreviewBarFaults, AnApplicationThatQuitsBetweenTwoCallsLosesNothingAndClaim
       }
       w.driver.advance(1);
       EXPECT_EQ(othersWindows(), before);
+      // The check's own reads must not be what makes it quit.
+      w.p.session.setQuitAfterCalls("com.apple.TextEdit", -1);
+      // While it runs the bar lists its windows as they are; once it quit, nothing tells the bar
+      // until the next step that reads windows.
+      EXPECT_TRUE(w.onScreenAgreesWithTheState(
+          w.p.session.runningApplication("com.apple.TextEdit").has_value()));
     }
   }
   EXPECT_GT(quitDuringTheClick, 0) << "no count made it quit during a click";
