@@ -216,11 +216,15 @@ minimize com.apple.Music "Music"
 open com.example.Missing
 expect main com.apple.Safari "Weather Forecast"
 expect z-order "Notes"
+new-window com.apple.Music "Music" 1 2 3 4
+# A running application opens a window in front of its others.
+new-window com.apple.Safari "Downloads" 100 120 500 400
+expect z-order "Downloads" "Apple"
 )",
                                     "actions.txt");
   ASSERT_TRUE(script.commands) << script.error;
   CapturedOutput out;
-  EXPECT_EQ(driver.run(*script.commands, out), 6) << out.text();
+  EXPECT_EQ(driver.run(*script.commands, out), 7) << out.text();
   const std::string text = out.text();
   for (const char* line :
        {"FAILED: actions.txt:26: window \"Shopping List.txt\" of com.apple.TextEdit is not on "
@@ -229,7 +233,8 @@ expect z-order "Notes"
         "FAILED: actions.txt:28: no window \"Music\" of com.apple.Music",
         "FAILED: actions.txt:29: no application com.example.Missing is installed",
         "FAILED: actions.txt:30: the main window of com.apple.Safari is \"Apple\"",
-        "FAILED: actions.txt:31: the windows on screen, front to back, are \"Apple\", "})
+        "FAILED: actions.txt:31: the windows on screen, front to back, are \"Apple\", ",
+        "FAILED: actions.txt:32: com.apple.Music is not running"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 
   // Music quit: the front went to the owner of the front-most window left on screen.
@@ -238,6 +243,8 @@ expect z-order "Notes"
   EXPECT_FALSE(desktop.session.runningApplication("com.apple.Music"));
   EXPECT_EQ(desktop.session.findWindow("com.apple.Safari", "Apple")->frame,
             (GlobalRect{20, 40, 640, 480}));
+  EXPECT_EQ(desktop.session.findWindow("com.apple.Safari", "Downloads")->frame,
+            (GlobalRect{100, 120, 500, 400}));
 }
 
 // Every fault switch is reachable from a script and acts on the session; a fault that names

@@ -161,6 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "tour.txt:1: move-window: expected BUNDLE_ID \"TITLE\" X Y [W H]"},
         BadLine{"move-window com.a \"A\" 1 2 0 5",
                 "tour.txt:1: move-window: a window's width and height are positive"},
+        BadLine{"new-window com.a \"A\" 1 2",
+                "tour.txt:1: new-window: expected BUNDLE_ID \"TITLE\" X Y W H"},
+        BadLine{"new-window com.a \"A\" 1 2 -3 5",
+                "tour.txt:1: new-window: a window's width and height are positive"},
         BadLine{"expect main com.a", "tour.txt:1: expect main: expected BUNDLE_ID \"TITLE\""},
         BadLine{"expect z-order", "tour.txt:1: expect z-order: expected \"TITLE\"..."},
         // Faults: a typo in an attribute, a key or an error is refused, naming the known ones.

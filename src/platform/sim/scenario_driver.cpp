@@ -363,6 +363,15 @@ std::optional<std::string> ScenarioDriver::act(const ScriptCommand& c) {
     }
     return std::nullopt;
   }
+  if (c.op == ScriptOp::newWindow) {
+    const auto app = session.runningApplication(c.name);
+    if (!app) return c.name + " is not running";
+    SimWindowSpec window;
+    window.title = c.title;
+    window.frame = GlobalRect(c.point, *c.size);
+    if (!session.openWindow(app->pid, window)) return c.name + " cannot open a window";
+    return std::nullopt;
+  }
   // The rest act on one window.
   const auto w = session.findWindow(c.name, c.title);
   if (!w) return "no " + windowName(c);
@@ -526,6 +535,7 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
       case ScriptOp::minimize:
       case ScriptOp::unminimize:
       case ScriptOp::moveWindow:
+      case ScriptOp::newWindow:
         problem = act(c);
         settle();
         break;

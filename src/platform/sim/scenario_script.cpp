@@ -156,18 +156,22 @@ const std::map<std::string, ScriptOp, std::less<>>& windowVerbs() {
   return verbs;
 }
 
-ScriptCommand parseMoveWindow(const std::vector<std::string>& w) {
-  const char* usage = "move-window: expected BUNDLE_ID \"TITLE\" X Y [W H]";
-  if (w.size() != 5 && w.size() != 7) throw LineError(usage);
+// move-window BUNDLE_ID "TITLE" X Y [W H]; new-window the same with the size required.
+ScriptCommand parseWindowPlacement(const std::vector<std::string>& w, ScriptOp op) {
+  const bool opening = op == ScriptOp::newWindow;
+  const std::string verb = opening ? "new-window" : "move-window";
+  const std::string usage =
+      verb + ": expected BUNDLE_ID \"TITLE\" X Y " + (opening ? "W H" : "[W H]");
+  if (w.size() != 7 && (opening || w.size() != 5)) throw LineError(usage);
   ScriptCommand c;
-  c.op = ScriptOp::moveWindow;
+  c.op = op;
   c.name = w[1];
   c.title = w[2];
-  c.point = {number(w[3], usage), number(w[4], usage)};
+  c.point = {number(w[3], usage.c_str()), number(w[4], usage.c_str())};
   if (w.size() == 7) {
-    c.size = Size{number(w[5], usage), number(w[6], usage)};
+    c.size = Size{number(w[5], usage.c_str()), number(w[6], usage.c_str())};
     if (c.size->width <= 0 || c.size->height <= 0)
-      throw LineError("move-window: a window's width and height are positive");
+      throw LineError(verb + ": a window's width and height are positive");
   }
   return c;
 }
@@ -505,7 +509,9 @@ ScriptCommand parseLine(const std::vector<std::string>& w, const HostVerbs& host
     c.name = w[1];
     c.title = w[2];
   } else if (verb == "move-window") {
-    c = parseMoveWindow(w);
+    c = parseWindowPlacement(w, ScriptOp::moveWindow);
+  } else if (verb == "new-window") {
+    c = parseWindowPlacement(w, ScriptOp::newWindow);
   } else if (verb == "fault") {
     c = parseFault(w);
   } else if (verb == "screen") {

@@ -37,6 +37,8 @@
 //   minimize BUNDLE_ID "TITLE"   its minimize button
 //   unminimize BUNDLE_ID "TITLE" its Dock tile: activates the application, window first
 //   move-window BUNDLE_ID "TITLE" X Y [W H]   drags (and resizes) it; global points
+//   new-window BUNDLE_ID "TITLE" X Y W H     the running application opens a window there
+//                                (global points), in front of its others
 //
 //   expect z-order "TITLE"...    the on-screen windows, front to back, begin with these
 //   expect main BUNDLE_ID "TITLE"     the application's main window
@@ -134,6 +136,7 @@ enum class ScriptOp {
   minimize,
   unminimize,
   moveWindow,
+  newWindow,
   expectZOrder,
   expectMain,
   expectQuit,
@@ -188,7 +191,7 @@ struct ScriptCommand {
   SimAXCall call = SimAXCall::read;    // an accessibility fault's call
   double number = 0;                   // seconds, lines, count
   bool flag = false;                   // permission granted, fault on
-  std::optional<Size> size;            // move-window's W H
+  std::optional<Size> size;            // move-window's and new-window's W H
   ScriptFault fault = ScriptFault::readFailure;
   AXError error = AXError::cannotComplete;
   std::optional<SimKeyFault> keyFault;
