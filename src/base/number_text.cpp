@@ -46,7 +46,7 @@ std::optional<double> parseFiniteNumber(std::string_view text) {
   stream.imbue(std::locale::classic());
   double value = 0;
   stream >> value;
-  if (stream.fail() || !std::isfinite(value)) return std::nullopt;
+  if (stream.fail() || !stream.eof() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <locale>
 #include <optional>
 #include <string_view>
 
@@ -33,13 +33,19 @@ TEST(NumberText, RefusesWhatIsNotAFiniteDecimalNumber) {
   }
 }
 
-// A toolkit may set the process's locale from the environment; a German one writes decimals
-// with a comma. Scripts keep their point.
-TEST(NumberText, IgnoresTheProcessLocale) {
-  const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-  EXPECT_EQ(parseFiniteNumber("1.5"), 1.5);
-  EXPECT_FALSE(parseFiniteNumber("1,5").has_value());
-  if (german) std::setlocale(LC_NUMERIC, "C");
+// A process may set a global locale whose decimal separator is a comma (as German has);
+// scripts keep their point.
+TEST(NumberText, IgnoresTheGlobalLocale) {
+  struct CommaDecimals : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+  };
+  const std::locale previous =
+      std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+  const std::optional<double> point = parseFiniteNumber("1.5");
+  const std::optional<double> comma = parseFiniteNumber("1,5");
+  std::locale::global(previous);
+  EXPECT_EQ(point, 1.5);
+  EXPECT_FALSE(comma.has_value());
 }
 
 }  // namespace
