@@ -1,19 +1,42 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12 packages) when something is missing, then
 # configures and builds one preset: release (default), debug, asan, tsan or fuzz (clang's
-# libFuzzer; scripts/fuzz.sh). With --configure-only as second argument it stops after
-# configuring.
+# libFuzzer; scripts/fuzz.sh).
+#
+# Usage: scripts/setup.sh [preset] [--configure-only] [--target NAME]
+#   --configure-only  stop after configuring
+#   --target NAME     build NAME and what it needs, nothing else. brellow-sim needs only the
+#                     application's packages; `benchmarks` (or one *_bench) brings the libraries
+#                     the benchmarks compare against. Without it: everything but the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 preset="${1:-release}"
-packages=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev libspdlog-dev
-          libdeflate-dev libisal-dev zlib1g-dev libpng-dev
-          qt6-base-dev libpixman-1-dev libstb-dev libvips-dev
-          libcurl4-openssl-dev liburiparser-dev libcpp-httplib-dev
-          fonts-inter fonts-noto-cjk fonts-material-design-icons-iconfont
-          xvfb libxtst-dev libx11-dev)
+shift || true
+configure_only=0
+target=""
+while (($#)); do
+  case "$1" in
+    --configure-only) configure_only=1 ;;
+    --target) target="${2:?--target needs a name}"; shift ;;
+    *) echo "setup.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+# What every build needs: the tools and the application's libraries and fonts.
+packages=(g++ cmake ninja-build pkg-config ccache mold
+          nlohmann-json3-dev libdeflate-dev libisal-dev qt6-base-dev
+          libcurl4-openssl-dev liburiparser-dev
+          fonts-inter fonts-noto-cjk fonts-material-design-icons-iconfont)
+tests=(libgtest-dev libgmock-dev libcpp-httplib-dev zlib1g-dev libpng-dev
+       xvfb libxtst-dev libx11-dev)
+benchmarks=(libbenchmark-dev libspdlog-dev libpixman-1-dev libstb-dev libvips-dev)
+case "$target" in
+  brellow-sim) ;;
+  benchmarks | *_bench) packages+=("${tests[@]}" "${benchmarks[@]}") ;;
+  *) packages+=("${tests[@]}") ;;
+esac
 # clang's libFuzzer only for the fuzz preset: the other builds use g++.
 [ "$preset" = fuzz ] && packages+=(clang-14 libclang-rt-14-dev)
 
@@ -21,14 +44,8 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
-fi
+./scripts/install-packages.sh ${missing[@]+"${missing[@]}"}
 
 cmake --preset "$preset" >/dev/null
-[ "${2:-}" = --configure-only ] && exit 0
-cmake --build --preset "$preset" -j "$(nproc)"
+((configure_only)) && exit 0
+cmake --build --preset "$preset" -j "$(nproc)" ${target:+--target "$target"}

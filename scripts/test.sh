@@ -18,4 +18,4 @@ esac
 runner=()
 if [ "$preset" = tsan ] && command -v setarch >/dev/null; then runner=(setarch "$(uname -m)" -R); fi
 
-"${runner[@]}" ctest --preset "$preset" -j "$(nproc)"
+"${runner[@]}" ctest --preset "$preset" -j "$(nproc)" --no-tests=error

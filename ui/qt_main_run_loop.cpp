@@ -1,6 +1,5 @@
 #include "ui/qt_main_run_loop.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -17,6 +16,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/system_calls.h"
+
 namespace brellow::ui {
 
 // Tasks posted from any thread wait in our own queue, under our own lock, and a byte written
@@ -25,7 +26,7 @@ namespace brellow::ui {
 // (Qt's own locks are futexes it cannot), and a burst of posts costs one wake.
 struct QtMainRunLoop::State {
   State() {
-    if (::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    if (!openNonBlockingPipe(wakePipe)) {
       throw std::runtime_error("QtMainRunLoop: no pipe to wake the GUI thread");
     }
     notifier = std::make_unique<QSocketNotifier>(wakePipe[0], QSocketNotifier::Read);

@@ -82,8 +82,11 @@ bool installFonts() {
     bool all = true;
     for (const char* file :
          {BRELLOW_FONT_TEXT, BRELLOW_FONT_TEXT_MEDIUM, BRELLOW_FONT_TEXT_SEMIBOLD,
-          BRELLOW_FONT_TEXT_BOLD, BRELLOW_FONT_CJK, BRELLOW_FONT_CJK_BOLD, BRELLOW_FONT_SYMBOLS})
+          BRELLOW_FONT_TEXT_BOLD, BRELLOW_FONT_CJK, BRELLOW_FONT_CJK_BOLD, BRELLOW_FONT_SYMBOLS}) {
+      // A font the build did not find (on a Mac without it) is drawn with the system's own.
+      if (*file == '\0') continue;
       all = QFontDatabase::addApplicationFont(QString::fromUtf8(file)) >= 0 && all;
+    }
     return all;
   }();
   return installed;

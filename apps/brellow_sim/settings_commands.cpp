@@ -1,9 +1,8 @@
 #include "brellow_sim/settings_commands.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
+#include "base/number_text.h"
 #include "brellow_sim/script_text.h"
 #include "menubar/settings_window_content.h"
 
@@ -65,13 +64,6 @@ Outcome clickControl(ScenarioDriver& driver, SimApplication& app, const std::str
   return std::nullopt;
 }
 
-std::optional<double> parseNumber(const std::string& word) {
-  double value = 0;
-  auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || ptr != word.data() + word.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
 
 // ---- The status item and its menu.
 
@@ -196,7 +188,7 @@ Outcome settings(ScenarioDriver& driver, SimApplication& app, const Arguments& a
                         });
   }
   if (what == "scroll") {
-    const auto lines = parseNumber(argument);
+    const auto lines = parseFiniteNumber(argument);
     if (!lines) return "settings scroll: expected a number of lines, not " + argument;
     std::string problem;
     const auto shown = shownSettingsWindow(app, problem);

@@ -1,7 +1,6 @@
 #include "brellow_sim/sim_options.h"
 
-#include <charconv>
-#include <cmath>
+#include "base/number_text.h"
 
 namespace brellow::sim {
 
@@ -9,10 +8,8 @@ namespace {
 
 // A finite number, not negative.
 std::optional<double> parseSeconds(const std::string& text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0) return std::nullopt;
+  const std::optional<double> value = parseFiniteNumber(text);
+  if (!value || *value < 0) return std::nullopt;
   return value;
 }
 

@@ -32,10 +32,7 @@ class AsyncLifetime {
     return [weak = std::weak_ptr<State>(state_), work = std::move(work)]() mutable {
       const std::shared_ptr<State> state = weak.lock();
       if (!state || !state->enter()) return;
-      struct Leave {
-        State& state;
-        ~Leave() { state.leave(); }
-      } leave{*state};
+      const Leave leave{*state};
       work();
     };
   }
@@ -46,10 +43,7 @@ class AsyncLifetime {
     return [weak = std::weak_ptr<State>(state_), work = std::move(work)](const auto& value) mutable {
       const std::shared_ptr<State> state = weak.lock();
       if (!state || !state->enter()) return;
-      struct Leave {
-        State& state;
-        ~Leave() { state.leave(); }
-      } leave{*state};
+      const Leave leave{*state};
       work(value);
     };
   }
@@ -88,6 +82,11 @@ class AsyncLifetime {
       running.erase(std::find(running.begin(), running.end(), std::this_thread::get_id()));
       idle.notify_all();
     }
+  };
+  // Ends the calling thread's running guarded work when it goes out of scope.
+  struct Leave {
+    State& state;
+    ~Leave() { state.leave(); }
   };
   std::shared_ptr<State> state_ = std::make_shared<State>();
 };

@@ -1,7 +1,5 @@
 #include "base/real_dispatch.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "base/signal_stack.h"
+#include "base/system_calls.h"
 
 namespace brellow {
 
@@ -18,11 +17,11 @@ namespace {
 using SteadyTime = std::chrono::steady_clock::time_point;
 
 // Names the calling thread after its queue, so tools that list threads (top, gdb, /proc) tell
-// them apart. The system keeps 15 characters: the application's own prefix goes first.
+// them apart. Linux keeps 15 characters: the application's own prefix goes first.
 void nameThisThread(std::string_view name) {
   constexpr std::string_view kOwnPrefix = "com.brellow.";
   if (name.starts_with(kOwnPrefix)) name.remove_prefix(kOwnPrefix.size());
-  ::pthread_setname_np(::pthread_self(), std::string(name.substr(0, 15)).c_str());
+  nameCurrentThread(name);
 }
 
 SteadyTime deadlineAfter(double seconds) {

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "base/file_io.h"
+#include "base/system_calls.h"
 
 namespace brellow {
 
@@ -208,23 +209,13 @@ std::string sessionHeader(std::chrono::system_clock::time_point now) {
 
 // A rename that leaves an existing target alone, as a file manager's move does.
 bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-#ifdef __linux__
-  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
-#else
-  struct stat st;
-  if (::lstat(to.c_str(), &st) == 0) return false;
-  return ::rename(from.c_str(), to.c_str()) == 0;
-#endif
+  return renameWithoutReplacing(from, to);
 }
 
 // Makes `target` refer to what `source` refers to, keeping the number `target`.
 bool replaceKeepingNumber(int source, int target) {
   for (;;) {
-#ifdef __linux__
-    if (::dup3(source, target, O_CLOEXEC) >= 0) return true;
-#else
-    if (::dup2(source, target) >= 0) return ::fcntl(target, F_SETFD, FD_CLOEXEC) == 0;
-#endif
+    if (duplicateOnto(source, target) >= 0) return true;
     // EBUSY: another thread is opening a file under that number right now.
     if (errno != EINTR && errno != EBUSY) return false;
   }

@@ -1,5 +1,6 @@
 #include "preview/animated_value.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace brellow {
@@ -10,6 +11,8 @@ template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/file_io.h"
+#include "base/system_calls.h"
 #include "diagnostics/debug_logger.h"
 #include "windows/png_codec.h"
 
@@ -199,8 +200,7 @@ struct CacheManager::State {
       if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         throw CleanupError{describeFor(name, errno)};
       if (!S_ISREG(st.st_mode)) continue;  // not a file the cache wrote
-      const std::int64_t modified =
-          std::int64_t{st.st_mtim.tv_sec} * kNanosecondsPerSecond + st.st_mtim.tv_nsec;
+      const std::int64_t modified = modificationNanoseconds(st);
       if (now - modified > expiry) {
         remove(dirFd, name);
       } else {

@@ -1,11 +1,11 @@
 #include "platform/sim/scenario_script.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <stdexcept>
 
+#include "base/number_text.h"
 #include "platform/sim/sim_answered_names.h"
 #include "platform/sim/sim_mac_rules.h"
 #include "platform/sim/sim_timing_keys.h"
@@ -44,11 +44,9 @@ std::vector<std::string> split(std::string_view line) {
 }
 
 double number(const std::string& word, const char* usage) {
-  double value = 0;
-  auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || ptr != word.data() + word.size() || !std::isfinite(value))
-    throw LineError(usage);
-  return value;
+  const std::optional<double> value = parseFiniteNumber(word);
+  if (!value) throw LineError(usage);
+  return *value;
 }
 
 // The button (and the control key) named at `index`, left when none is.
