@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "base/observable.h"
-#include "menubar/hover_preview_switch.h"
 #include "menubar/settings_scene.h"
 #include "platform/current_application.h"
 #include "platform/dialogs.h"
 #include "platform/floating_windows.h"
 #include "platform/user_defaults.h"
 #include "platform/workspace.h"
+#include "settings/hover_preview_switch.h"
 
 namespace brellow {
 
@@ -60,8 +60,8 @@ class SettingsWindowContent final : public FloatingWindowContent {
     UserDefaults& userDefaults;
     DebugLogger& log;
     const TextMetrics& textMetrics;
-    HoverPreviewSwitch hoverPreview;
-    std::string productWebPage;  // "Visit Website"
+    HoverPreviewSwitch* hoverPreview;  // nothing: the switch only changes the setting
+    std::string productWebPage;        // "Visit Website"
   };
 
   explicit SettingsWindowContent(Dependencies dependencies);

@@ -12,7 +12,8 @@
 #include "diagnostics/debug_logger.h"
 #include "dock/dock_position_manager.h"
 #include "platform/sim/scenario_driver.h"
-#include "preview/preview_bar_geometry.h"
+#include "preview/large_preview.h"
+#include "preview/preview_bar_layout.h"
 #include "preview/preview_bar_view_model.h"
 #include "settings/settings_manager.h"
 #include "sim/default_session.h"
@@ -98,8 +99,11 @@ TEST(PreviewBarGeometry, SizeAndPlaceBesideEachDockEdge) {
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Size size = previewBarSize(c.windows, previewBarMaxWidth(c.screen));
-    const ScreenPoint origin = previewBarOrigin(c.anchor, size, c.screen, c.edge, c.dockThickness);
+    const Size size = PreviewBarLayout().barSize(
+        static_cast<std::size_t>(c.windows),
+        PreviewBarLayout::maxWidth(c.screen ? std::optional(c.screen->width) : std::nullopt));
+    const ScreenPoint origin =
+        PreviewBarLayout::origin(c.anchor, size, c.screen, c.edge, c.dockThickness);
     EXPECT_EQ(ScreenRect(origin, size), c.expected);
   }
 }
@@ -352,7 +356,7 @@ struct LargePreviewTest : PreviewBarControllerTest {
     driver.advance(0.3);
   }
   void leave(const char* title) { controller.viewModel()->hoverWindow(card(title), false); }
-  FloatingWindow* large() { return controller.largePreview().window(); }
+  FloatingWindow* large() { return services.largePreview().window(); }
 };
 
 TEST_F(LargePreviewTest, TheImageCoversTheWindowWhereItIs) {
@@ -396,7 +400,7 @@ TEST_F(LargePreviewTest, MovingToTheNextCardSwapsTheImageWithoutHidingTheWindow)
   }
   driver.advance(0.2);
   EXPECT_EQ(large(), window);  // one long-lived window
-  EXPECT_EQ(controller.largePreview().currentPeekWindowId(), card("Shopping List.txt").windowId);
+  EXPECT_EQ(services.largePreview().currentPeekWindowId(), card("Shopping List.txt").windowId);
 
   // Leaving for good: gone after the grace period.
   leave("Shopping List.txt");

@@ -16,10 +16,12 @@
 #include "base/real_dispatch.h"
 #include "diagnostics/debug_logger.h"
 #include "dock/dock_icon_cache_manager.h"
+#include "dock/dock_notifications.h"
 #include "dock/window_manager.h"
 #include "platform/in_memory_user_defaults.h"
 #include "platform/sim/scenario_driver.h"
 #include "platform/sim/sim_desktop.h"
+#include "preview/large_preview.h"
 #include "preview/preview_bar_controller.h"
 #include "preview/preview_bar_view_model.h"
 #include "sim/default_session.h"
@@ -148,7 +150,7 @@ TEST(PreviewBarStress, MovesThroughTheHoverTapWhileTheBarComesResizesAndGoes) {
   EXPECT_FALSE(monitor.isPreviewBarVisible());
   EXPECT_FALSE(controller.barWindow() && controller.barWindow()->isVisible());
   EXPECT_EQ(controller.viewModel(), nullptr);
-  FloatingWindow* large = controller.largePreview().window();
+  FloatingWindow* large = services.largePreview().window();
   EXPECT_FALSE(large && large->isVisible());
   dispatch.shutDown();  // before the services the remaining work refers to
 

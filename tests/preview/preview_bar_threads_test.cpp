@@ -29,13 +29,7 @@ TEST(PreviewBarThreads, DockClicksFromOtherThreadsWhileModelsComeAndGo) {
   SimDesktop desktop(dispatch, testing::defaultSessionConfig());
   SharedServices services(desktop.platform(notifications, output, defaults, home.path(), "en_US"));
   PreviewStateManager manager({.dispatch = dispatch,
-                               .workspace = desktop.workspace,
-                               .accessibility = desktop.accessibility,
-                               .windowServer = desktop.windowServer,
-                               .processManager = desktop.processManager,
-                               .skyLight = services.skyLight(),
-                               .windows = services.windowThumbnailService(),
-                               .application = desktop.currentApplication,
+                               .windowActions = services.windowActions(),
                                .log = services.debugLogger()});
 
   constexpr int kPostsPerThread = 400;
@@ -58,7 +52,7 @@ TEST(PreviewBarThreads, DockClicksFromOtherThreadsWhileModelsComeAndGo) {
     auto model = PreviewBarViewModel::make({.dispatch = dispatch,
                                             .notifications = notifications,
                                             .windows = services.windowThumbnailService(),
-                                            .windowManager = services.windowManager(),
+                                            .windowActions = services.windowActions(),
                                             .settings = services.settings(),
                                             .screens = desktop.screens,
                                             .log = services.debugLogger(),
