@@ -25,7 +25,8 @@
 
 #include "app/shared_services.h"
 #include "base/virtual_dispatch.h"
-#include "platform/in_memory_user_defaults.h"
+#include "platform/posix/captured_output.h"
+#include "platform/posix/in_memory_user_defaults.h"
 #include "platform/sim/session_file.h"
 #include "platform/sim/sim_desktop.h"
 #include "preview/preview_bar_controller.h"

@@ -22,6 +22,7 @@
 #include "brellow_sim/sim_application.h"
 #include "brellow_sim/sim_options.h"
 #include "diagnostics/debug_logger.h"
+#include "platform/estimated_text_metrics.h"
 #include "platform/sim/scenario_driver.h"
 #include "platform/sim/session_file.h"
 #include "ui/qt_main_run_loop.h"

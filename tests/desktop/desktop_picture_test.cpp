@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "base/virtual_dispatch.h"
+#include "platform/estimated_text_metrics.h"
 #include "platform/sim/sim_desktop.h"
 #include "sim/default_session.h"
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "base/virtual_dispatch.h"
-#include "platform/in_memory_user_defaults.h"
+#include "platform/posix/captured_output.h"
+#include "platform/posix/in_memory_user_defaults.h"
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_distributed_notifications.h"
 #include "platform/sim/sim_login_items.h"

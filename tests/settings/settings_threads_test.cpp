@@ -6,8 +6,9 @@
 #include <thread>
 
 #include "base/real_dispatch.h"
-#include "platform/file_user_defaults.h"
-#include "platform/in_memory_user_defaults.h"
+#include "platform/posix/captured_output.h"
+#include "platform/posix/file_user_defaults.h"
+#include "platform/posix/in_memory_user_defaults.h"
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_distributed_notifications.h"
 #include "platform/sim/sim_login_items.h"

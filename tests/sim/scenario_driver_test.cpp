@@ -16,6 +16,7 @@
 
 #include "base/real_dispatch.h"
 #include "default_session.h"
+#include "platform/posix/captured_output.h"
 #include "platform/sim/sim_answered_names.h"
 
 namespace brellow {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/virtual_dispatch.h"
+#include "platform/posix/captured_output.h"
 #include "platform/sim/scenario_driver.h"
 
 namespace brellow {

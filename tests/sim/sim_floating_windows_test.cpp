@@ -4,6 +4,7 @@
 
 #include "base/virtual_dispatch.h"
 #include "default_session.h"
+#include "platform/posix/captured_output.h"
 #include "platform/sim/scenario_driver.h"
 
 namespace brellow {

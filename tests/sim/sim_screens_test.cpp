@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/dispatch.h"
+#include "platform/posix/captured_output.h"
 #include "platform/sim/scenario_driver.h"
 #include "platform/sim/session_file.h"
 #include "platform/sim/sim_session.h"

@@ -14,7 +14,7 @@
 #include "app/shared_services.h"
 #include "base/notification_center.h"
 #include "base/virtual_dispatch.h"
-#include "platform/file_user_defaults.h"
+#include "platform/posix/file_user_defaults.h"
 #include "platform/sim/scenario_driver.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/standard_output.h"

@@ -6,6 +6,7 @@
 // dlopen/dlsym, so a missing library fails for real.
 
 #include "platform/dynamic_libraries.h"
+#include "platform/posix/system_dynamic_libraries.h"
 #include "platform/sim/sim_session.h"
 
 namespace brellow {

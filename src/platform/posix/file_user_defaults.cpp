@@ -1,4 +1,4 @@
-#include "platform/file_user_defaults.h"
+#include "platform/posix/file_user_defaults.h"
 
 #include "base/file_io.h"
 #include "base/json_file.h"

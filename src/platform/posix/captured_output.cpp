@@ -1,23 +1,6 @@
-#include "platform/standard_output.h"
-
-#include <unistd.h>
-
-#include "base/file_io.h"
+#include "platform/posix/captured_output.h"
 
 namespace brellow {
-
-void StandardOutput::writeLine(std::string_view line) {
-  std::string bytes;
-  bytes.reserve(line.size() + 1);
-  bytes.append(line);
-  bytes.push_back('\n');
-  write(bytes);
-}
-
-void ProcessStandardOutput::write(std::string_view bytes) {
-  // A closed or full standard output loses the echo, nothing else.
-  (void)writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
-}
 
 void CapturedOutput::write(std::string_view bytes) {
   std::lock_guard lock(mutex_);

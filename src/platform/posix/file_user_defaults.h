@@ -1,6 +1,6 @@
 #pragma once
 
-// The simulated session's user-defaults domain, kept in a file: one JSON object mapping each
+// A user-defaults domain kept in a file: one JSON object mapping each
 // key to its value, e.g. home/Library/Preferences/com.brellow.app.json. The file is read once
 // at construction and rewritten whole after each change (a temporary file renamed over it, so
 // a reader or a crash sees the old or the new contents, never a mix). Readable and writable

@@ -1,4 +1,4 @@
-#include "platform/dynamic_libraries.h"
+#include "platform/posix/system_dynamic_libraries.h"
 
 #include <dlfcn.h>
 

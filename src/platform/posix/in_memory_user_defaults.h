@@ -11,7 +11,6 @@
 
 namespace brellow {
 
-// A domain held in memory, for tests.
 class InMemoryUserDefaults final : public UserDefaults {
  public:
   std::optional<DefaultsValue> object(std::string_view key) const override;

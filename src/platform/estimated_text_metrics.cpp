@@ -1,4 +1,4 @@
-#include "platform/text_metrics.h"
+#include "platform/estimated_text_metrics.h"
 
 #include <cstdint>
 
