@@ -19,7 +19,7 @@
 #include "platform/estimated_text_metrics.h"
 #include "platform/posix/file_user_defaults.h"
 #include "platform/posix/process_standard_output.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "platform/standard_output.h"
 
 namespace brellow::sim {

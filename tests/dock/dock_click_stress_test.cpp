@@ -12,7 +12,7 @@
 #include "dock/dock_icon_cache_manager.h"
 #include "platform/posix/captured_output.h"
 #include "platform/posix/in_memory_user_defaults.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "settings/settings_manager.h"
 #include "sim/default_session.h"
 #include "support/temp_home.h"

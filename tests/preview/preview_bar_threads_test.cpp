@@ -12,7 +12,7 @@
 #include "dock/dock_event_monitor.h"
 #include "platform/posix/captured_output.h"
 #include "platform/posix/in_memory_user_defaults.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "preview/preview_bar_view_model.h"
 #include "preview/preview_state_manager.h"
 #include "sim/default_session.h"

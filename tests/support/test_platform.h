@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 #include "platform/posix/captured_output.h"
 #include "platform/posix/in_memory_user_defaults.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "platform/standard_output.h"
 #include "support/temp_home.h"
 
