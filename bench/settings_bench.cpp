@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "menubar/settings_scene.h"
+#include "platform/estimated_text_metrics.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "brellow_sim/desktop/desktop_view.h"
 #include "brellow_sim/sim_application.h"
 #include "menubar/settings_window_content.h"
-#include "platform/sim/session_file.h"
+#include "platform/sim/model/session_file.h"
 #include "ui/preview_painters.h"
 #include "ui/qt_main_run_loop.h"
 #include "ui/qt_text_metrics.h"

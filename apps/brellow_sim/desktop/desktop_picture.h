@@ -22,7 +22,7 @@
 #include "base/geometry.h"
 #include "menubar/scene.h"
 #include "platform/floating_windows.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "platform/text_metrics.h"
 
 namespace brellow::sim {
