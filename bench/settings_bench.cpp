@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "menubar/settings_scene.h"
+#include "settings_window/settings_scene.h"
 
 namespace {
 
