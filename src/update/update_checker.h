@@ -82,7 +82,8 @@ class UpdateChecker {
 
   // Whether version `a` is strictly newer than `b`: both are split at ".", pieces that are not
   // whole decimal numbers are dropped (so "1.2.3-beta" is 1.2 and "v1.3" is 3), the shorter
-  // list counts as padded with zeros, and the first difference decides.
+  // list counts as padded with zeros, and the first difference decides. Numbers are compared
+  // by value whatever their length.
   static bool isVersionGreaterThan(std::string_view a, std::string_view b);
 
  private:
