@@ -209,7 +209,11 @@ UpdateChecker::UpdateChecker(Dependencies dependencies, std::string updateInfoUR
                              double timeoutSeconds)
     : state_(std::make_shared<State>(dependencies, std::move(updateInfoURL), timeoutSeconds)) {}
 
-UpdateChecker::~UpdateChecker() = default;
+UpdateChecker::~UpdateChecker() {
+  // A reply being handled on the transfer's thread logs and reads the application: it must be
+  // done before what it refers to can go, and a later one must find nothing to do.
+  lifetime_.close();
+}
 
 const std::string& UpdateChecker::updateInfoURL() const {
   return state_->updateInfoURL;
@@ -221,11 +225,13 @@ void UpdateChecker::checkForUpdates(bool manual) {
   request.timeoutInterval = state_->timeoutSeconds;
   request.cachePolicy = URLRequestCachePolicy::reloadIgnoringLocalAndRemoteCacheData;
   request.maximumResponseBytes = maximumManifestBytes;
-  // The reply may come after the checker is gone: it holds the state only weakly.
+  // The reply may come after the checker is gone: it holds the state only weakly, and only
+  // while the lifetime is open.
   std::weak_ptr<State> weak = state_;
-  state_->deps.webTransfer.dataTask(request, [weak, manual](URLTransferResult result) {
-    if (auto state = weak.lock()) state->handleReply(manual, result);
-  });
+  state_->deps.webTransfer.dataTask(
+      request, lifetime_.guardWithArgument([weak, manual](const URLTransferResult& result) {
+        if (auto state = weak.lock()) state->handleReply(manual, result);
+      }));
 }
 
 void UpdateChecker::showUpdateAlert(const std::string& latestVersion,

@@ -17,13 +17,15 @@
 // Threads: checkForUpdates, showUpdateAlert and showAlert on the main thread. The reply is read
 // and compared on the transfer's thread; every alert is queued to the main queue and chosen in
 // the language in force when it shows. The checker keeps no state between checks: two quick
-// checks make two requests and may show two alerts one after the other. Work still under way
-// when the checker is destroyed finds it gone and does nothing.
+// checks make two requests and may show two alerts one after the other. Destroying the checker
+// waits for a reply being handled on the transfer's thread; a reply or an alert that comes
+// later finds it gone and does nothing.
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "base/async_lifetime.h"
 #include "base/dispatch.h"
 #include "platform/current_application.h"
 #include "platform/dialogs.h"
@@ -89,6 +91,8 @@ class UpdateChecker {
  private:
   struct State;
   std::shared_ptr<State> state_;
+  // Closed first by the destructor, which waits for a reply being handled.
+  AsyncLifetime lifetime_;
 };
 
 }  // namespace brellow

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "update/update_check_session.h"
@@ -289,6 +292,64 @@ TEST(UpdateCheckerTest, ReplyAfterTheCheckerIsGoneDoesNothing) {
   s.checker->checkForUpdates(true);
   s.checker.reset();
   ASSERT_TRUE(s.waitForChecks(1));
+  EXPECT_TRUE(s.alerts().empty());
+}
+
+// A transfer that keeps its completion for the test to call from a thread of its own.
+class HeldTransfer final : public WebTransfer {
+ public:
+  void dataTask(const URLRequest&, Completion completion) override {
+    completion_ = std::move(completion);
+  }
+  Completion completion_;
+};
+
+// This application, whose version read (done while the reply is handled) waits until the test
+// lets it go.
+class GatedApplication final : public CurrentApplication {
+ public:
+  void activate(bool) override {}
+  std::optional<std::string> infoDictionaryString(const std::string&) const override {
+    entered_.set_value();
+    gate_.get_future().wait();
+    return "1.2.0";
+  }
+  ImageRef imageNamed(const std::string&) const override { return nullptr; }
+
+  mutable std::promise<void> entered_, gate_;
+};
+
+// The reply is handled on the transfer's thread, which logs through the logger and reads the
+// application: destroying the checker meanwhile waits for that to end, so nothing it uses can
+// be gone under it.
+TEST(UpdateCheckerTest, DestroyingTheCheckerWaitsForTheReplyBeingHandled) {
+  UpdateCheckSession s;
+  HeldTransfer transfer;
+  GatedApplication application;
+  auto checker = std::make_unique<UpdateChecker>(
+      UpdateChecker::Dependencies{s.dispatch, transfer, s.desktop.dialogs, s.desktop.workspace,
+                                  application, s.settings, s.log},
+      s.server.url(UpdateCheckSession::manifestPath));
+  checker->checkForUpdates(true);
+  ASSERT_TRUE(transfer.completion_);
+  std::thread reply([&] {
+    transfer.completion_(
+        URLTransferResult{.data = manifest("9.0", "https://example.com/b.dmg"),
+                          .statusCode = 200,
+                          .error = std::nullopt});
+  });
+  application.entered_.get_future().wait();
+
+  auto destroyed = std::async(std::launch::async, [&] { checker.reset(); });
+  // Only a checker that does not wait returns while the reply is still being handled.
+  EXPECT_EQ(destroyed.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+      << "the checker was gone while its reply was being handled";
+  application.gate_.set_value();
+  destroyed.get();
+  reply.join();
+
+  // Its alert, queued to the main thread, finds the checker gone.
+  s.dispatch.mainLoop().runFor(0.05);
   EXPECT_TRUE(s.alerts().empty());
 }
 
