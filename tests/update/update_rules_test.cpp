@@ -91,5 +91,25 @@ TEST(DownloadAddressTest, OnlyHttpAndHttpsAddressesWithAHost) {
   }
 }
 
+TEST(DownloadAddressTest, LoopbackAddressesAreThoseOfThisMachineOnly) {
+  const std::pair<std::string, bool> cases[] = {
+      {"http://127.0.0.1:9/brellow/updates/version.json", true},
+      {"https://[::1]:8443/v.json", true},
+      {"http://LOCALHOST/v.json", true},
+      {"http://user@127.0.0.1/v.json", true},
+      {"https://brellow.app/brellow/updates/version.json", false},
+      {"http://127.0.0.2/v.json", false},
+      {"http://127.0.0.1.example.com/v.json", false},
+      {"http://localhost.example.com/v.json", false},
+      {"http://example.com/127.0.0.1", false},
+      {"http://example.com/?h=localhost", false},
+      {"file://localhost/etc/hostname", false},
+      {"127.0.0.1:9/v.json", false},
+  };
+  for (const auto& [text, loopback] : cases) {
+    EXPECT_EQ(isLoopbackWebAddress(text), loopback) << '"' << text << '"';
+  }
+}
+
 }  // namespace
 }  // namespace brellow
