@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/printable_text.h"
 #include "base/virtual_dispatch.h"
 #include "diagnostics/debug_logger.h"
 
@@ -17,7 +18,7 @@ std::vector<NotificationToken> echoNotifications(NotificationCenter& center, Sta
       std::string line = "[sim] notification " + n.name;
       for (const auto& [key, value] : n.userInfo) {
         line += " " + key + "=";
-        if (auto* text = std::get_if<std::string>(&value)) line += *text;
+        if (auto* text = std::get_if<std::string>(&value)) line += printableText(*text);
         if (auto* number = std::get_if<std::int64_t>(&value)) line += std::to_string(*number);
       }
       out.writeLine(line);
