@@ -56,18 +56,19 @@ int compareNumbers(const VersionNumber& a, const VersionNumber& b) {
   return a.negative ? -magnitude : magnitude;
 }
 
+// `text` cut to at most `limit` bytes at the start of a character, with "…" when cut.
+std::string shortened(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end)) + "…";
+}
+
 // A text from the server, made fit for one log line: no control characters, and short.
 std::string forLog(std::string_view text) {
-  constexpr std::size_t limit = 64;
-  std::string out;
-  for (const char c : text.substr(0, limit)) {
-    out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
-  }
-  if (text.size() > limit) {
-    // Cut at the start of a character, not inside one.
-    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
-    if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
-    out += "…";
+  std::string out = shortened(text, 64);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   }
   return out;
 }
@@ -177,8 +178,11 @@ void UpdateChecker::State::showUpdateAlert(const std::string& latestVersion,
                                            const std::string& releaseNotes,
                                            const std::string& downloadURL) {
   AlertRequest alert;
-  alert.title = t("发现新版本: ", "New version found: ") + latestVersion;
-  alert.message = releaseNotes;
+  // The server's texts, bounded: a version or notes of a megabyte would make an alert larger
+  // than any screen.
+  alert.title = t("发现新版本: ", "New version found: ") +
+                shortened(latestVersion, maximumShownVersionBytes);
+  alert.message = shortened(releaseNotes, maximumShownNotesBytes);
   alert.buttons = {t("前往下载", "Download"), t("稍后", "Later")};
   alert.style = AlertStyle::informational;
   // The checker runs in the background; without this the alert opens behind other windows.

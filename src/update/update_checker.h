@@ -43,6 +43,10 @@ class UpdateChecker {
   static constexpr std::string_view manifestPath = "/brellow/updates/version.json";
   static constexpr double requestTimeoutSeconds = 5.0;
   static constexpr std::size_t maximumManifestBytes = 1 << 20;
+  // What the new-version alert shows of the server's version and notes, at most; a longer
+  // text is cut at a character's start and ends in "…".
+  static constexpr std::size_t maximumShownVersionBytes = 64;
+  static constexpr std::size_t maximumShownNotesBytes = 4096;
   // The version assumed when the bundle has no short version string.
   static constexpr std::string_view fallbackVersion = "1.0.0";
   static constexpr const char* shortVersionKey = "CFBundleShortVersionString";

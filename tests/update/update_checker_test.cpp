@@ -70,6 +70,12 @@ std::string exactlyOneMiB(std::string json) {
   return json;
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 std::vector<ReplyCase> replyCases() {
   const std::string dmg = "https://downloads.example.com/Brellow-1.3.0.dmg";
   const std::string html = "<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>";
@@ -95,6 +101,12 @@ std::vector<ReplyCase> replyCases() {
       {"PreReleaseOfTheSame", Reply(manifest("1.2.3-beta", dmg)), upToDate(), "is up to date"},
       {"ExactlyAtTheSizeCap", Reply(exactlyOneMiB(manifest("1.3.0", dmg))),
        newVersion("1.3.0", defaultNotes), "is available"},
+      // The alert shows at most 64 bytes of the version and 4 KiB of the notes, cut at the
+      // start of a character.
+      {"HugeVersion", Reply(manifest("1." + std::string(99'998, '9'), dmg)),
+       newVersion("1." + std::string(62, '9') + "…", defaultNotes), "is available"},
+      {"HugeNotes", Reply(manifest("1.3.0", dmg, R"(, "release_notes": "x)" + repeated("é", 50'000) + "\"")),
+       newVersion("1.3.0", "x" + repeated("é", 2047) + "…"), "is available"},
       // Not JSON.
       {"HtmlPage", Reply(html, "text/html"), parseError(), "is not JSON"},
       {"HtmlErrorPage", Reply(html, "text/html").withStatus(404), parseError(), "is not JSON"},
