@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/printable_text.h"
 #include "brellow_sim/script_text.h"
 #include "preview/large_preview.h"
 #include "preview/preview_bar_on_screen.h"
@@ -179,8 +180,9 @@ void printPreview(PreviewBarController& controller, const LargePreview& largePre
     out.writeLine("  bar " + describe(bar->frame()));
     int number = 1;
     for (const WindowInfo& w : cardsOnScreen(controller)) {
+      // Titles are the applications' own text: printed, they must not steer the terminal.
       std::string line = "    " + std::to_string(number++) + ". " + std::to_string(w.windowId) +
-                         " \"" + w.title + "\"";
+                         " \"" + printableText(w.title) + "\"";
       if (w.isMinimized) line += " minimized";
       if (controller.viewModel()->activeWindowIds.get().count(w.windowId)) line += " active";
       if (controller.viewModel()->hoveredWindowId.get() == w.windowId) line += " hovered";
@@ -192,7 +194,7 @@ void printPreview(PreviewBarController& controller, const LargePreview& largePre
   FloatingWindow* large = largePreview.window();
   if (large && large->isVisible()) {
     out.writeLine("  large preview " + describe(large->frame()) + " of \"" +
-                  titleOf(controller, largePreview.currentPeekWindowId()) + "\"");
+                  printableText(titleOf(controller, largePreview.currentPeekWindowId())) + "\"");
   }
 }
 

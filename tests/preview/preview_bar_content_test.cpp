@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sim/scenario_driver.h"
+#include "platform/sim/script/scenario_driver.h"
 #include "preview/large_preview_content.h"
 #include "preview/preview_bar_controller.h"
 #include "preview/preview_bar_view_model.h"

@@ -18,8 +18,8 @@
 
 #include "app/shared_services.h"
 #include "diagnostics/debug_logger.h"
-#include "platform/sim/scenario_driver.h"
-#include "platform/sim/session_file.h"
+#include "platform/sim/model/session_file.h"
+#include "platform/sim/script/scenario_driver.h"
 #include "preview/large_preview.h"
 #include "preview/preview_bar_controller.h"
 #include "preview/preview_bar_layout.h"
