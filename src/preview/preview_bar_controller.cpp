@@ -139,9 +139,7 @@ void PreviewBarController::showPreviewBar(const std::string& bundleId, GlobalPoi
   publishBarFrame(barWindow_->frame());
   deps_.hoverMonitor.setPreviewBarVisible(true);
 
-  // Every show fades in anew, also when the bar was already up for another application; the
-  // new animation ends a fade-out still running (which then keeps the bar and its model).
-  isFadingOut_ = false;
+  // Every show fades in anew, also when the bar was already up for another application.
   barWindow_->orderFront();
   barWindow_->setAlpha(0);
   barWindow_->animateAlpha(1, fadeInDuration, TimingCurve::systemDefault, nullptr);
@@ -161,12 +159,9 @@ void PreviewBarController::hidePreviewBar() {
   HoverEventMonitor& hover = deps_.hoverMonitor;
   hover.setPreviewBarFrame(GlobalRect());
   hover.setPreviewBarVisible(false);
-  // A fade-out already running goes on: replacing it would end it at once, dropping the model
-  // in the middle of whatever call asked for this hide (a card click among them).
-  if (isFadingOut_) return;
-  isFadingOut_ = true;
+  // The model goes when the fade has ended, a main-queue task of its own: never inside the
+  // call that asked for this hide, a card click's among them.
   barWindow_->animateAlpha(0, fadeOutDuration, TimingCurve::systemDefault, lifetime_.guard([this] {
-    isFadingOut_ = false;
     // A show that came during the fade keeps the bar and its model.
     if (deps_.hoverMonitor.isPreviewBarVisible()) return;
     barWindow_->setContent(nullptr);

@@ -124,7 +124,6 @@ class PreviewBarController final : public HoverPreviewSwitch,
   std::shared_ptr<PreviewBarViewModel> viewModel_;
   Subscription windowCountSubscription_;
   bool isStarted_ = false;
-  bool isFadingOut_ = false;  // the bar's fade-out runs; its end drops the model
   NotificationToken hideForcefullyObserver_;
   Subscription outsidePressMonitor_;
   AsyncLifetime lifetime_;  // last: deferred steps end before the members go
