@@ -72,7 +72,6 @@ class PreviewBarController final : public HoverPreviewSwitch,
   static constexpr double fadeOutDuration = 0.1;
   static constexpr double resizeDuration = 0.2;
   static constexpr double exitCheckDelay = 0.2;
-  static constexpr double fadeMaskWidth = PreviewBarLayout::standardFadeMaskWidth;
   // Left and right presses anywhere, for closing the bar on a click elsewhere.
   static constexpr CGEventMask kOutsideClickMask =
       eventMaskBit(CGEventType::leftMouseDown) | eventMaskBit(CGEventType::rightMouseDown);
