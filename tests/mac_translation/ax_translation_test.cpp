@@ -1,12 +1,13 @@
 // Accessibility values and elements between the system's objects and the seam's types.
 
+#include "platform/mac/ax_translation.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "cf_test_support.h"
-#include "platform/mac/ax_translation.h"
 
 namespace brellow::mac {
 namespace {

@@ -69,10 +69,9 @@ inline CFRef<CFDictionaryRef> dictionary(
     keys.push_back(k);
     values.push_back(v);
   }
-  return CFRef<CFDictionaryRef>::adopt(
-      CFDictionaryCreate(kCFAllocatorDefault, keys.data(), values.data(),
-                         static_cast<CFIndex>(keys.size()), &kCFTypeDictionaryKeyCallBacks,
-                         &kCFTypeDictionaryValueCallBacks));
+  return CFRef<CFDictionaryRef>::adopt(CFDictionaryCreate(
+      kCFAllocatorDefault, keys.data(), values.data(), static_cast<CFIndex>(keys.size()),
+      &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
 }
 
 }  // namespace brellow::mac::cf_test

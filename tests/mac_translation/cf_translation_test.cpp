@@ -33,7 +33,7 @@ TEST(CFText, Utf8SurvivesTheRoundTripThroughUtf16) {
 
 TEST(CFText, WhatHasNoTextFormGivesNothing) {
   NoObjectLeft check;
-  EXPECT_FALSE(makeCFString("caf\xC3"));      // cut short
+  EXPECT_FALSE(makeCFString("caf\xC3"));       // cut short
   EXPECT_FALSE(makeCFString("\xED\xA0\x80"));  // an encoded surrogate
   EXPECT_EQ(utf8String(nullptr), std::nullopt);
   EXPECT_EQ(utf8StringOf(integer(3).get()), std::nullopt);  // a number is no text
@@ -129,7 +129,7 @@ TEST(CFPropertyList, AValueWithNoFormAnywhereInsideIsAbsentAsAWhole) {
 TEST(BitmapTranslation, PremultipliedPixelsBecomeStraightAlphaRowByRow) {
   // Two rows of two pixels, each row padded to 12 bytes.
   const std::uint8_t pixels[] = {
-      128, 64, 0, 128, 0, 0, 0, 0, /* padding */ 9, 9, 9, 9,  //
+      128, 64,  0,   128, 0,  0,  0,  0,  /* padding */ 9, 9, 9, 9,  //
       255, 255, 255, 255, 10, 20, 30, 51, /* padding */ 9, 9, 9, 9,
   };
   const ImageRef image = imageFromPremultipliedRGBA(pixels, 2, 2, 12);

@@ -317,8 +317,7 @@ CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex 
 
 CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, CFIndex numChars) {
   if (numChars < 0 || (numChars > 0 && !chars)) fail("CFStringCreateWithCharacters", "none");
-  return static_cast<CFStringRef>(
-      make<StringObject>(std::u16string(chars, chars + numChars)));
+  return static_cast<CFStringRef>(make<StringObject>(std::u16string(chars, chars + numChars)));
 }
 
 CFIndex CFStringGetLength(CFStringRef s) {
@@ -384,16 +383,33 @@ CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* value)
   long long i = 0;
   double d = 0;
   switch (type) {
-    case kCFNumberSInt8Type: i = *static_cast<const int8_t*>(value); break;
-    case kCFNumberSInt16Type: i = *static_cast<const int16_t*>(value); break;
-    case kCFNumberSInt32Type: i = *static_cast<const int32_t*>(value); break;
-    case kCFNumberIntType: i = *static_cast<const int*>(value); break;
-    case kCFNumberSInt64Type: i = *static_cast<const int64_t*>(value); break;
-    case kCFNumberLongLongType: i = *static_cast<const long long*>(value); break;
-    case kCFNumberFloat32Type: d = *static_cast<const float*>(value); break;
+    case kCFNumberSInt8Type:
+      i = *static_cast<const int8_t*>(value);
+      break;
+    case kCFNumberSInt16Type:
+      i = *static_cast<const int16_t*>(value);
+      break;
+    case kCFNumberSInt32Type:
+      i = *static_cast<const int32_t*>(value);
+      break;
+    case kCFNumberIntType:
+      i = *static_cast<const int*>(value);
+      break;
+    case kCFNumberSInt64Type:
+      i = *static_cast<const int64_t*>(value);
+      break;
+    case kCFNumberLongLongType:
+      i = *static_cast<const long long*>(value);
+      break;
+    case kCFNumberFloat32Type:
+      d = *static_cast<const float*>(value);
+      break;
     case kCFNumberFloat64Type:
-    case kCFNumberDoubleType: d = *static_cast<const double*>(value); break;
-    default: fail("CFNumberCreate", "number type not in the stand-in");
+    case kCFNumberDoubleType:
+      d = *static_cast<const double*>(value);
+      break;
+    default:
+      fail("CFNumberCreate", "number type not in the stand-in");
   }
   const bool f = isFloatType(type);
   return static_cast<CFNumberRef>(
@@ -424,13 +440,26 @@ Boolean CFNumberGetValue(CFNumberRef ref, CFNumberType type, void* value) {
   // An integer type: the nearest value within its range; false when that differs.
   long long lo, hi;
   switch (type) {
-    case kCFNumberSInt8Type: lo = INT8_MIN; hi = INT8_MAX; break;
-    case kCFNumberSInt16Type: lo = INT16_MIN; hi = INT16_MAX; break;
+    case kCFNumberSInt8Type:
+      lo = INT8_MIN;
+      hi = INT8_MAX;
+      break;
+    case kCFNumberSInt16Type:
+      lo = INT16_MIN;
+      hi = INT16_MAX;
+      break;
     case kCFNumberSInt32Type:
-    case kCFNumberIntType: lo = INT32_MIN; hi = INT32_MAX; break;
+    case kCFNumberIntType:
+      lo = INT32_MIN;
+      hi = INT32_MAX;
+      break;
     case kCFNumberSInt64Type:
-    case kCFNumberLongLongType: lo = INT64_MIN; hi = INT64_MAX; break;
-    default: fail("CFNumberGetValue", "number type not in the stand-in");
+    case kCFNumberLongLongType:
+      lo = INT64_MIN;
+      hi = INT64_MAX;
+      break;
+    default:
+      fail("CFNumberGetValue", "number type not in the stand-in");
   }
   long long v;
   bool exact = true;
@@ -454,12 +483,24 @@ Boolean CFNumberGetValue(CFNumberRef ref, CFNumberType type, void* value) {
     exact = v == n.integer;
   }
   switch (type) {
-    case kCFNumberSInt8Type: *static_cast<int8_t*>(value) = static_cast<int8_t>(v); break;
-    case kCFNumberSInt16Type: *static_cast<int16_t*>(value) = static_cast<int16_t>(v); break;
-    case kCFNumberSInt32Type: *static_cast<int32_t*>(value) = static_cast<int32_t>(v); break;
-    case kCFNumberIntType: *static_cast<int*>(value) = static_cast<int>(v); break;
-    case kCFNumberSInt64Type: *static_cast<int64_t*>(value) = v; break;
-    default: *static_cast<long long*>(value) = v; break;
+    case kCFNumberSInt8Type:
+      *static_cast<int8_t*>(value) = static_cast<int8_t>(v);
+      break;
+    case kCFNumberSInt16Type:
+      *static_cast<int16_t*>(value) = static_cast<int16_t>(v);
+      break;
+    case kCFNumberSInt32Type:
+      *static_cast<int32_t*>(value) = static_cast<int32_t>(v);
+      break;
+    case kCFNumberIntType:
+      *static_cast<int*>(value) = static_cast<int>(v);
+      break;
+    case kCFNumberSInt64Type:
+      *static_cast<int64_t*>(value) = v;
+      break;
+    default:
+      *static_cast<long long*>(value) = v;
+      break;
   }
   return exact;
 }
@@ -590,10 +631,17 @@ AXValueRef AXValueCreate(AXValueType type, const void* value) {
   if (!value) fail("AXValueCreate", "no value");
   CGRect rect{};
   switch (type) {
-    case kAXValueTypeCGPoint: rect.origin = *static_cast<const CGPoint*>(value); break;
-    case kAXValueTypeCGSize: rect.size = *static_cast<const CGSize*>(value); break;
-    case kAXValueTypeCGRect: rect = *static_cast<const CGRect*>(value); break;
-    default: return nullptr;  // the stand-in holds geometry only
+    case kAXValueTypeCGPoint:
+      rect.origin = *static_cast<const CGPoint*>(value);
+      break;
+    case kAXValueTypeCGSize:
+      rect.size = *static_cast<const CGSize*>(value);
+      break;
+    case kAXValueTypeCGRect:
+      rect = *static_cast<const CGRect*>(value);
+      break;
+    default:
+      return nullptr;  // the stand-in holds geometry only
   }
   return static_cast<AXValueRef>(make<AXValueObject>(type, rect));
 }
@@ -607,10 +655,17 @@ Boolean AXValueGetValue(AXValueRef ref, AXValueType type, void* out) {
   if (!out) fail("AXValueGetValue", "no value pointer");
   if (v.valueType != type) return false;
   switch (type) {
-    case kAXValueTypeCGPoint: *static_cast<CGPoint*>(out) = v.rect.origin; return true;
-    case kAXValueTypeCGSize: *static_cast<CGSize*>(out) = v.rect.size; return true;
-    case kAXValueTypeCGRect: *static_cast<CGRect*>(out) = v.rect; return true;
-    default: return false;
+    case kAXValueTypeCGPoint:
+      *static_cast<CGPoint*>(out) = v.rect.origin;
+      return true;
+    case kAXValueTypeCGSize:
+      *static_cast<CGSize*>(out) = v.rect.size;
+      return true;
+    case kAXValueTypeCGRect:
+      *static_cast<CGRect*>(out) = v.rect;
+      return true;
+    default:
+      return false;
   }
 }
 

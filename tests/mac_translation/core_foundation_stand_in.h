@@ -25,7 +25,10 @@ typedef unsigned char UInt8;
 typedef uint32_t UInt32;
 typedef double CGFloat;
 
-typedef struct { CFIndex location; CFIndex length; } CFRange;
+typedef struct {
+  CFIndex location;
+  CFIndex length;
+} CFRange;
 static inline CFRange CFRangeMake(CFIndex location, CFIndex length) {
   CFRange range = {location, length};
   return range;
@@ -134,9 +137,8 @@ typedef struct {
 extern const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks;
 extern const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks;
 CFTypeID CFDictionaryGetTypeID(void);
-CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const void** keys,
-                                   const void** values, CFIndex numValues,
-                                   const CFDictionaryKeyCallBacks* keyCallBacks,
+CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const void** keys, const void** values,
+                                   CFIndex numValues, const CFDictionaryKeyCallBacks* keyCallBacks,
                                    const CFDictionaryValueCallBacks* valueCallBacks);
 CFIndex CFDictionaryGetCount(CFDictionaryRef dictionary);
 const void* CFDictionaryGetValue(CFDictionaryRef dictionary, const void* key);

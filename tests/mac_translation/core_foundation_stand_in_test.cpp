@@ -32,11 +32,10 @@ TEST(CoreFoundationStandIn, StringLengthsCountUtf16UnitsAndBytesMustBeUtf8) {
   };
   for (const Case& c : invalid) {
     SCOPED_TRACE(c.title);
-    EXPECT_EQ(CFStringCreateWithBytes(kCFAllocatorDefault,
-                                      reinterpret_cast<const UInt8*>(c.bytes.data()),
-                                      static_cast<CFIndex>(c.bytes.size()), kCFStringEncodingUTF8,
-                                      false),
-              nullptr);
+    EXPECT_EQ(
+        CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(c.bytes.data()),
+                                static_cast<CFIndex>(c.bytes.size()), kCFStringEncodingUTF8, false),
+        nullptr);
   }
 }
 

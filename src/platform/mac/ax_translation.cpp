@@ -49,8 +49,10 @@ std::optional<AXValue> axValue(CFTypeRef value) {
     const auto v = static_cast<AXValueRef>(value);
     CGPoint point;
     CGSize size;
-    if (AXValueGetValue(v, kAXValueTypeCGPoint, &point)) return AXValue(GlobalPoint{point.x, point.y});
-    if (AXValueGetValue(v, kAXValueTypeCGSize, &size)) return AXValue(Size{size.width, size.height});
+    if (AXValueGetValue(v, kAXValueTypeCGPoint, &point))
+      return AXValue(GlobalPoint{point.x, point.y});
+    if (AXValueGetValue(v, kAXValueTypeCGSize, &size))
+      return AXValue(Size{size.width, size.height});
     return std::nullopt;
   }
   if (type == CFURLGetTypeID()) {
@@ -98,8 +100,8 @@ struct ToCF {
   CFRef<CFTypeRef> operator()(const AXURL& url) const {
     CFRef<CFStringRef> path = makeCFString(url.path);
     if (!path) return {};
-    return CFRef<CFTypeRef>::adopt(
-        CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path.get(), kCFURLPOSIXPathStyle, false));
+    return CFRef<CFTypeRef>::adopt(CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path.get(),
+                                                                 kCFURLPOSIXPathStyle, false));
   }
   CFRef<CFTypeRef> operator()(const brellow::AXUIElementRef& element) const {
     return CFRef<CFTypeRef>::retain(systemElement(element));

@@ -115,10 +115,9 @@ CFRef<CFTypeRef> listAt(const DefaultsValue& value, int depth) {
         keyOwners.push_back(std::move(k));
         valueOwners.push_back(std::move(v));
       }
-      return adopted(CFDictionaryCreate(kCFAllocatorDefault, keys.data(), values.data(),
-                                        static_cast<CFIndex>(keys.size()),
-                                        &kCFTypeDictionaryKeyCallBacks,
-                                        &kCFTypeDictionaryValueCallBacks));
+      return adopted(CFDictionaryCreate(
+          kCFAllocatorDefault, keys.data(), values.data(), static_cast<CFIndex>(keys.size()),
+          &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
     }
     default:
       return {};  // null, binary

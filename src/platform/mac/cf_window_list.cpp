@@ -16,7 +16,8 @@ CFDictionary rowAt(CFDictionaryRef row, int depth);
 
 std::optional<CFValue> valueOf(CFTypeRef value, int depth) {
   const CFTypeID type = CFGetTypeID(value);
-  if (type == CFBooleanGetTypeID()) return CFValue(CFBooleanGetValue(static_cast<CFBooleanRef>(value)) != 0);
+  if (type == CFBooleanGetTypeID())
+    return CFValue(CFBooleanGetValue(static_cast<CFBooleanRef>(value)) != 0);
   if (type == CFNumberGetTypeID()) {
     const auto number = static_cast<CFNumberRef>(value);
     if (CFNumberIsFloatType(number)) {
@@ -47,7 +48,8 @@ CFDictionary rowAt(CFDictionaryRef row, int depth) {
     auto key = utf8StringOf(keys[static_cast<std::size_t>(i)]);
     const void* value = values[static_cast<std::size_t>(i)];
     if (!key || !value) continue;
-    if (auto converted = valueOf(value, depth)) result.insert_or_assign(std::move(*key), std::move(*converted));
+    if (auto converted = valueOf(value, depth))
+      result.insert_or_assign(std::move(*key), std::move(*converted));
   }
   return result;
 }
