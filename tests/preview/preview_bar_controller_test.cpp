@@ -11,7 +11,7 @@
 #include "app/shared_services.h"
 #include "diagnostics/debug_logger.h"
 #include "dock/dock_position_manager.h"
-#include "platform/sim/scenario_driver.h"
+#include "platform/sim/script/scenario_driver.h"
 #include "preview/preview_bar_geometry.h"
 #include "preview/preview_bar_view_model.h"
 #include "settings/settings_manager.h"

@@ -1,10 +1,11 @@
-#include "platform/sim/sim_floating_windows.h"
+#include "platform/sim/seams/sim_floating_windows.h"
 
 #include <gtest/gtest.h>
 
 #include "base/virtual_dispatch.h"
 #include "default_session.h"
-#include "platform/sim/scenario_driver.h"
+#include "platform/posix/captured_output.h"
+#include "platform/sim/script/scenario_driver.h"
 
 namespace brellow {
 namespace {
