@@ -76,6 +76,7 @@ jq -r --arg root "$root/" '.[] | select(.file | startswith($root)) |
     # against the tests' Core Foundation stand-in, whose declarations follow Apple's.
     case "$file" in
       src/platform/mac/*) flags+=" -DBRELLOW_CF_STAND_IN -I$root/tests/mac_translation" ;;
+      apps/brellow/*) flags+=" -I$root/apps" ;;  # the Mac application, built only there
     esac
     echo "build obj/${file%.cpp}.o: cxx $root/$file"
     echo "  flags = ${flags//\$/\$\$}"

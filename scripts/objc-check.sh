@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Objective-C++ syntax check: every .mm file of the macOS adapter (src/platform/mac) and of
-# the Mac application (apps/brellow) is parsed by clang-14 against Debian's GNUstep headers,
+# The Objective-C++ syntax check: every .mm file of the macOS adapter (src/platform/mac), of
+# the Mac application (apps/brellow) and of the Mac-only tests (tests/mac) is parsed by clang-14 against Debian's GNUstep headers,
 # the tests' Core Foundation stand-in and our declarations of the macOS-only entries the files
 # use (tests/objc_check/macos_only_entries.h): a file that does not parse, calls an entry with
 # the wrong arguments or mixes up our types with the system's fails here. Warnings are errors.
@@ -28,7 +28,7 @@ done
 mkdir -p "$out/shim/objc"
 echo '#include <Block.h>' > "$out/shim/objc/blocks_runtime.h"
 
-mapfile -t files < <(find src/platform/mac apps/brellow -name '*.mm' 2>/dev/null | sort)
+mapfile -t files < <(find src/platform/mac apps/brellow tests/mac -name '*.mm' 2>/dev/null | sort)
 echo "Objective-C++ check: ${#files[@]} files, $jobs jobs"
 started=$SECONDS
 status=0
@@ -38,7 +38,8 @@ printf '%s\n' "${files[@]}" | xargs -P "$jobs" -I{} sh -c '
     -fblocks -DGNUSTEP -DGNUSTEP_BASE_LIBRARY=1 -DGNU_GUI_LIBRARY=1 -DGNU_RUNTIME=1 \
     -D_NATIVE_OBJC_EXCEPTIONS -Wall -Wextra -Werror -Wno-arc-bridge-casts-disallowed-in-nonarc \
     -I"$0/shim" -I/usr/include/GNUstep -I/usr/lib/gcc/x86_64-linux-gnu/12/include \
-    -I"$1/src" -I"$1/tests/mac_translation" -I"$1/tests/objc_check" -I"$1/apps" "{}" \
+    -I"$1/src" -I"$1/tests/mac_translation" -I"$1/tests/objc_check" -I"$1/apps" -I"$1/tests" \
+    -isystem /usr/include/gtest "{}" \
     && echo "  ok {}"' "$out" "$root" || status=$?
 echo "Objective-C++ check: $((SECONDS - started)) s, $([ $status = 0 ] && echo passed || echo FAILED)"
 exit $status
