@@ -76,8 +76,9 @@ CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat width, CGFloat height);
 typedef struct CGImage* CGImageRef;
 typedef struct CGContext* CGContextRef;
 typedef struct CGColorSpace* CGColorSpaceRef;
-typedef uint32_t CGBitmapInfo;
-enum { kCGImageAlphaPremultipliedLast = 1, kCGBitmapByteOrder32Big = 4 << 12 };
+// Two enumerations of their own, as on a Mac, so mixing them is caught here too.
+typedef enum : uint32_t { kCGImageAlphaPremultipliedLast = 1 } CGImageAlphaInfo;
+typedef enum : uint32_t { kCGBitmapByteOrder32Big = 4 << 12 } CGBitmapInfo;
 CFTypeID CGImageGetTypeID(void);
 size_t CGImageGetWidth(CGImageRef image);
 size_t CGImageGetHeight(CGImageRef image);

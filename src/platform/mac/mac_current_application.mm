@@ -10,12 +10,15 @@ namespace brellow::mac {
 
 void MacCurrentApplication::activate(bool ignoringOtherApps) {
   guarded([&] {
-    // From macOS 14 activation is cooperative and the option means nothing.
+  // From macOS 14 activation is cooperative and the option means nothing; an SDK older
+  // than 14's has no -activate at all.
+#if defined(__MAC_14_0)
     if (@available(macOS 14, *)) {
       [NSApp activate];
-    } else {
-      [NSApp activateIgnoringOtherApps:ignoringOtherApps];
+      return;
     }
+#endif
+    [NSApp activateIgnoringOtherApps:ignoringOtherApps];
   });
 }
 

@@ -15,9 +15,11 @@ ImageRef imageFromCGImage(CGImageRef image) {
   std::vector<std::uint8_t> pixels(width * height * 4);
   const auto space = CFRef<CGColorSpaceRef>::adopt(::CGColorSpaceCreateDeviceRGB());
   // 8-bit RGBA in memory order, alpha premultiplied: what bitmap contexts draw.
-  const auto context = CFRef<CGContextRef>::adopt(
-      ::CGBitmapContextCreate(pixels.data(), width, height, 8, width * 4, space.get(),
-                              kCGImageAlphaPremultipliedLast | kCGBitmapByteOrder32Big));
+  const auto context = CFRef<CGContextRef>::adopt(::CGBitmapContextCreate(
+      pixels.data(), width, height, 8, width * 4, space.get(),
+      // Two enumerations of their own: combined as numbers (C++20 deprecates mixing them).
+      static_cast<CGBitmapInfo>(static_cast<std::uint32_t>(kCGImageAlphaPremultipliedLast) |
+                                static_cast<std::uint32_t>(kCGBitmapByteOrder32Big))));
   if (!context) return nullptr;
   ::CGContextDrawImage(
       context.get(), ::CGRectMake(0, 0, static_cast<CGFloat>(width), static_cast<CGFloat>(height)),
