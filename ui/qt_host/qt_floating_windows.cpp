@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "base/timing_curve.h"
+#include "base/property_animation.h"
 #include "ui/content_widget.h"
 #include "ui/qt_host/qt_geometry.h"
 
@@ -21,24 +21,6 @@ double primaryScreenHeight() {
 namespace {
 
 constexpr int kFrameMilliseconds = 16;
-
-template <class T>
-struct Animation {
-  T from;
-  T to;
-  double start = 0;
-  double duration = 0;
-  TimingCurve curve = TimingCurve::linear;
-  std::function<void()> completion;
-};
-
-double lerp(double a, double b, double t) {
-  return a + (b - a) * t;
-}
-ScreenRect lerp(const ScreenRect& a, const ScreenRect& b, double t) {
-  return ScreenRect(lerp(a.minX(), b.minX(), t), lerp(a.minY(), b.minY(), t),
-                    lerp(a.width(), b.width(), t), lerp(a.height(), b.height(), t));
-}
 
 class QtFloatingWindow final : public FloatingWindow {
  public:
@@ -65,8 +47,7 @@ class QtFloatingWindow final : public FloatingWindow {
   }
 
   ScreenRect frame() const override {
-    if (!frameAnimation_) return frame_;
-    return lerp(frameAnimation_->from, frameAnimation_->to, progress(*frameAnimation_));
+    return frameAnimation_ ? frameAnimation_->valueAt(now()) : frame_;
   }
   void setFrame(const ScreenRect& frame) override {
     endFrameAnimation();
@@ -79,8 +60,7 @@ class QtFloatingWindow final : public FloatingWindow {
     applyFlags();
   }
   double alpha() const override {
-    if (!alphaAnimation_) return alpha_;
-    return lerp(alphaAnimation_->from, alphaAnimation_->to, progress(*alphaAnimation_));
+    return alphaAnimation_ ? alphaAnimation_->valueAt(now()) : alpha_;
   }
   void setAlpha(double alpha) override {
     endAlphaAnimation();
@@ -91,15 +71,15 @@ class QtFloatingWindow final : public FloatingWindow {
                     std::function<void()> completion) override {
     endAlphaAnimation();
     alphaAnimation_ =
-        Animation<double>{alpha_, to, now(), durationSeconds, curve, std::move(completion)};
+        PropertyAnimation<double>{alpha_, to, now(), durationSeconds, curve, std::move(completion)};
     ticker_->start();
     tick();
   }
   void animateFrame(const ScreenRect& to, double durationSeconds, TimingCurve curve,
                     std::function<void()> completion) override {
     endFrameAnimation();
-    frameAnimation_ =
-        Animation<ScreenRect>{frame_, to, now(), durationSeconds, curve, std::move(completion)};
+    frameAnimation_ = PropertyAnimation<ScreenRect>{frame_,          to,    now(),
+                                                    durationSeconds, curve, std::move(completion)};
     ticker_->start();
     tick();
   }
@@ -147,18 +127,13 @@ class QtFloatingWindow final : public FloatingWindow {
 
  private:
   double now() const { return dispatch_.clock().now(); }
-  template <class T>
-  double progress(const Animation<T>& a) const {
-    if (a.duration <= 0) return 1;
-    return timingCurveValue(a.curve, std::clamp((now() - a.start) / a.duration, 0.0, 1.0));
-  }
 
   // One frame of whatever moves; an animation that has reached its end lands and completes.
   void tick() {
     std::vector<std::function<void()>> done;
     if (alphaAnimation_) {
       window_->setWindowOpacity(alpha());
-      if (now() >= alphaAnimation_->start + alphaAnimation_->duration) {
+      if (alphaAnimation_->hasEnded(now())) {
         alpha_ = alphaAnimation_->to;
         done.push_back(std::move(alphaAnimation_->completion));
         alphaAnimation_.reset();
@@ -166,7 +141,7 @@ class QtFloatingWindow final : public FloatingWindow {
     }
     if (frameAnimation_) {
       place(frame());
-      if (now() >= frameAnimation_->start + frameAnimation_->duration) {
+      if (frameAnimation_->hasEnded(now())) {
         frame_ = frameAnimation_->to;
         done.push_back(std::move(frameAnimation_->completion));
         frameAnimation_.reset();
@@ -228,8 +203,8 @@ class QtFloatingWindow final : public FloatingWindow {
   double alpha_ = 1;
   bool ignoresMouse_ = false;
   WindowCollectionBehavior collection_ = kWindowCollectionBehaviorDefault;
-  std::optional<Animation<double>> alphaAnimation_;
-  std::optional<Animation<ScreenRect>> frameAnimation_;
+  std::optional<PropertyAnimation<double>> alphaAnimation_;
+  std::optional<PropertyAnimation<ScreenRect>> frameAnimation_;
 };
 
 }  // namespace
