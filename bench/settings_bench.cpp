@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/estimated_text_metrics.h"
 #include "settings_window/settings_scene.h"
 
 namespace {

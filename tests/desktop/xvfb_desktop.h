@@ -29,7 +29,7 @@
 #include "brellow_sim/desktop/desktop_painter.h"
 #include "brellow_sim/desktop/desktop_view.h"
 #include "brellow_sim/sim_application.h"
-#include "platform/sim/session_file.h"
+#include "platform/sim/model/session_file.h"
 #include "settings_window/settings_window_content.h"
 #include "ui/preview_painters.h"
 #include "ui/qt_main_run_loop.h"

@@ -21,7 +21,7 @@
 
 #include "base/geometry.h"
 #include "platform/floating_windows.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "platform/text_metrics.h"
 #include "views/scene.h"
 
