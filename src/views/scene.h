@@ -181,6 +181,8 @@ struct SceneClip {
 
 struct SceneGroup;
 
+// Add items with emplace_back: GCC 12 takes the move of a temporary item into a list for a read
+// of an image's unset optionals (-Wmaybe-uninitialized), which building it in place avoids.
 using SceneItem = std::variant<SceneRect, SceneText, SceneSymbol, SceneImage, SceneGradient,
                                SceneMaterial, SceneClip, SceneGroup>;
 
