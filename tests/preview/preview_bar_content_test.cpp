@@ -208,9 +208,15 @@ TEST(PreviewBarFadeMasks, TenWindowsOnA1920PointScreenScrollAndShowTheirMasks) {
   PreviewBarViewModel& model = *w.controller.viewModel();
   EXPECT_FALSE(model.canScrollLeft.get());
   EXPECT_TRUE(model.canScrollRight.get());
-  auto scene = content->scene(size, w.now());
-  ASSERT_EQ(scene.masks.size(), 1u);
-  EXPECT_EQ(scene.masks[0].rect, PreviewBarLayout::rightFadeMask(size, content->fadeMaskWidth()));
+  // The masks are the scene's gradients.
+  auto masks = [&] {
+    std::vector<ViewRect> rects;
+    for (const SceneItem& item : content->scene(size, w.now()).items)
+      if (const auto* gradient = std::get_if<SceneGradient>(&item)) rects.push_back(gradient->rect);
+    return rects;
+  };
+  EXPECT_EQ(masks(),
+            std::vector<ViewRect>{PreviewBarLayout::rightFadeMask(size, content->fadeMaskWidth())});
 
   // Scrolled to the last card: the strip is at its end, only the left mask is left.
   for (int step = 0; step < 9; ++step) {
@@ -222,9 +228,8 @@ TEST(PreviewBarFadeMasks, TenWindowsOnA1920PointScreenScrollAndShowTheirMasks) {
   EXPECT_EQ(view.scrollOffset(size, w.now()), 48);
   EXPECT_TRUE(model.canScrollLeft.get());
   EXPECT_FALSE(model.canScrollRight.get());
-  scene = content->scene(size, w.now());
-  ASSERT_EQ(scene.masks.size(), 1u);
-  EXPECT_EQ(scene.masks[0].rect, PreviewBarLayout::leftFadeMask(size, content->fadeMaskWidth()));
+  EXPECT_EQ(masks(),
+            std::vector<ViewRect>{PreviewBarLayout::leftFadeMask(size, content->fadeMaskWidth())});
 }
 
 }  // namespace
