@@ -35,8 +35,12 @@ TEST(PreviewBarThreads, DockClicksFromOtherThreadsWhileModelsComeAndGo) {
 
   constexpr int kPostsPerThread = 400;
   std::atomic<int> posted{0};
+  // The posts begin once the first model listens: on a loaded machine they could otherwise all
+  // be over before any model exists, and nothing would be tested.
+  std::atomic<bool> listening{false};
   auto poster = [&](const char* action) {
     return std::thread([&, action] {
+      while (!listening.load()) std::this_thread::yield();
       for (int i = 0; i < kPostsPerThread; ++i) {
         notifications.post(kDockIconClicked, {{"bundleId", std::string("com.apple.Safari")},
                                               {"action", std::string(action)}});
@@ -63,6 +67,7 @@ TEST(PreviewBarThreads, DockClicksFromOtherThreadsWhileModelsComeAndGo) {
       ++syncs;
       if (!dispatch.isMainThread()) ++offMain;
     });
+    listening.store(true);
     dispatch.mainLoop().runFor(0.005);
     // Dropped here, on the main thread, with posts in flight and deferred steps queued.
   }
