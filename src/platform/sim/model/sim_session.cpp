@@ -32,18 +32,7 @@ SimSession::SimSession(const SimSessionConfig& config)
       accessibilityTrusted_(config.accessibilityGranted),
       screenRecording_(config.screenRecordingGranted),
       screenRecordingSetting_(config.screenRecordingGranted),
-      activationDeclined_(config.faults.activationDeclined.begin(),
-                          config.faults.activationDeclined.end()),
       macOS_(config.macOS),
-      frameworkAvailable_(!config.faults.frameworkMissing),
-      missingFrameworkEntries_(config.faults.missingFrameworkEntries.begin(),
-                               config.faults.missingFrameworkEntries.end()),
-      windowListAvailable_(!config.faults.windowListUnavailable),
-      privateCaptureFailsAll_(config.faults.privateCaptureFails),
-      failingCaptureOptions_(config.faults.failingCaptureOptions.begin(),
-                             config.faults.failingCaptureOptions.end()),
-      publicCaptureFails_(config.faults.publicCaptureFails),
-      readFaults_(config.faults.readFaults),
       timing_(config.timing),
       busyAtStart_(config.busy) {
   // Every screen at its place (a session file has checked for overlaps already).
@@ -99,7 +88,7 @@ SimSession::SimSession(const SimSessionConfig& config)
   }
   // This application, launched last (unless a test's session names it among the others).
   if (config.selfProcess) addSelfProcess(freePid());
-  for (const auto& q : config.faults.quitAfterCalls) quitAfterCalls_[q.bundleId] = q.calls;
+  for (const auto& q : config.faults.quitAfterCalls) faults_.quitAfterCalls[q.bundleId] = q.calls;
   if (frontmost_ == 0) {
     for (const auto& p : processes_)
       if (bundleOf(p).bundleId == kFinderBundleId) frontmost_ = p.pid;
@@ -112,11 +101,22 @@ SimSession::SimSession(const SimSessionConfig& config)
     for (const auto& [number, w] : windows_) {
       const Process* p = findProcess(w.pid);
       if (p && bundleOf(*p).bundleId == f.bundleId && w.details.title == f.windowTitle) {
-        keyFaults_[number].push_back({f.key, f.fault});
+        faults_.keyFaults[number].push_back({f.key, f.fault});
         break;
       }
     }
   }
+  faults_.frameworkAvailable = !config.faults.frameworkMissing;
+  faults_.missingFrameworkEntries = {config.faults.missingFrameworkEntries.begin(),
+                                     config.faults.missingFrameworkEntries.end()};
+  faults_.windowListAvailable = !config.faults.windowListUnavailable;
+  faults_.privateCaptureFailsAll = config.faults.privateCaptureFails;
+  faults_.failingCaptureOptions = {config.faults.failingCaptureOptions.begin(),
+                                   config.faults.failingCaptureOptions.end()};
+  faults_.publicCaptureFails = config.faults.publicCaptureFails;
+  faults_.readFaults = config.faults.readFaults;
+  faults_.activationDeclined = {config.faults.activationDeclined.begin(),
+                                config.faults.activationDeclined.end()};
   enterRegistry();
 }
 
@@ -297,17 +297,6 @@ void SimSession::activateWindows(pid_t pid, bool allWindows) {
   }
 }
 
-SimMacBehaviour SimSession::macBehaviour() const {
-  SessionLock lock(*this);
-  return macOS_;
-}
-
-void SimSession::setMacBehaviour(const SimMacBehaviour& behaviour) {
-  SessionLock lock(*this);
-  macOS_ = behaviour;
-  if (!macOS_.screenRecordingNeedsRelaunch) screenRecording_ = screenRecordingSetting_;
-}
-
 void SimSession::frontmostLeaves(pid_t pid) {
   if (frontmost_ != pid) return;
   frontmost_ = 0;
@@ -365,7 +354,7 @@ bool SimSession::makeMainLocked(std::uint32_t number) {
 void SimSession::close(std::uint32_t number) {
   windows_.erase(number);
   std::erase(zOrder_, number);
-  keyFaults_.erase(number);
+  faults_.keyFaults.erase(number);
 }
 
 // ---- Queries.
@@ -478,7 +467,7 @@ bool SimSession::activateApplication(pid_t pid, std::uint32_t options) {
   SessionLock lock(*this);
   Process* p = liveProcess(pid);
   if (!p || bundleOf(*p).bundleId == kDockBundleId) return false;
-  if (activationDeclined_.count(bundleOf(*p).bundleId)) return false;  // nothing changes
+  if (faults_.activationDeclined.count(bundleOf(*p).bundleId)) return false;  // nothing changes
   activateLater(pid, (options & kActivateAllWindows) != 0);
   return true;
 }
@@ -625,13 +614,8 @@ bool SimSession::openURL(const std::string& url) {
   SessionLock lock(*this);
   const auto colon = url.find(':');
   if (colon == std::string::npos || colon == 0) return false;
-  openedURLs_.push_back(url);
+  records_.openedURLs.push_back(url);
   return true;
-}
-
-std::vector<std::string> SimSession::openedURLs() const {
-  SessionLock lock(*this);
-  return openedURLs_;
 }
 
 }  // namespace brellow

@@ -21,13 +21,13 @@ AXCopyResult unsupported() {
 
 std::optional<AXError> SimSession::axFault(const SimElementKey& element, std::string_view name,
                                            SimAXCall call) const {
-  if (readFaults_.empty()) return std::nullopt;
+  if (faults_.readFaults.empty()) return std::nullopt;
   const Process* p = findProcess(element.pid);
   if (!p) return std::nullopt;
   const bool windowish = element.kind == SimElementKind::window ||
                          element.kind == SimElementKind::closeButton ||
                          element.kind == SimElementKind::minimizeButton;
-  for (const auto& f : readFaults_) {
+  for (const auto& f : faults_.readFaults) {
     if (f.call != call || f.bundleId != bundleOf(*p).bundleId) continue;
     if (f.attribute != "*" && f.attribute != name) continue;
     if (f.windowTitle) {
@@ -35,7 +35,7 @@ std::optional<AXError> SimSession::axFault(const SimElementKey& element, std::st
       if (!windowish || it == windows_.end() || it->second.details.title != *f.windowTitle)
         continue;
     }
-    ++readFaultHits_;
+    ++records_.readFaultHits;
     return f.error;
   }
   return std::nullopt;

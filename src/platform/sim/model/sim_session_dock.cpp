@@ -200,6 +200,13 @@ std::optional<GlobalRect> SimSession::dockItemFrame(std::string_view bundleId) c
   return std::nullopt;
 }
 
+bool SimSession::isDockRunning() const {
+  SessionLock lock(*this);
+  return std::any_of(processes_.begin(), processes_.end(), [&](const Process& p) {
+    return p.running && bundleOf(p).bundleId == kDockBundleId;
+  });
+}
+
 SimDockSettings SimSession::dockSettings() const {
   SessionLock lock(*this);
   return {dockEdge_, dockTileSize_, dockAutohide_, dockExtras_};
@@ -212,11 +219,6 @@ void SimSession::setDockSettings(const SimDockSettings& settings) {
   dockAutohide_ = settings.autohide;
   dockExtras_ = settings.extras;
   followPointerWithDock();
-}
-
-void SimSession::finishDockLoading() {
-  SessionLock lock(*this);
-  dockLoaded_ = true;
 }
 
 void SimSession::followPointerWithDock() {

@@ -36,6 +36,7 @@ CGEventType buttonEventType(MouseButton button, bool down) {
 ScenarioDriver::ScenarioDriver(SimDesktop& desktop, Dispatch& dispatch, MainLoop& loop,
                                double settleSeconds)
     : desktop_(desktop),
+      control_(desktop.session),
       dispatch_(dispatch),
       loop_(loop),
       settleSeconds_(settleSeconds),
@@ -117,16 +118,14 @@ void ScenarioDriver::changeDockSetting(const ScriptCommand& c) {
 }
 
 void ScenarioDriver::restartDock(double seconds) {
-  SimSession& session = desktop_.session;
-  session.setDockRunning(false);
+  control_.setDockRunning(false);
   dispatch_.main().asyncAfter(seconds, [this] { bringBackDock(); });
 }
 
 void ScenarioDriver::bringBackDock() {
-  SimSession& session = desktop_.session;
-  const double refill = session.dockSettings().extras.refillSeconds;
-  session.setDockRunning(true, refill <= 0);
-  if (refill > 0) dispatch_.main().asyncAfter(refill, [&session] { session.finishDockLoading(); });
+  const double refill = desktop_.session.dockSettings().extras.refillSeconds;
+  control_.setDockRunning(true, refill <= 0);
+  if (refill > 0) dispatch_.main().asyncAfter(refill, [this] { control_.finishDockLoading(); });
 }
 
 bool ScenarioDriver::movePointerToDockItem(std::string_view bundleId) {
@@ -184,11 +183,11 @@ int ScenarioDriver::dockPressCount() const {
 }
 
 std::vector<SimPostedRecord> ScenarioDriver::postedRecords() const {
-  return desktop_.session.postedRecords();
+  return control_.postedRecords();
 }
 
 std::vector<std::string> ScenarioDriver::openedURLs() const {
-  return desktop_.session.openedURLs();
+  return control_.openedURLs();
 }
 
 std::string ScenarioDriver::stateReport() const {
@@ -423,40 +422,40 @@ std::optional<std::string> ScenarioDriver::setFault(const ScriptCommand& c) {
                                                                   return a.bundleId == c.name;
                                                                 });
       if (!known) return "no application " + c.name + " is installed";
-      session.addReadFault({c.name, c.hasTitle ? std::optional(c.title) : std::nullopt,
-                            c.arguments.at(0), c.error, c.call});
+      control_.addReadFault({c.name, c.hasTitle ? std::optional(c.title) : std::nullopt,
+                             c.arguments.at(0), c.error, c.call});
       break;
     }
     case ScriptFault::clearReadFailures:
-      session.clearReadFaults();
+      control_.clearReadFaults();
       break;
     case ScriptFault::windowKey:
-      session.setWindowKeyFault(window->number, c.arguments.at(0), c.keyFault);
+      control_.setWindowKeyFault(window->number, c.arguments.at(0), c.keyFault);
       break;
     case ScriptFault::noDock:
       if (c.flag) {
-        session.setDockRunning(false);
-      } else if (!session.isDockRunning()) {
+        control_.setDockRunning(false);
+      } else if (!desktop_.session.isDockRunning()) {
         bringBackDock();
       }
       break;
     case ScriptFault::frameworkMissing:
-      session.setFrameworkAvailable(!c.flag);
+      control_.setFrameworkAvailable(!c.flag);
       break;
     case ScriptFault::frameworkEntryMissing:
-      session.setFrameworkEntryMissing(c.name, c.flag);
+      control_.setFrameworkEntryMissing(c.name, c.flag);
       break;
     case ScriptFault::windowListUnavailable:
-      session.setWindowListAvailable(!c.flag);
+      control_.setWindowListAvailable(!c.flag);
       break;
     case ScriptFault::privateCaptureFails:
-      session.setPrivateCaptureFailure(c.flag, c.options);
+      control_.setPrivateCaptureFailure(c.flag, c.options);
       break;
     case ScriptFault::publicCaptureFails:
-      session.setPublicCaptureFails(c.flag);
+      control_.setPublicCaptureFails(c.flag);
       break;
     case ScriptFault::closeOnCapture:
-      session.closeOnNextCapture(window->number);
+      control_.closeOnNextCapture(window->number);
       break;
     case ScriptFault::loginItemsFail:
       desktop_.loginItems.setFailure(c.flag ? std::optional(c.arguments.at(0)) : std::nullopt);
@@ -465,11 +464,11 @@ std::optional<std::string> ScenarioDriver::setFault(const ScriptCommand& c) {
       desktop_.loginItems.setNeedsApproval(c.flag);
       break;
     case ScriptFault::activationDeclined:
-      if (!session.setActivationDeclined(c.name, c.flag))
+      if (!control_.setActivationDeclined(c.name, c.flag))
         return "no application " + c.name + " is installed";
       break;
     case ScriptFault::quitAfterCalls:
-      if (!session.setQuitAfterCalls(c.name, c.flag ? static_cast<int>(c.number) : -1))
+      if (!control_.setQuitAfterCalls(c.name, c.flag ? static_cast<int>(c.number) : -1))
         return c.name + " is not running";
       break;
   }
@@ -514,9 +513,9 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
         break;
       case ScriptOp::permission:
         if (c.name == "accessibility") {
-          desktop_.session.setAccessibilityTrusted(c.flag);
+          control_.setAccessibilityTrusted(c.flag);
         } else {
-          desktop_.session.setScreenRecordingGranted(c.flag);
+          control_.setScreenRecordingGranted(c.flag);
         }
         settle();
         break;
@@ -544,20 +543,20 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
         settle();
         break;
       case ScriptOp::macRule: {
-        SimMacBehaviour rules = desktop_.session.macBehaviour();
+        SimMacBehaviour rules = control_.macBehaviour();
         rules.*simMacRule(c.name) = c.flag;
-        desktop_.session.setMacBehaviour(rules);
+        control_.setMacBehaviour(rules);
         settle();
         break;
       }
       case ScriptOp::timing: {
-        SimTiming timing = desktop_.session.timing();
+        SimTiming timing = control_.timing();
         timing.*simTimingKey(c.name) = c.number;
-        desktop_.session.setTiming(timing);
+        control_.setTiming(timing);
         break;
       }
       case ScriptOp::busy:
-        if (!desktop_.session.setBusy(c.name, c.number))
+        if (!control_.setBusy(c.name, c.number))
           problem = "no application " + c.name + " is installed";
         break;
       case ScriptOp::restartDock:
