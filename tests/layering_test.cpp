@@ -108,6 +108,42 @@ TEST(Layering, TheCheckFindsAnIncludeThatRunsUpward) {
   EXPECT_EQ(layerOf(table, "dock/dock.h"), "dock");
 }
 
+// Whether `upper` sees `lower`, directly or through the layers it sees.
+bool sees(const LayerTable& table, const std::string& upper, const std::string& lower,
+          std::set<std::string> visited = {}) {
+  const auto own = table.find(upper);
+  if (own == table.end() || !visited.insert(upper).second) return false;
+  for (const std::string& layer : own->second)
+    if (layer == lower || sees(table, layer, lower, visited)) return true;
+  return false;
+}
+
+TEST(Layering, TheLayersFormNoCircle) {
+  const LayerTable table = parseTable(readAll(BRELLOW_LAYERS_FILE));
+  ASSERT_GE(table.size(), 8u) << "cannot read " << BRELLOW_LAYERS_FILE;
+  for (const auto& [layer, visible] : table) {
+    EXPECT_FALSE(sees(table, layer, layer)) << layer << " sees itself through a circle";
+    for (const std::string& lower : visible)
+      EXPECT_TRUE(table.count(lower)) << layer << " sees " << lower << ", which is no layer";
+  }
+}
+
+// The views' layers: every view draws a scene of the views layer, which sees only the seams;
+// the settings window sits above the settings store and beneath the menu-bar item that owns
+// it; the preview and the settings window know nothing of each other.
+TEST(Layering, TheViewsLieBeneathEveryLayerThatDrawsAndSeeOnlyTheSeams) {
+  const LayerTable table = parseTable(readAll(BRELLOW_LAYERS_FILE));
+  ASSERT_TRUE(table.count("views")) << "cannot read " << BRELLOW_LAYERS_FILE;
+  EXPECT_EQ(table.at("views"), (std::set<std::string>{"base", "platform"}));
+  for (const char* drawing : {"preview", "settings_window", "menubar", "ui"})
+    EXPECT_TRUE(sees(table, drawing, "views")) << drawing;
+  EXPECT_TRUE(sees(table, "settings_window", "settings"));
+  EXPECT_TRUE(sees(table, "menubar", "settings_window"));
+  EXPECT_FALSE(sees(table, "settings_window", "menubar"));
+  EXPECT_FALSE(sees(table, "settings_window", "preview"));
+  EXPECT_FALSE(sees(table, "preview", "settings_window"));
+}
+
 TEST(Layering, EverySourceFileIncludesOnlyItsOwnAndLowerLayers) {
   const LayerTable table = parseTable(readAll(BRELLOW_LAYERS_FILE));
   ASSERT_GE(table.size(), 8u) << "cannot read " << BRELLOW_LAYERS_FILE;

@@ -43,6 +43,20 @@ TEST_F(FloatingWindowsTest, AReplacedAnimationCompletesOnce) {
   EXPECT_EQ(w->alpha(), 1);
 }
 
+TEST_F(FloatingWindowsTest, PlacementPropertiesAreRecordedAsAsked) {
+  auto w = windows.createWindow({0, 0, 10, 10});
+  EXPECT_EQ(w->collectionBehavior(), kWindowCollectionBehaviorDefault);
+  w->setLevel(kFloatingWindowLevel);
+  w->setIgnoresMouseEvents(true);
+  w->setCollectionBehavior(kWindowCollectionBehaviorCanJoinAllSpaces |
+                           kWindowCollectionBehaviorFullScreenAuxiliary);
+  EXPECT_EQ(w->collectionBehavior(), 0x101u);
+  const SimFloatingWindowSnapshot seen = windows.windows().at(0);
+  EXPECT_EQ(seen.level, kFloatingWindowLevel);
+  EXPECT_TRUE(seen.ignoresMouseEvents);
+  EXPECT_EQ(seen.collectionBehavior, 0x101u);
+}
+
 TEST_F(FloatingWindowsTest, TheMouseGoesToTheHighestVisibleWindowThatTakesIt) {
   auto low = windows.createWindow({0, 0, 100, 100});
   auto high = windows.createWindow({0, 0, 100, 100});

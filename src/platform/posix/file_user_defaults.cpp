@@ -1,5 +1,7 @@
 #include "platform/posix/file_user_defaults.h"
 
+#include <utility>
+
 #include "base/file_io.h"
 #include "base/json_file.h"
 
@@ -53,9 +55,12 @@ void FileUserDefaults::load() {
     case Status::invalid:
       break;
   }
-  const fs::path aside = asideName(file_);
+  // Through a symbolic link, the file it names is what is set aside; the link stays.
+  int linkError = 0;
+  const fs::path target = followSymlinks(file_, linkError);
+  const fs::path aside = asideName(target.empty() ? file_ : target);
   std::error_code ec;
-  fs::rename(file_, aside, ec);
+  fs::rename(target.empty() ? file_ : target, aside, ec);
   if (ec) {
     persistent_ = false;
     output_.writeLine("⚠️ [UserDefaults] " + file_.string() + " cannot be read (" +
@@ -77,8 +82,23 @@ std::optional<DefaultsValue> FileUserDefaults::object(std::string_view key) cons
 
 void FileUserDefaults::set(std::string_view key, DefaultsValue value) {
   std::lock_guard lock(mutex_);
-  values_.insert_or_assign(std::string(key), std::move(value));
-  save();
+  std::optional<DefaultsValue> previous;
+  if (auto it = values_.find(key); it != values_.end()) {
+    previous = std::exchange(it->second, std::move(value));
+  } else {
+    values_.emplace(std::string(key), std::move(value));
+  }
+  if (save() != SaveOutcome::tooLarge) return;
+  // What the file could not hold is not kept either: memory and file stay alike.
+  if (previous) {
+    values_.find(key)->second = std::move(*previous);
+  } else {
+    values_.erase(values_.find(key));
+  }
+  output_.writeLine("⚠️ [UserDefaults] cannot save \"" + std::string(key) + "\" in " +
+                    file_.string() + ": the settings would take more than the " +
+                    std::to_string(kMaxJsonFileBytes) +
+                    " bytes they can be read back from; kept its previous value");
 }
 
 void FileUserDefaults::removeObject(std::string_view key) {
@@ -94,26 +114,42 @@ bool FileUserDefaults::isPersistent() const {
   return persistent_;
 }
 
-void FileUserDefaults::save() {
-  if (!persistent_) return;
+std::optional<std::string> FileUserDefaults::fileText() const {
   DefaultsValue document = DefaultsValue::object();
   for (const auto& [key, value] : values_) document[key] = value;
-  // Text that is not UTF-8 is written with replacement characters rather than refused.
-  const std::string text =
-      document.dump(2, ' ', false, DefaultsValue::error_handler_t::replace) + "\n";
+  // Indented for people who read it; compact when only that fits. Text that is not UTF-8 is
+  // written with replacement characters rather than refused.
+  for (const int indent : {2, -1}) {
+    std::string text = document.dump(indent, ' ', false, DefaultsValue::error_handler_t::replace);
+    text += "\n";
+    if (text.size() <= kMaxJsonFileBytes) return text;
+  }
+  return std::nullopt;
+}
+
+FileUserDefaults::SaveOutcome FileUserDefaults::save() {
+  if (!persistent_) return SaveOutcome::notSaved;
+  const std::optional<std::string> text = fileText();
+  if (!text) return SaveOutcome::tooLarge;
   std::string failure;
-  const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+  // A settings file kept elsewhere (a dotfiles folder) and linked here: the link stays and the
+  // file it names is replaced, atomically in that file's folder.
+  int linkError = 0;
+  const fs::path target = followSymlinks(file_, linkError);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
+  if (linkError) {
+    failure = "cannot follow its symbolic link: " + errnoText(linkError);
+  } else if (fs::create_directories(folder, ec); ec) {
     failure = "cannot create " + folder.string() + ": " + ec.message();
-  } else if (const int error = writeFileAtomically(file_, text, {.fsync = true})) {
+  } else if (const int error = writeFileAtomically(target, *text, {.fsync = true})) {
     failure = errnoText(error);
   }
   // One line per run of failures, not one per change.
   if (!failure.empty() && !lastSaveFailed_)
     output_.writeLine("⚠️ [UserDefaults] cannot save " + file_.string() + ": " + failure);
   lastSaveFailed_ = !failure.empty();
+  return failure.empty() ? SaveOutcome::saved : SaveOutcome::notSaved;
 }
 
 }  // namespace brellow

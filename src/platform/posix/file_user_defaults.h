@@ -11,6 +11,11 @@
 // that name is taken), the domain starts empty, and one line on the given standard output says
 // so. When even the rename fails, the domain lives in memory only for this run.
 //
+// What it writes it can read back: a change that would make the file larger than readJsonFile
+// accepts is refused (the key keeps its previous value, the file stays as it was, one line).
+// A file that is a symbolic link stays one: the file it names is replaced, and set aside when
+// corrupt.
+//
 // A file that cannot be read at all (permission denied, a folder or a named pipe in its place,
 // an I/O error) says nothing about the user's settings, so it is neither set aside nor
 // overwritten: the domain starts empty and lives in memory only for this run, and one line
@@ -46,8 +51,13 @@ class FileUserDefaults final : public UserDefaults {
   bool isPersistent() const;
 
  private:
+  enum class SaveOutcome { saved, notSaved, tooLarge };
+
   void load();
-  void save();  // with mutex_ held
+  // With mutex_ held. tooLarge: the domain would not fit in what load() accepts, so nothing
+  // was written.
+  SaveOutcome save();
+  std::optional<std::string> fileText() const;
 
   const std::filesystem::path file_;
   StandardOutput& output_;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "base/printable_text.h"
 #include "platform/bundle_ids.h"
 #include "platform/sim/model/sim_mac_rules.h"
 #include "platform/sim/model/sim_timing_keys.h"
@@ -193,17 +194,20 @@ std::vector<std::string> ScenarioDriver::openedURLs() const {
 std::string ScenarioDriver::stateReport() const {
   std::ostringstream out;
   out << "time " << formatTime(dispatch_.clock().now()) << "\n";
-  out << "frontmost: " << frontmostBundleId().value_or("(none)") << "\n";
+  // Bundle identifiers and titles come from the session: printed, they must not steer the
+  // terminal.
+  out << "frontmost: " << printableText(frontmostBundleId().value_or("(none)")) << "\n";
   out << "applications:\n";
   for (const auto& app : desktop_.session.runningApplications()) {
-    out << "  " << app.bundleId << " (pid " << app.pid << ")";
+    out << "  " << printableText(app.bundleId) << " (pid " << app.pid << ")";
     if (app.active) out << " frontmost";
     if (app.hidden) out << " hidden";
     out << "\n";
   }
   out << "windows, front to back:\n";
   for (const auto& w : desktop_.session.windows()) {
-    out << "  #" << w.number << " " << w.bundleId << " \"" << w.title << "\" "
+    out << "  #" << w.number << " " << printableText(w.bundleId) << " \""
+        << printableText(w.title) << "\" "
         << (w.onScreen ? "on screen" : "off screen");
     if (w.minimized) out << ", minimized";
     if (w.onOtherDesktop) out << ", on another desktop";

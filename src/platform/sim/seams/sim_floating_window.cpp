@@ -45,6 +45,7 @@ struct SimFloatingWindow::State {
   double alpha = 1;
   bool visible = false;
   bool ignoresMouse = false;
+  WindowCollectionBehavior collectionBehavior = kWindowCollectionBehaviorDefault;
   std::optional<Animation<double>> alphaAnimation;
   std::optional<Animation<ScreenRect>> frameAnimation;
   std::shared_ptr<FloatingWindowContent> content;
@@ -73,6 +74,7 @@ SimFloatingWindowSnapshot SimFloatingWindow::snapshot(const State& s, double now
           valueAt(s.alphaAnimation, s.alpha, now),
           s.visible,
           s.ignoresMouse,
+          s.collectionBehavior,
           s.content,
           s.displayRequests,
           s.alphaAnimation.has_value() || s.frameAnimation.has_value()};
@@ -155,6 +157,19 @@ bool SimFloatingWindow::isVisible() const {
 bool SimFloatingWindow::ignoresMouseEvents() const {
   std::lock_guard lock(state_->mutex);
   return state_->ignoresMouse;
+}
+
+WindowCollectionBehavior SimFloatingWindow::collectionBehavior() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->collectionBehavior;
+}
+
+void SimFloatingWindow::setCollectionBehavior(WindowCollectionBehavior behavior) {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->collectionBehavior = behavior;
+  }
+  state_->changed();
 }
 
 void SimFloatingWindow::setLevel(int level) {

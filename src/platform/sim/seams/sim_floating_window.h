@@ -1,7 +1,7 @@
 #pragma once
 
 // One borderless floating window of the simulated session. Frame, level, opacity, ordering,
-// mouse transparency and content are plain state; animations run on the main queue of the dispatch:
+// mouse transparency, collection behaviour and content are plain state; animations run on the main queue of the dispatch:
 // the value moves along its timing curve on the dispatch's clock and lands on the target after
 // the duration, then the completion runs. A later animation of the same property (or setting it
 // directly) ends the earlier one: its completion still runs, once. Destroying the window
@@ -26,6 +26,7 @@ struct SimFloatingWindowSnapshot {
   double alpha = 1;
   bool visible = false;
   bool ignoresMouseEvents = false;
+  WindowCollectionBehavior collectionBehavior = kWindowCollectionBehaviorDefault;
   std::shared_ptr<FloatingWindowContent> content;
   int displayRequests = 0;  // how often its contents asked to be drawn again
   bool animating = false;   // its opacity or frame is moving now
@@ -60,6 +61,8 @@ class SimFloatingWindow final : public FloatingWindow {
   bool isVisible() const override;
   void setIgnoresMouseEvents(bool ignores) override;
   bool ignoresMouseEvents() const override;
+  WindowCollectionBehavior collectionBehavior() const override;
+  void setCollectionBehavior(WindowCollectionBehavior behavior) override;
   void setContent(std::shared_ptr<FloatingWindowContent> content) override;
   std::shared_ptr<FloatingWindowContent> content() const override;
 

@@ -1,4 +1,4 @@
-#include "menubar/settings_window_content.h"
+#include "settings_window/settings_window_content.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

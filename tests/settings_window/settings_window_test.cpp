@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "diagnostics/debug_logger.h"
-#include "menu_bar_world.h"
-#include "menubar/settings_window_content.h"
+#include "menubar/menu_bar_world.h"
+#include "settings_window/settings_window_content.h"
 #include "windows/cache_manager.h"
 
 namespace brellow {

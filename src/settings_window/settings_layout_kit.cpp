@@ -1,8 +1,8 @@
-#include "menubar/settings_layout_kit.h"
+#include "settings_window/settings_layout_kit.h"
 
 #include <algorithm>
 
-#include "menubar/text_layout.h"
+#include "views/text_layout.h"
 
 namespace brellow::settings_layout {
 

@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "base/observable.h"
-#include "menubar/hover_preview_switch.h"
-#include "menubar/settings_scene.h"
 #include "platform/current_application.h"
 #include "platform/dialogs.h"
 #include "platform/floating_windows.h"
 #include "platform/user_defaults.h"
 #include "platform/workspace.h"
+#include "settings_window/hover_preview_switch.h"
+#include "settings_window/settings_scene.h"
 
 namespace brellow {
 

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "menubar/scene.h"
-#include "menubar/settings_tab.h"
 #include "platform/text_metrics.h"
 #include "settings/app_language.h"
+#include "settings_window/settings_tab.h"
+#include "views/scene.h"
 
 namespace brellow {
 

@@ -1,6 +1,6 @@
 // Wrapping and shortening text for the layouts, with metrics that make widths easy to read:
 // every Latin character 1 point wide, every Chinese one 2.
-#include "menubar/text_layout.h"
+#include "views/text_layout.h"
 
 #include <gtest/gtest.h>
 

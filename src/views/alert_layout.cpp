@@ -1,8 +1,8 @@
-#include "menubar/alert_layout.h"
+#include "views/alert_layout.h"
 
 #include <algorithm>
 
-#include "menubar/text_layout.h"
+#include "views/text_layout.h"
 
 namespace brellow {
 

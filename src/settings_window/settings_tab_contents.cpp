@@ -1,4 +1,4 @@
-#include "menubar/settings_tab_contents.h"
+#include "settings_window/settings_tab_contents.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // title bar, and the language picker's menu when it is open.
 #include <algorithm>
 
-#include "menubar/settings_tab_contents.h"
+#include "settings_window/settings_tab_contents.h"
 
 namespace brellow {
 

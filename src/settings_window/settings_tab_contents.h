@@ -4,7 +4,7 @@
 // with the building blocks of settings_layout_kit.h. Each returns the height it takes from
 // `y`; `visibleTop` and `visibleBottom` bound what a list builds (rows outside are skipped).
 
-#include "menubar/settings_layout_kit.h"
+#include "settings_window/settings_layout_kit.h"
 
 namespace brellow::settings_layout {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "menubar/settings_tab_contents.h"
+#include "settings_window/settings_tab_contents.h"
 
 namespace brellow::settings_layout {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "menubar/settings_scene.h"
+#include "settings_window/settings_scene.h"
 
 namespace brellow::settings_layout {
 

@@ -1,4 +1,4 @@
-#include "menubar/text_layout.h"
+#include "views/text_layout.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "menubar/scene.h"
 #include "platform/dialogs.h"
+#include "views/scene.h"
 
 namespace brellow {
 

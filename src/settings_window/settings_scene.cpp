@@ -1,4 +1,4 @@
-#include "menubar/settings_scene.h"
+#include "settings_window/settings_scene.h"
 
 namespace brellow {
 

@@ -1,4 +1,4 @@
-#include "menubar/settings_tab.h"
+#include "settings_window/settings_tab.h"
 
 namespace brellow {
 
