@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/sim/model/sim_mouse_events.h"
 #include "platform/workspace.h"
 
 namespace brellow {
@@ -562,9 +563,7 @@ SimClickOutcome SimSession::systemPress(GlobalPoint location, CGEventType type,
   SessionLock lock(*this);
   dockPress_.reset();  // a new press ends any other
   const bool left = type == CGEventType::leftMouseDown;
-  if (type != CGEventType::leftMouseDown && type != CGEventType::rightMouseDown &&
-      type != CGEventType::otherMouseDown)
-    return {};
+  if (!isMousePress(type)) return {};
   if (location.y >= 0 && location.y < kMenuBarHeight && location.x >= 0 &&
       location.x < screens_.front().size.width)
     return {SimClickTarget::nothing, {}, 0, "menu bar"};

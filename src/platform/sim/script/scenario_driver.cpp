@@ -20,18 +20,6 @@ std::string formatTime(double t) {
   return text;
 }
 
-CGEventType buttonEventType(MouseButton button, bool down) {
-  switch (button) {
-    case MouseButton::left:
-      return down ? CGEventType::leftMouseDown : CGEventType::leftMouseUp;
-    case MouseButton::right:
-      return down ? CGEventType::rightMouseDown : CGEventType::rightMouseUp;
-    case MouseButton::other:
-      break;
-  }
-  return down ? CGEventType::otherMouseDown : CGEventType::otherMouseUp;
-}
-
 }  // namespace
 
 ScenarioDriver::ScenarioDriver(SimDesktop& desktop, Dispatch& dispatch, MainLoop& loop,
@@ -56,20 +44,15 @@ void ScenarioDriver::deliver(const CGEvent& event) {
 
 void ScenarioDriver::movePointer(GlobalPoint location) {
   desktop_.session.setPointer(location);
-  CGEventType type = CGEventType::mouseMoved;
-  if (buttonsDown_.count(MouseButton::left)) {
-    type = CGEventType::leftMouseDragged;
-  } else if (buttonsDown_.count(MouseButton::right)) {
-    type = CGEventType::rightMouseDragged;
-  } else if (buttonsDown_.count(MouseButton::other)) {
-    type = CGEventType::otherMouseDragged;
-  }
-  post({type, location});
+  post({pointerMoveType(buttonsDown_.count(MouseButton::left),
+                        buttonsDown_.count(MouseButton::right),
+                        buttonsDown_.count(MouseButton::other)),
+        location});
 }
 
 void ScenarioDriver::press(MouseButton button, bool control) {
   buttonsDown_.insert(button);
-  CGEvent event{buttonEventType(button, true), desktop_.session.pointer()};
+  CGEvent event{mouseEventType(button, MouseAction::press), desktop_.session.pointer()};
   if (control) event.flags = kCGEventFlagMaskControl;
   // A click's button is down for a tenth of a second at most: held for the Dock's half second
   // it would open the item's menu instead.
@@ -79,7 +62,7 @@ void ScenarioDriver::press(MouseButton button, bool control) {
 
 void ScenarioDriver::release(MouseButton button) {
   buttonsDown_.erase(button);
-  post({buttonEventType(button, false), desktop_.session.pointer()});
+  post({mouseEventType(button, MouseAction::release), desktop_.session.pointer()});
 }
 
 void ScenarioDriver::click(GlobalPoint location, MouseButton button, bool control) {
@@ -206,9 +189,8 @@ std::string ScenarioDriver::stateReport() const {
   }
   out << "windows, front to back:\n";
   for (const auto& w : desktop_.session.windows()) {
-    out << "  #" << w.number << " " << printableText(w.bundleId) << " \""
-        << printableText(w.title) << "\" "
-        << (w.onScreen ? "on screen" : "off screen");
+    out << "  #" << w.number << " " << printableText(w.bundleId) << " \"" << printableText(w.title)
+        << "\" " << (w.onScreen ? "on screen" : "off screen");
     if (w.minimized) out << ", minimized";
     if (w.onOtherDesktop) out << ", on another desktop";
     if (w.isMain) out << ", main";

@@ -56,16 +56,16 @@ void button(const std::vector<std::string>& words, std::size_t index, const char
   if (words.size() <= index) return;
   if (words.size() > index + 1) throw LineError(usage);
   const std::string& w = words[index];
-  if (w == "left") return;
-  if (w == "right") {
-    c.button = MouseButton::right;
-  } else if (w == "other") {
-    c.button = MouseButton::other;
-  } else if (w == "control") {
+  if (w == "control") {
     c.control = true;
-  } else {
-    throw LineError(usage);
+    return;
   }
+  for (const MouseButton b : {MouseButton::left, MouseButton::right, MouseButton::other}) {
+    if (w != mouseButtonName(b)) continue;
+    c.button = b;
+    return;
+  }
+  throw LineError(usage);
 }
 
 // A cost, lag or busy time: seconds from 0 to a minute.
