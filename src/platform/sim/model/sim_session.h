@@ -415,6 +415,15 @@ class SimSession {
   // The error a fault gives this call on this element, if one matches (and counts the hit).
   std::optional<AXError> axFault(const SimElementKey& element, std::string_view name,
                                  SimAXCall call = SimAXCall::read) const;
+  // The checks an accessibility call to an element's application makes once it holds the lock:
+  // the permission, the quit-after-calls fault, a live process. The process, or why not.
+  struct AXReach {
+    const Process* process = nullptr;
+    AXError error = AXError::success;
+  };
+  AXReach reachApplication(pid_t pid) const;
+  // The element's window while it is open and its application's; nothing else.
+  const Window* elementWindow(const SimElementKey& element) const;
   AXCopyResult readApplication(const Process& p, std::string_view attribute) const;
   AXCopyResult readWindow(const Window& w, std::string_view attribute) const;
   AXCopyResult readButton(const Window& w, SimElementKind kind, std::string_view attribute) const;
