@@ -404,7 +404,7 @@ TEST(DockClickEvaluation, ARowWithAMissingOrWrongKeyDoesNotCountAsAWindowOnScree
                  << (c.onEveryWindow ? " on every window" : " on the front window"));
     DockClickWorld world(testing::defaultSessionConfig());
     SimSession& session = world.p.session;
-    SimSessionControl control{session};
+    SimSessionControl& control = world.p.control;
     ASSERT_EQ(world.driver.frontmostBundleId(), "com.apple.Safari");
     std::vector<std::uint32_t> safari;
     for (const SimWindowState& w : session.windows())
@@ -559,7 +559,7 @@ TEST(DockClickFaults, TheFindersWindowsUnreadableAreNeitherRestoredNorLost) {
     SCOPED_TRACE(c.name);
     DockClickWorld world(testing::defaultSessionConfig());
     SimSession& session = world.p.session;
-    SimSessionControl control{session};
+    SimSessionControl& control = world.p.control;
     ScenarioDriver& driver = world.driver;
     const std::uint32_t recents = session.findWindow(kFinderBundleId, "Recents")->number;
     const std::uint32_t documents = session.findWindow(kFinderBundleId, "Documents")->number;
@@ -880,7 +880,7 @@ TEST(DockClickFaults, ADeclinedActivationStillBringsTheWindowsBackAndLosesNone) 
     SCOPED_TRACE(c.name);
     DockClickWorld world(testing::defaultSessionConfig());
     SimSession& session = world.p.session;
-    SimSessionControl control{session};
+    SimSessionControl& control = world.p.control;
     if (c.minimizedTitle) {
       ASSERT_TRUE(session.setWindowMinimized(
           session.findWindow(c.bundleId, c.minimizedTitle)->number, true));

@@ -44,10 +44,10 @@ TEST_F(ServicesTest, NotificationsAreHeldWhileThisApplicationIsInactive) {
     SCOPED_TRACE(c.name);
     VirtualDispatch d;
     SimDesktop desk(d, defaultSessionConfig());
-    SimSessionControl control{desk.session};
-    SimMacBehaviour rules = control.macBehaviour();
+    SimSessionControl deskControl{desk.session};
+    SimMacBehaviour rules = deskControl.macBehaviour();
     rules.notificationsHeldWhileInactive = c.rule;
-    control.setMacBehaviour(rules);
+    deskControl.setMacBehaviour(rules);
     int calls = 0;
     Subscription observer = desk.distributed.addObserver(
         kChanged, [&] { ++calls; }, c.suspension);
@@ -61,7 +61,7 @@ TEST_F(ServicesTest, NotificationsAreHeldWhileThisApplicationIsInactive) {
     calls = 0;
     desk.currentApplication.activate(true);
     d.runUntilIdle();
-    EXPECT_TRUE(control.selfActive());
+    EXPECT_TRUE(deskControl.selfActive());
     EXPECT_EQ(calls, c.onActivation);
     desk.distributed.post(kChanged);  // active: delivered at once whatever was asked
     d.runUntilIdle();
@@ -70,7 +70,7 @@ TEST_F(ServicesTest, NotificationsAreHeldWhileThisApplicationIsInactive) {
     calls = 0;
     ASSERT_TRUE(desk.session.activateApplication(
         desk.session.runningApplication("com.apple.Notes")->pid, 0));
-    EXPECT_FALSE(control.selfActive());
+    EXPECT_FALSE(deskControl.selfActive());
     desk.distributed.post(kChanged);
     d.runUntilIdle();
     EXPECT_EQ(calls, c.afterAnotherComesUp);
@@ -112,7 +112,7 @@ TEST_F(ServicesTest, AScreenRecordingGrantMayWaitForARelaunchARevocationNever) {
     config.macOS.screenRecordingNeedsRelaunch = c.rule;
     VirtualDispatch d;
     SimDesktop desk(d, config);
-    SimSessionControl control{desk.session};
+    SimSessionControl deskControl{desk.session};
     const std::uint32_t apple = desk.session.findWindow("com.apple.Safari", "Apple")->number;
     auto sees = [&] {
       const bool preflight = desk.windowServer.preflightScreenCaptureAccess();
@@ -124,10 +124,10 @@ TEST_F(ServicesTest, AScreenRecordingGrantMayWaitForARelaunchARevocationNever) {
     };
     ASSERT_EQ(sees(), c.grantedAtStart);
 
-    control.setScreenRecordingGranted(c.setTo);
-    EXPECT_EQ(control.screenRecordingSetting(), c.setTo);
+    deskControl.setScreenRecordingGranted(c.setTo);
+    EXPECT_EQ(deskControl.screenRecordingSetting(), c.setTo);
     EXPECT_EQ(sees(), c.seenAtOnce ? c.setTo : c.grantedAtStart && c.setTo);
-    control.relaunchSelf();
+    deskControl.relaunchSelf();
     EXPECT_EQ(sees(), c.setTo);
   }
 }

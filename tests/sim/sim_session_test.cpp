@@ -223,8 +223,8 @@ TEST_F(SessionTest, MacRulesHoldAndEachCanBeSwitchedOff) {
     SCOPED_TRACE(rules ? "macOS rules" : "switched off");
     SimDesktop d(dispatch, defaultSessionConfig());
     SimSession& s = d.session;
-    SimSessionControl control{s};
-    if (!rules) control.setMacBehaviour({false, false, false, false, false});
+    SimSessionControl dControl{s};
+    if (!rules) dControl.setMacBehaviour({false, false, false, false, false});
     auto previewWindows = [&] {
       int n = 0;
       for (const auto& w : s.windows()) n += w.bundleId == "com.apple.Preview" && w.onScreen;
@@ -251,7 +251,7 @@ TEST_F(SessionTest, MacRulesHoldAndEachCanBeSwitchedOff) {
 
     // Titles in the window list need the screen-recording permission; off-screen windows have
     // no on-screen key.
-    control.setScreenRecordingGranted(false);
+    dControl.setScreenRecordingGranted(false);
     const auto list = s.windowList(kCGWindowListOptionAll, 0);
     bool anyName = false, anyOffscreenKey = false;
     for (const auto& w : *list) {
@@ -260,7 +260,7 @@ TEST_F(SessionTest, MacRulesHoldAndEachCanBeSwitchedOff) {
     }
     EXPECT_EQ(anyName, !rules);
     EXPECT_EQ(anyOffscreenKey, !rules);
-    control.setScreenRecordingGranted(true);
+    dControl.setScreenRecordingGranted(true);
     bool named = false;
     for (const auto& w : *s.windowList(kCGWindowListOptionAll, 0))
       named |= w.count(kCGWindowName) > 0;
