@@ -197,6 +197,11 @@ int SimSessionControl::captureCount() const {
   return session_.records_.captures;
 }
 
+int SimSessionControl::dockLayoutCount() const {
+  Lock lock(std::as_const(session_));
+  return session_.records_.dockLayouts;
+}
+
 int SimSessionControl::readFaultHits() const {
   Lock lock(std::as_const(session_));
   return session_.records_.readFaultHits;

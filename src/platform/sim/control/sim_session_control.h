@@ -91,6 +91,8 @@ class SimSessionControl {
   int accessibilityPromptCount() const;
   int screenRecordingRequestCount() const;
   int captureCount() const;  // images produced
+  // How often the Dock was laid out: once per change of the session that a read follows.
+  int dockLayoutCount() const;
   // Reads a fault answered so far: proof that a faulted attribute was read, or was not.
   int readFaultHits() const;
   std::vector<SimFrontProcessCall> frontProcessCalls() const;

@@ -11,7 +11,6 @@ namespace brellow {
 
 namespace {
 
-constexpr double kDockMargin = 8;  // between the screen edge and the icons, and beyond
 constexpr pid_t kWindowServerPid = 150;
 constexpr std::uint32_t kDesktopPictureWindow = 2;
 constexpr std::uint32_t kDesktopIconsWindow = 3;
@@ -109,7 +108,7 @@ std::vector<CFDictionary> SimSession::buildWindowList(std::uint32_t option,
     if (bundleOf(p).bundleId == kDockBundleId) dock = p.pid;
     if (bundleOf(p).bundleId == kFinderBundleId) finder = p.pid;
   }
-  const double dockDepth = dockTileSize_ + 2 * kDockMargin;
+  const double dockDepth = layoutDock().depth();
   GlobalRect dockFrame(0, main.size.height - dockDepth, main.size.width, dockDepth);
   if (dockEdge_ == DockEdge::left) dockFrame = GlobalRect(0, 0, dockDepth, main.size.height);
   if (dockEdge_ == DockEdge::right)
