@@ -253,6 +253,12 @@ class SimSession {
     explicit SessionLock(const SimSession& session) : lock_(session.mutex_) {
       if (session.applyDueChanges()) changed_ = const_cast<SimSession*>(&session);
     }
+    // Taken for a read, by a member that then changes the model after all.
+    void changing(const SimSession& session) {
+      changed_ = const_cast<SimSession*>(&session);
+      ++changed_->generation_;
+      mutating_ = true;
+    }
     ~SessionLock() {
       if (mutating_) ++changed_->generation_;
       lock_.unlock();
