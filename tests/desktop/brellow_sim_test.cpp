@@ -1,6 +1,4 @@
-// What brellow-sim prints of a session: titles and identifiers are the applications' own text,
-// so the transcript shows their control characters as escapes instead of handing them to the
-// terminal.
+// brellow-sim's own parts: its options, and what it prints of a session.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +9,52 @@
 #include "base/virtual_dispatch.h"
 #include "brellow_sim/host_commands.h"
 #include "brellow_sim/sim_application.h"
+#include "brellow_sim/sim_options.h"
 #include "sim/default_session.h"
 #include "support/temp_home.h"
 
 namespace brellow::sim {
 namespace {
+
+ParseResult parse(std::vector<std::string> args) {
+  return parseSimOptions(args, "/tmp/home", "/tmp/session.json");
+}
+
+// Times out of range are refused with the range: 9.3e9 s no longer fits the dispatch's
+// nanoseconds and once quit at once with exit status 0.
+TEST(SimOptions, TimesOutOfRangeAreRefusedClearly) {
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"--run-for", "9.3e9"}, "--run-for: expected seconds from 0 to 31536000 (a year): 9.3e9"},
+      {{"--run-for", "1e300"}, "--run-for: expected seconds from 0 to 31536000 (a year): 1e300"},
+      {{"--run-for", "31536000.5"},
+       "--run-for: expected seconds from 0 to 31536000 (a year): 31536000.5"},
+      {{"--run-for", "-1"}, "--run-for: expected seconds from 0 to 31536000 (a year): -1"},
+      {{"--toggle-accessibility-after", "1e10"},
+       "--toggle-accessibility-after: expected seconds from 0 to 31536000 (a year): 1e10"},
+      {{"--window-scale", "1e300"}, "--window-scale takes a number from 0.25 to 4: 1e300"},
+  };
+  for (const auto& [args, error] : refused) {
+    const ParseResult result = parse(args);
+    EXPECT_FALSE(result.options) << args[1];
+    EXPECT_EQ(result.error, error);
+  }
+  const ParseResult year = parse({"--run-for", "31536000", "--toggle-accessibility-after", "0"});
+  ASSERT_TRUE(year.options) << year.error;
+  EXPECT_EQ(year.options->runForSeconds, 31'536'000);
+  EXPECT_EQ(year.options->toggleAccessibilityAfter, 0);
+}
+
+// A script asks for the update manifest on this machine unless told otherwise; nothing else
+// does.
+TEST(SimOptions, AScriptsUpdateCheckStaysOnThisMachine) {
+  const ParseResult script = parse({"--script", "s.txt"});
+  ASSERT_TRUE(script.options) << script.error;
+  EXPECT_EQ(script.options->updateInfoURL, "http://127.0.0.1:9/brellow/updates/version.json");
+  const ParseResult local =
+      parse({"--script", "s.txt", "--update-url", "http://127.0.0.1:8000/v.json"});
+  EXPECT_EQ(local.options->updateInfoURL, "http://127.0.0.1:8000/v.json");
+  EXPECT_FALSE(parse({}).options->updateInfoURL);
+}
 
 TEST(SimTranscript, TitlesArePrintedWithTheirControlCharactersEscaped) {
   const std::string hostile = std::string("Inbox\0", 6) + "\a\x1b[31mred\x1b]0;owned\a\xc2\x9b" "2J";
