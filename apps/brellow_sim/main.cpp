@@ -22,8 +22,9 @@
 #include "brellow_sim/sim_application.h"
 #include "brellow_sim/sim_options.h"
 #include "diagnostics/debug_logger.h"
-#include "platform/sim/scenario_driver.h"
-#include "platform/sim/session_file.h"
+#include "platform/estimated_text_metrics.h"
+#include "platform/sim/model/session_file.h"
+#include "platform/sim/script/scenario_driver.h"
 #include "ui/qt_main_run_loop.h"
 
 namespace {
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
   if (options.showHelp) {
     std::cout << simUsage()
               << "\nScript verbs of brellow-sim, beside the session's own (see "
-                 "src/platform/sim/scenario_script.h):\n";
+                 "src/platform/sim/script/scenario_script.h):\n";
     for (const HostVerb& verb : hostVerbs())
       std::cout << "  " << verb.name << " " << verb.usage << "\n";
     return 0;

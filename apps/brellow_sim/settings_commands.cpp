@@ -5,7 +5,7 @@
 #include "base/number_text.h"
 #include "base/printable_text.h"
 #include "brellow_sim/script_text.h"
-#include "menubar/settings_window_content.h"
+#include "settings_window/settings_window_content.h"
 
 namespace brellow::sim {
 

@@ -17,8 +17,10 @@
 #include "brellow_sim/local_web_transfer.h"
 #include "brellow_sim/sim_options.h"
 #include "platform/curl/curl_web_transfer.h"
-#include "platform/file_user_defaults.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/estimated_text_metrics.h"
+#include "platform/posix/file_user_defaults.h"
+#include "platform/posix/process_standard_output.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "platform/standard_output.h"
 
 namespace brellow::sim {

@@ -10,6 +10,7 @@
 #include "brellow_sim/host_commands.h"
 #include "brellow_sim/sim_application.h"
 #include "brellow_sim/sim_options.h"
+#include "platform/posix/captured_output.h"
 #include "sim/default_session.h"
 #include "support/temp_home.h"
 

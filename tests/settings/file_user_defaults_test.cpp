@@ -1,9 +1,10 @@
-#include "platform/file_user_defaults.h"
+#include "platform/posix/file_user_defaults.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "base/json_file.h"
+#include "platform/posix/captured_output.h"
 #include "support/hostile_files.h"
 #include "support/temp_home.h"
 
