@@ -69,9 +69,11 @@ void WindowManager::restoreAllWindows(const std::vector<WindowInfo>& windows,
   activate(app);
   Accessibility& ax = deps_.accessibility;
   deps_.dispatch.global(QualityOfService::userInteractive).async(lifetime_.guard([&ax, windows] {
-    for (const WindowInfo& w : windows) {
-      if (w.isMinimized) ax.setAttributeValue(w.axElement, kAXMinimized, false);
-      ax.performAction(w.axElement, kAXRaiseAction);
+    // Back to front: each raise puts its window in front, so the front window goes last and
+    // the windows keep the order they had.
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+      if (w->isMinimized) ax.setAttributeValue(w->axElement, kAXMinimized, false);
+      ax.performAction(w->axElement, kAXRaiseAction);
     }
   }));
 }
@@ -91,7 +93,9 @@ void WindowManager::restoreAllWindows(const AXUIElementRef& appElement,
   Accessibility& ax = deps_.accessibility;
   auto windows = axRead<std::vector<AXUIElementRef>>(ax, appElement, kAXWindows);
   if (!windows) return;
-  for (const AXUIElementRef& window : *windows) {
+  // Back to front (the list is front to back), so the windows keep their order.
+  for (auto it = windows->rbegin(); it != windows->rend(); ++it) {
+    const AXUIElementRef& window = *it;
     const std::string title = axRead<std::string>(ax, window, kAXTitle).value_or("");
     if (title.empty()) continue;
     if (axRead<bool>(ax, window, kAXMinimized) == true)
