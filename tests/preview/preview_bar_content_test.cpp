@@ -216,7 +216,7 @@ TEST_F(PreviewBarScrollTest, TheWheelOverTheBarScrollsItsCardsAndGoesOnElsewhere
   driver.scroll(-3);
   EXPECT_EQ(controller.viewModel()->scrollTargetId.get(), second);
   for (int turn = 0; turn < 4; ++turn) {
-    p.dispatch.advance(PreviewBarViewModel::scrollPause + 0.01);
+    p.dispatch.advance(0.3 + 0.01);
     driver.scroll(-3);
   }
   EXPECT_EQ(controller.viewModel()->scrollTargetId.get(), windows[5].windowId);
