@@ -122,7 +122,7 @@ struct SimDesktop {
   SimProcessManager processManager{session};
   SimFloatingWindows floatingWindows{dispatch, &screens};
   SimEventMonitors eventMonitors;
-  SimDialogs dialogs;
+  SimDialogs dialogs{[this] { return dispatch.isMainThread(); }};
   SimCurrentApplication currentApplication;
   SimLoginItems loginItems;
   SimDistributedNotifications distributed{dispatch};
