@@ -219,9 +219,7 @@ void PreviewStateManager::exitThumbnail() {
 // ---- Clicks.
 
 bool PreviewStateManager::leadsTheNormalWindows(pid_t pid) {
-  // This application also takes the front with its settings window or an alert, which then
-  // lies over every other window: no other application is in front while its window comes
-  // first among the ordinary windows on screen. Without a list, nothing is known to lie over.
+  // Without a list, nothing is known to lie in front.
   const CFDictionaryList list = state_->deps.windowServer.copyWindowInfo(
       kCGWindowListOptionOnScreenOnly | kCGWindowListExcludeDesktopElements, 0);
   if (!list) return false;
@@ -239,10 +237,13 @@ bool PreviewStateManager::windowIsInFront(const WindowInfo& window) {
   const std::uint32_t windowId = window.windowId;
   const RunningApplicationRef front = deps.workspace.frontmostApplication();
   const std::optional<std::string> frontId = front ? front->bundleIdentifier() : std::nullopt;
-  // The Dock and this application take the front while the user works the bar.
+  // The Dock and this application take the front while the user works the bar. This
+  // application also takes it with its settings window or an alert, which then lie over the
+  // other windows, and after the user left another application's window in front: with it in
+  // front, the window's application is in front when it owns the front-most ordinary window.
   bool inFront = frontId == s.currentAppBundleId || frontId == kDockBundleId;
   if (!inFront && frontId && frontId == deps.application.infoDictionaryString(kBundleIdentifierKey))
-    inFront = !leadsTheNormalWindows(front->processIdentifier());
+    inFront = leadsTheNormalWindows(window.ownerPID);
   if (!inFront) {
     deps.log.log("📱 App not front (Current: " + describe(frontId) + "). Action: Activate.");
     return false;

@@ -227,6 +227,22 @@ TEST_F(PreviewBarScrollTest, TheWheelOverTheBarScrollsItsCardsAndGoesOnElsewhere
   EXPECT_TRUE(content->view().showsLeftMask());
   EXPECT_TRUE(content->view().showsRightMask());
   EXPECT_EQ(content->scene(size, now()).masks.size(), 2u);
+
+  // The pointer never moved: the strip moved under it, and the hover (with its close button
+  // and, once it rests, the large preview) is on the card now under the pointer.
+  const GlobalPoint pointer = p.session.pointer();
+  std::optional<std::uint32_t> under;
+  for (const WindowInfo& w : windows) {
+    const auto at = content->cardPoint(w.windowId);
+    if (at && std::abs(at->x - pointer.x) < 88) under = w.windowId;
+  }
+  ASSERT_TRUE(under);
+  EXPECT_NE(*under, first);
+  EXPECT_EQ(controller.viewModel()->hoveredWindowId.get(), under);
+  EXPECT_TRUE(content->closeButtonPoint(*under));
+  EXPECT_FALSE(content->closeButtonPoint(first));
+  p.dispatch.advance(0.3);
+  EXPECT_EQ(controller.largePreview().currentPeekWindowId(), under);
 }
 
 }  // namespace
