@@ -28,6 +28,20 @@ struct HoverTest : ::testing::Test, HoverWorld {
     driver.advance(0.011);
     ASSERT_EQ(monitor->lastHoveredApp(), bundleId);
   }
+  // Safari hovered with its bar up: 400 wide and 130 deep, centred above its icon, 16 points
+  // above the icon row. Then the pointer rests on Notes' icon row, below the centre line, long
+  // enough after the last timer start that Notes' timer is armed; returns the bar.
+  GlobalRect barUpAndNotesArmed() {
+    const GlobalRect safari = icon("com.apple.Safari");
+    hover("com.apple.Safari");
+    const GlobalRect bar(safari.midX() - 200, safari.minY() - 146, 400, 130);
+    monitor->setPreviewBarFrame(bar);
+    monitor->setPreviewBarVisible(true);
+    driver.advance(0.03);
+    driver.movePointer({centre("com.apple.Notes").x, safari.maxY() - 2});
+    driver.advance(0.004);
+    return bar;
+  }
 };
 
 TEST_F(HoverTest, OneHoverAboutTenMillisecondsAfterThePointerComesOntoAnIcon) {
@@ -168,15 +182,7 @@ TEST(HoverCentreLine, BelowTheIconsCentreLineTheFunnelIsNotConsulted) {
 
 // Inside the bar nothing changes: not even a timer already pending for another icon.
 TEST_F(HoverTest, InsideTheBarNothingChanges) {
-  const GlobalRect safari = icon("com.apple.Safari");
-  hover("com.apple.Safari");
-  const GlobalRect bar(safari.midX() - 200, safari.minY() - 146, 400, 130);
-  monitor->setPreviewBarFrame(bar);
-  monitor->setPreviewBarVisible(true);
-
-  driver.advance(0.03);
-  driver.movePointer({centre("com.apple.Notes").x, safari.maxY() - 2});  // Notes, on its row
-  driver.advance(0.004);
+  const GlobalRect bar = barUpAndNotesArmed();
   driver.movePointer({bar.midX(), bar.midY()});
   driver.advance(0.03);
   ASSERT_EQ(recorder.names(), (std::vector<std::string>{"com.apple.Safari", "com.apple.Notes"}));
@@ -193,19 +199,12 @@ TEST_F(HoverTest, InsideTheBarNothingChanges) {
 // brushed Notes' icon row on its way up towards Safari's bar does not switch the bar to Notes.
 TEST_F(HoverTest, TheSafePathDropsATimerPendingForANeighbour) {
   const GlobalRect safari = icon("com.apple.Safari");
-  hover("com.apple.Safari");
-  const GlobalRect bar(safari.midX() - 200, safari.minY() - 146, 400, 130);
-  monitor->setPreviewBarFrame(bar);
-  monitor->setPreviewBarVisible(true);
+  const GlobalRect bar = barUpAndNotesArmed();
   const GlobalPoint onPath{safari.midX() + 4, safari.minY() + 2};
   const auto zone = buildSafeTransitionZone(DockPosition::bottom, safari, bar);
   ASSERT_TRUE(zone);
   ASSERT_TRUE(zone->contains(onPath));
   ASSERT_FALSE(bar.contains(onPath));
-
-  driver.advance(0.03);
-  driver.movePointer({centre("com.apple.Notes").x, safari.maxY() - 2});  // Notes armed
-  driver.advance(0.004);
   driver.movePointer(onPath);
   driver.advance(0.03);
   EXPECT_EQ(recorder.names(), (std::vector<std::string>{"com.apple.Safari"}));
