@@ -89,8 +89,8 @@ std::optional<ScreenRect> MenuBarController::placement(Size size) {
   // Kept inside the visible area, so no part lies under the Dock or off the screen on a small
   // screen; a window larger than the area keeps its top left corner (and the title bar) in it.
   return ScreenRect(std::max(visible.minX(), std::min(x, visible.maxX() - size.width)),
-                    std::min(visible.maxY() - size.height, std::max(y, visible.minY())),
-                    size.width, size.height);
+                    std::min(visible.maxY() - size.height, std::max(y, visible.minY())), size.width,
+                    size.height);
 }
 
 void MenuBarController::showSettingsWindow() {

@@ -47,7 +47,7 @@ PreviewBarView::PreviewBarView(double fadeMaskWidth)
     : fadeMaskWidth_(fadeMaskWidth), scroll_(0, 1e-2) {}
 
 std::vector<PreviewBarAction> PreviewBarView::update(PreviewBarInputs inputs, Size barSize,
-                                                    double now) {
+                                                     double now) {
   std::vector<ThumbnailCardView> cards;
   cards.reserve(inputs.cards.size());
   for (ThumbnailCardInputs& in : inputs.cards) {

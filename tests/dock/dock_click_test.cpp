@@ -230,13 +230,18 @@ TEST(DockClickOrder, WindowsComeBackInTheOrderTheyHad) {
     std::vector<std::string> order;
   };
   const Case cases[] = {
-      {"hidden and unhidden", "com.apple.Safari", "",
+      {"hidden and unhidden",
+       "com.apple.Safari",
+       "",
        {"Apple", "Brellow – Dock previews", "Weather Forecast"}},
-      {"after the back window came forward", "com.apple.Safari",
+      {"after the back window came forward",
+       "com.apple.Safari",
        "raise com.apple.Safari \"Weather Forecast\"\nwait 0.6\n",
        {"Weather Forecast", "Apple", "Brellow – Dock previews"}},
-      {"the Finder, minimized and restored", "com.apple.finder",
-       "switch com.apple.finder\nwait 0.6\n", {"Recents", "Documents"}},
+      {"the Finder, minimized and restored",
+       "com.apple.finder",
+       "switch com.apple.finder\nwait 0.6\n",
+       {"Recents", "Documents"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

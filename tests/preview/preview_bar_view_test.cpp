@@ -192,9 +192,9 @@ TEST(PreviewBarView, TheHoverFollowsTheStripUnderAStillPointer) {
   PreviewBarView view;
   view.update(barInputs(12, 100), bar, 0);
   const ViewPoint at{108, 80};  // on card 100 (20 to 196)
-  EXPECT_EQ(names(view.handlePointer({.kind = PointerEvent::Kind::entered, .location = at}, bar,
-                                     0.5)),
-            (std::vector<std::string>{"hover 100"}));
+  EXPECT_EQ(
+      names(view.handlePointer({.kind = PointerEvent::Kind::entered, .location = at}, bar, 0.5)),
+      (std::vector<std::string>{"hover 100"}));
 
   // Scrolled to centre card 105 (offset 344): x 108 of the bar is then on card 102.
   EXPECT_EQ(names(view.update(barInputs(12, 105, 100), bar, 1.0)),

@@ -1,11 +1,11 @@
 #pragma once
 
 // One borderless floating window of the simulated session. Frame, level, opacity, ordering,
-// the key window, mouse transparency, collection behaviour and content are plain state; animations run on the main queue of the dispatch:
-// the value moves along its timing curve on the dispatch's clock and lands on the target after
-// the duration, then the completion runs. A later animation of the same property (or setting it
-// directly) ends the earlier one: its completion still runs, once. Destroying the window
-// drops its pending animations with their completions.
+// the key window, mouse transparency, collection behaviour and content are plain state; animations
+// run on the main queue of the dispatch: the value moves along its timing curve on the dispatch's
+// clock and lands on the target after the duration, then the completion runs. A later animation of
+// the same property (or setting it directly) ends the earlier one: its completion still runs, once.
+// Destroying the window drops its pending animations with their completions.
 
 #include <atomic>
 #include <cstdint>
@@ -35,7 +35,7 @@ struct SimFloatingWindowSnapshot {
   std::shared_ptr<FloatingWindowContent> content;
   int displayRequests = 0;  // how often its contents asked to be drawn again
   bool animating = false;   // its opacity or frame is moving now
-  bool key = false;         // the key window: the keyboard goes to it while the application is active
+  bool key = false;  // the key window: the keyboard goes to it while the application is active
 };
 
 class SimFloatingWindow final : public FloatingWindow {
