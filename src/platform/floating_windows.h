@@ -91,10 +91,10 @@ class FloatingWindow {
   // Makes it the key window, the one of this application's windows that takes the keyboard
   // while the application is active (the window the user types in), and orders it front.
   // orderFront() alone leaves the key window as it was: the preview windows never take the
-  // keyboard. A host whose windows cannot take the keyboard only orders it front.
-  virtual void makeKeyAndOrderFront() { orderFront(); }
+  // keyboard.
+  virtual void makeKeyAndOrderFront() = 0;
   // Whether it is this application's key window.
-  virtual bool isKeyWindow() const { return false; }
+  virtual bool isKeyWindow() const = 0;
   // Centres the window on the main screen the platform's way: centred horizontally, somewhat
   // above centre vertically. A host without screens leaves the window where it is.
   virtual void center() {}
