@@ -428,7 +428,7 @@ TEST_F(LargePreviewTest, BackOnTheSameCardWithinTheGracePeriodTheImageStaysWitho
   const std::uint32_t placed = card("Placed").windowId;
   for (const double away : {0.02, 0.2}) {
     SCOPED_TRACE(away);
-    const int captures = p.session.captureCount();
+    const int captures = p.control.captureCount();
     leave("Placed");
     driver.advance(away);
     controller.viewModel()->hoverWindow(card("Placed"), true);
@@ -440,7 +440,7 @@ TEST_F(LargePreviewTest, BackOnTheSameCardWithinTheGracePeriodTheImageStaysWitho
     EXPECT_EQ(hidden, away > 0.15);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(controller.largePreview().currentPeekWindowId(), placed);
-    EXPECT_EQ(p.session.captureCount(), captures + (away > 0.15 ? 1 : 0));
+    EXPECT_EQ(p.control.captureCount(), captures + (away > 0.15 ? 1 : 0));
   }
 }
 
