@@ -312,10 +312,10 @@ void SettingsWindowContent::toggle(SettingsToggle which) {
       const bool enabled = !s.hoverPreviewEnabled.get();
       s.setHoverPreviewEnabled(enabled);
       // The preview starts or stops at once, not when the window closes.
-      const HoverPreviewSwitch& preview = d_.hoverPreview;
-      const bool started = preview.isStarted && preview.isStarted();
-      if (enabled && !started && preview.start) preview.start();
-      if (!enabled && started && preview.stop) preview.stop();
+      HoverPreviewSwitch* preview = d_.hoverPreview;
+      const bool started = preview && preview->isStarted();
+      if (enabled && !started && preview) preview->start();
+      if (!enabled && started) preview->stop();
       break;
     }
     case SettingsToggle::enableIndependentWindowControl:

@@ -239,6 +239,7 @@ TEST_F(PreviewStateManagerTest, APeekThatOutlivesTheBarEndsInHidden) {
 TEST_F(PreviewStateManagerTest, TheManagerGoneLeavesItsTimersWithoutEffect) {
   auto other = std::make_unique<PreviewStateManager>(managerDependencies());
   other->setDelegate(&delegate);
+  other->setPeekDelegate(&delegate);
   other->showPreview("com.apple.Safari", {400, 870});
   other->hoverOnThumbnail(apple);
   p.dispatch.advance(0.1);  // peeking; the focus hand-back is due in 0.05 s
