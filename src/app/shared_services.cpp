@@ -19,6 +19,7 @@
 #include "update/update_checker.h"
 #include "windows/cache_manager.h"
 #include "windows/screen_capture_manager.h"
+#include "windows/thumbnail_loader.h"
 #include "windows/window_thumbnail_service.h"
 
 namespace brellow {
@@ -64,6 +65,8 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
                                                .dispatch = platform_.dispatch,
                                                .captureManager = *captureManager_,
                                                .cache = *cacheManager_})),
+      thumbnailLoader_(std::make_unique<ThumbnailLoader>(ThumbnailLoader::Dependencies{
+          .dispatch = platform_.dispatch, .thumbnails = *windowService_})),
       dockPosition_(std::make_unique<DockPositionManager>(platform_.screens)),
       dockIcons_(std::make_unique<DockIconCacheManager>(
           DockIconCacheManager::Dependencies{.dispatch = platform_.dispatch,
@@ -148,6 +151,7 @@ std::shared_ptr<PreviewBarViewModel> SharedServices::makePreviewBarViewModel() {
       PreviewBarViewModel::Dependencies{.dispatch = platform_.dispatch,
                                         .notifications = platform_.notifications,
                                         .windows = *windowService_,
+                                        .thumbnailLoader = *thumbnailLoader_,
                                         .windowActions = *windowActions_,
                                         .settings = *settings_,
                                         .screens = platform_.screens,

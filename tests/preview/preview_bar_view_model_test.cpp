@@ -31,6 +31,7 @@ struct PreviewBarViewModelTest : ::testing::Test, PreviewWorld {
     model = makeModel();
     model->loadWindows(bundleId);
     model->onAppear();
+    p.dispatch.runUntilIdle();  // the thumbnails come in from the workers
   }
   // The model's card for the window.
   WindowInfo card(const char* title) {
@@ -76,12 +77,18 @@ TEST_F(PreviewBarViewModelTest, AnUnchangedReloadCapturesNothing) {
   EXPECT_EQ(model->thumbnails.get(), before);
   EXPECT_EQ(thumbnailChanges, 0);
 
-  // A window minimized elsewhere: every thumbnail is captured again.
+  // A window minimized elsewhere: every thumbnail is captured again, and the pictures shown
+  // stay until their successors come in.
   p.session.setWindowMinimized(brellow, true);
   model->loadWindows("com.apple.Safari");
+  EXPECT_EQ(model->thumbnails.get(), before);
+  p.dispatch.runUntilIdle();
   EXPECT_EQ(p.control.captureCount(), captures + 3);
   EXPECT_TRUE(cardMinimized(brellow));
-  EXPECT_EQ(thumbnailChanges, 1);
+  EXPECT_EQ(model->thumbnails.get().size(), 3u);
+  for (const auto& [number, image] : model->thumbnails.get())
+    EXPECT_NE(image, before.at(number)) << number;
+  EXPECT_EQ(thumbnailChanges, 3) << "one per picture that came in";
   EXPECT_EQ(model->lastWindowCount.get(), 3);
   EXPECT_EQ(countChanges, 0);
 }
@@ -437,6 +444,7 @@ TEST_F(PreviewBarViewModelTest, AWindowThatClosesBeforeItsCaptureIsNotListed) {
   auto fresh = makeModel();
   p.control.closeOnNextCapture(weather);
   fresh->loadWindows("com.apple.Safari");
+  p.dispatch.runUntilIdle();
   EXPECT_EQ(numbers(fresh->windows), (std::vector<std::uint32_t>{apple, brellow}));
   EXPECT_EQ(fresh->thumbnails.get().size(), 2u);
   EXPECT_EQ(fresh->lastWindowCount.get(), 2);
@@ -445,6 +453,7 @@ TEST_F(PreviewBarViewModelTest, AWindowThatClosesBeforeItsCaptureIsNotListed) {
   p.control.setScreenRecordingGranted(false);
   auto blind = makeModel();
   blind->loadWindows("com.apple.Safari");
+  p.dispatch.runUntilIdle();
   EXPECT_EQ(numbers(blind->windows), (std::vector<std::uint32_t>{apple, brellow}));
   EXPECT_TRUE(blind->thumbnails.get().empty());
 }

@@ -122,6 +122,11 @@ void SimSessionControl::setPrivateCaptureFailure(bool all, std::vector<std::uint
   session_.faults_.failingCaptureOptions = std::set<std::uint32_t>(options.begin(), options.end());
 }
 
+void SimSessionControl::setSizedCaptureUnavailable(bool unavailable) {
+  Lock lock(session_);
+  session_.faults_.sizedCaptureUnavailable = unavailable;
+}
+
 void SimSessionControl::setPublicCaptureFails(bool fails) {
   Lock lock(session_);
   session_.faults_.publicCaptureFails = fails;

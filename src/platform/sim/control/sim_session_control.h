@@ -74,6 +74,8 @@ class SimSessionControl {
   // Private capture fails for every option (`all`) or for the listed options.
   void setPrivateCaptureFailure(bool all, std::vector<std::uint32_t> options = {});
   void setPublicCaptureFails(bool fails);
+  // The capture at a chosen size gives nothing, as where the system has none.
+  void setSizedCaptureUnavailable(bool unavailable);
   void addReadFault(SimAXFault fault);
   void clearReadFaults();
   // A window's dictionary lacks `key` or holds a value of the wrong type; nothing clears it.

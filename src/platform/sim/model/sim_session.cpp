@@ -114,6 +114,7 @@ SimSession::SimSession(const SimSessionConfig& config)
   faults_.failingCaptureOptions = {config.faults.failingCaptureOptions.begin(),
                                    config.faults.failingCaptureOptions.end()};
   faults_.publicCaptureFails = config.faults.publicCaptureFails;
+  faults_.sizedCaptureUnavailable = config.faults.sizedCaptureUnavailable;
   faults_.readFaults = config.faults.readFaults;
   faults_.activationDeclined = {config.faults.activationDeclined.begin(),
                                 config.faults.activationDeclined.end()};

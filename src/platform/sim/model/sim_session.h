@@ -187,6 +187,10 @@ class SimSession {
                                                       std::uint32_t options);
   ImageRef capturePublic(const GlobalRect& frame, std::uint32_t listOption, std::uint32_t windowId,
                          std::uint32_t imageOption);
+  // The window drawn to fit `width` × `height` pixels, its aspect ratio kept; nothing without
+  // screen recording, for a closed window, or where the session has no such capture
+  // (sizedCaptureUnavailable).
+  ImageRef captureAtSize(std::uint32_t windowId, int width, int height);
 
   // ---- This application as a process of the session (sim_session_self.cpp).
   // Its pid while it runs; nothing when the session runs without it.
@@ -423,6 +427,7 @@ class SimSession {
     bool privateCaptureFailsAll = false;
     std::set<std::uint32_t> failingCaptureOptions;
     bool publicCaptureFails = false;
+    bool sizedCaptureUnavailable = false;
     std::vector<SimAXFault> readFaults;
     std::map<std::uint32_t, std::vector<KeyFault>> keyFaults;
     std::vector<std::uint32_t> closeOnCapture;

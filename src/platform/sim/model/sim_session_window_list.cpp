@@ -229,4 +229,31 @@ ImageRef SimSession::capturePublic(const GlobalRect& frame, std::uint32_t listOp
   return makeSyntheticWindowImage(windowId, title, frame.size, scale);
 }
 
+ImageRef SimSession::captureAtSize(std::uint32_t windowId, int width, int height) {
+  std::string title;
+  Size points;
+  double scale = 1;
+  {
+    SessionLock lock(std::as_const(*this));
+    if (!faults_.closeOnCapture.empty()) {
+      lock.changing(*this);
+      closePendingCaptures();
+    }
+    if (!screenRecording_ || faults_.sizedCaptureUnavailable || width < 1 || height < 1)
+      return nullptr;
+    const Window* w = liveWindow(windowId);
+    if (!w) return nullptr;
+    title = w->details.title;
+    points = w->details.frame.size;
+    scale = captureScale(w->details.frame);
+    ++records_.captures;
+  }
+  if (points.width <= 0 || points.height <= 0) return nullptr;
+  // Fitted into the box: the side that meets it fills it, the other is rounded.
+  const double fit = std::min(width / points.width, height / points.height);
+  const int w = std::clamp(static_cast<int>(std::lround(points.width * fit)), 1, width);
+  const int h = std::clamp(static_cast<int>(std::lround(points.height * fit)), 1, height);
+  return makeSyntheticWindowImage(windowId, title, points, scale, w, h);
+}
+
 }  // namespace brellow
