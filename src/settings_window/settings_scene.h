@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/text_metrics.h"
@@ -84,6 +85,10 @@ struct SettingsControl {
 struct SettingsScene : Scene {
   // Drawing order; where controls overlap, the later one takes the click.
   std::vector<SettingsControl> controls{};
+  // What pressing each pressable element of `accessible` asks for, by the element's id: every
+  // control built, those scrolled out of view too (a screen reader reaches them without
+  // scrolling).
+  std::vector<std::pair<std::string, SettingsAction>> accessibleActions{};
   // Every text shown, unwrapped, in reading order (rows scrolled out of view are not built).
   std::vector<std::string> texts{};
   // The detail area below the pinned header, where the tab's content scrolls.

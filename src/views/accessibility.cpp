@@ -1,0 +1,84 @@
+#include "views/accessibility.h"
+
+namespace brellow {
+
+std::string_view rawValue(AccessibleRole role) {
+  switch (role) {
+    case AccessibleRole::window:
+      return "window";
+    case AccessibleRole::group:
+      return "group";
+    case AccessibleRole::list:
+      return "list";
+    case AccessibleRole::listItem:
+      return "listItem";
+    case AccessibleRole::button:
+      return "button";
+    case AccessibleRole::link:
+      return "link";
+    case AccessibleRole::toggle:
+      return "toggle";
+    case AccessibleRole::tabList:
+      return "tabList";
+    case AccessibleRole::tab:
+      return "tab";
+    case AccessibleRole::popUpButton:
+      return "popUpButton";
+    case AccessibleRole::menu:
+      return "menu";
+    case AccessibleRole::menuItem:
+      return "menuItem";
+    case AccessibleRole::heading:
+      return "heading";
+    case AccessibleRole::staticText:
+      return "staticText";
+    case AccessibleRole::image:
+      return "image";
+    case AccessibleRole::indicator:
+      return "indicator";
+    case AccessibleRole::alert:
+      return "alert";
+  }
+  return "";
+}
+
+const AccessibleElement* findAccessible(const AccessibleElement& root, std::string_view id) {
+  if (root.id == id) return &root;
+  for (const AccessibleElement& child : root.children)
+    if (const AccessibleElement* found = findAccessible(child, id)) return found;
+  return nullptr;
+}
+
+namespace {
+
+void outline(const AccessibleElement& e, int depth, std::string& out) {
+  out.append(static_cast<std::size_t>(2 * depth), ' ');
+  out += rawValue(e.role);
+  out += " \"" + e.name + "\"";
+  if (!e.value.empty()) out += " = \"" + e.value + "\"";
+  if (!e.description.empty()) out += " (" + e.description + ")";
+  std::string states;
+  const auto add = [&states](std::string_view state) {
+    if (!states.empty()) states += ' ';
+    states += state;
+  };
+  if (!e.isEnabled) add("disabled");
+  if (e.isSelected) add("selected");
+  if (e.isHighlighted) add("highlighted");
+  if (e.isChecked) add(*e.isChecked ? "checked" : "unchecked");
+  if (e.isOffscreen) add("offscreen");
+  if (e.isPressable) add("pressable");
+  if (!states.empty()) out += " [" + states + "]";
+  out += '\n';
+  for (const AccessibleElement& child : e.children) outline(child, depth + 1, out);
+}
+
+}  // namespace
+
+std::string accessibilityOutline(const AccessibleElement& root) {
+  std::string out;
+  outline(root, 0, out);
+  return out;
+}
+
+}  // namespace brellow
