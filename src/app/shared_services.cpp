@@ -21,18 +21,21 @@ namespace brellow {
 namespace {
 
 // What the preview's windows show: the bar's view over its model, the large preview's image.
-PreviewBarController::BarContentFactory barContentFactory(const Platform& platform) {
-  return [&platform](std::shared_ptr<PreviewBarViewModel> model) {
+// Both are read to a screen reader in the interface language.
+PreviewBarController::BarContentFactory barContentFactory(const Platform& platform,
+                                                          const SettingsManager& settings) {
+  return [&platform, &settings](std::shared_ptr<PreviewBarViewModel> model) {
     return std::make_shared<PreviewBarContent>(
         std::move(model), PreviewBarContent::Dependencies{.clock = platform.dispatch.clock(),
                                                           .eventMonitors = platform.eventMonitors,
-                                                          .screens = platform.screens});
+                                                          .screens = platform.screens,
+                                                          .language = &settings.language});
   };
 }
 
-LargePreview::ContentFactory largePreviewContentFactory() {
-  return [](ImageRef image, LargePreviewAlignment alignment) {
-    return std::make_shared<LargePreviewContent>(std::move(image), alignment);
+LargePreview::ContentFactory largePreviewContentFactory(const SettingsManager& settings) {
+  return [&settings](ImageRef image, LargePreviewAlignment alignment) {
+    return std::make_shared<LargePreviewContent>(std::move(image), alignment, &settings.language);
   };
 }
 
@@ -103,8 +106,8 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
               .dockPosition = *dockPosition_,
               .iconMap = *dockIcons_,
               .log = *logger_,
-              .makeBarContent = barContentFactory(platform_),
-              .makeLargePreviewContent = largePreviewContentFactory()})) {}
+              .makeBarContent = barContentFactory(platform_, *settings_),
+              .makeLargePreviewContent = largePreviewContentFactory(*settings_)})) {}
 
 SharedServices::~SharedServices() = default;
 

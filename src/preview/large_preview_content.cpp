@@ -10,4 +10,12 @@ std::optional<ViewRect> LargePreviewContent::imageRect(Size windowSize) const {
   return ViewRect(x, 0, points.width, points.height);
 }
 
+AccessibleElement LargePreviewContent::accessibility(Size size, double /*now*/) const {
+  const AppLanguage language = language_ ? language_->get() : AppLanguage::english;
+  return {.id = "largePreview",
+          .role = AccessibleRole::image,
+          .name = std::string(chooseText(language, "窗口大图预览", "Large window preview")),
+          .rect = imageRect(size).value_or(ViewRect(ViewPoint{0, 0}, size))};
+}
+
 }  // namespace brellow

@@ -1,5 +1,6 @@
 #include "preview/preview_bar_content.h"
 
+#include "preview/preview_bar_accessibility.h"
 #include "preview/preview_bar_view_model.h"
 
 namespace brellow {
@@ -9,6 +10,7 @@ PreviewBarContent::PreviewBarContent(std::shared_ptr<PreviewBarViewModel> viewMo
     : viewModel_(std::move(viewModel)),
       clock_(deps.clock),
       screens_(deps.screens),
+      language_(deps.language),
       view_(fadeMaskWidth),
       scrollCapture_(deps.eventMonitors, deps.screens,
                      [model = std::weak_ptr<PreviewBarViewModel>(viewModel_)](double delta) {
@@ -55,25 +57,39 @@ void PreviewBarContent::windowDidChange(FloatingWindow* window) {
 void PreviewBarContent::handlePointer(const PointerEvent& event) {
   // The model's answers come back through its properties (refresh) while this runs.
   const auto actions = view_.handlePointer(event, size(), clock_.now());
-  for (const PreviewBarAction& action : actions) {
-    switch (action.kind) {
-      case PreviewBarAction::Kind::hover:
-        viewModel_->hoverWindow(action.window, true);
-        break;
-      case PreviewBarAction::Kind::leave:
-        viewModel_->hoverWindow(action.window, false);
-        break;
-      case PreviewBarAction::Kind::click:
-        viewModel_->clickWindow(action.window);
-        break;
-      case PreviewBarAction::Kind::close:
-        viewModel_->closeWindow(action.window);
-        break;
-      case PreviewBarAction::Kind::scroll:
-        viewModel_->handleManualScroll(action.delta);
-        break;
-    }
+  for (const PreviewBarAction& action : actions) perform(action);
+}
+
+void PreviewBarContent::perform(const PreviewBarAction& action) {
+  switch (action.kind) {
+    case PreviewBarAction::Kind::hover:
+      viewModel_->hoverWindow(action.window, true);
+      break;
+    case PreviewBarAction::Kind::leave:
+      viewModel_->hoverWindow(action.window, false);
+      break;
+    case PreviewBarAction::Kind::click:
+      viewModel_->clickWindow(action.window);
+      break;
+    case PreviewBarAction::Kind::close:
+      viewModel_->closeWindow(action.window);
+      break;
+    case PreviewBarAction::Kind::scroll:
+      viewModel_->handleManualScroll(action.delta);
+      break;
   }
+}
+
+AccessibleElement PreviewBarContent::accessibility(Size size, double now) const {
+  return previewBarAccessibility(view_, size, now,
+                                 language_ ? language_->get() : AppLanguage::english);
+}
+
+bool PreviewBarContent::pressAccessible(std::string_view id) {
+  const auto action = previewBarPress(view_, id);
+  if (!action) return false;
+  perform(*action);
+  return true;
 }
 
 std::optional<ViewRect> PreviewBarContent::cardFrame(std::uint32_t windowId) const {

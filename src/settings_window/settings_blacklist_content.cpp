@@ -70,7 +70,8 @@ void applicationRow(Kit& kit, double x, double y, double width, double height,
     const double side = symbolSide(kRemovePoints);
     const ViewRect button(right - side, centred(y, height, side), side, side);
     kit.symbol(button, "xmark.circle.fill", kRemovePoints, {ColorRole::secondary});
-    if (AccessibleElement* element = kit.control(button, SettingsAction::removing(bundleID), bundleID))
+    if (AccessibleElement* element =
+            kit.control(button, SettingsAction::removing(bundleID), bundleID))
       element->name = kit.t("移除 ", "Remove ") + entry.name;
   } else {
     const double badgeHeight = kit.lineHeight(kBadge) + 2 * kBadgeInsetY;

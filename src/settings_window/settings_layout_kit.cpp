@@ -156,7 +156,8 @@ AccessibleElement* Kit::accessible(AccessibleElement element) {
 }
 
 void Kit::readText(AccessibleRole role, std::string text, const ViewRect& rect) {
-  accessible({.id = std::string(rawValue(role)), .role = role, .name = std::move(text), .rect = rect});
+  accessible(
+      {.id = std::string(rawValue(role)), .role = role, .name = std::move(text), .rect = rect});
 }
 
 void Kit::beginGroup(AccessibleElement group) {
@@ -336,11 +337,11 @@ double toggleRowWithDesc(Kit& kit, double x, double y, double width, std::string
       return kit.paragraph(left, stackTop + titleHeight + kStackSpacing, textWidth, desc, kRowDesc,
                            {ColorRole::secondary});
     });
-    if (AccessibleElement* element = kit.switchControl(
-            ViewRect(left + innerWidth - kSmallSwitchSize.width,
-                     centred(top, height, kSmallSwitchSize.height), kSmallSwitchSize.width,
-                     kSmallSwitchSize.height),
-            isOn, enabled, SettingsAction::flipping(toggle), std::string(title)))
+    if (AccessibleElement* element =
+            kit.switchControl(ViewRect(left + innerWidth - kSmallSwitchSize.width,
+                                       centred(top, height, kSmallSwitchSize.height),
+                                       kSmallSwitchSize.width, kSmallSwitchSize.height),
+                              isOn, enabled, SettingsAction::flipping(toggle), std::string(title)))
       element->description = std::string(desc);
   }
   return height + 2 * inset;

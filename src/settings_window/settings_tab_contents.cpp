@@ -134,8 +134,8 @@ double generalContent(Kit& kit, double x, double y, double width, const Settings
       k.record(current);
       k.symbol(ViewRect(picker.maxX() - 20, picker.minY(), 16, kPickerHeight),
                "chevron.up.chevron.down", 10, {ColorRole::secondary});
-      if (AccessibleElement* element =
-              k.control(picker, SettingsAction::of(SettingsAction::Kind::openLanguageMenu), current)) {
+      if (AccessibleElement* element = k.control(
+              picker, SettingsAction::of(SettingsAction::Kind::openLanguageMenu), current)) {
         element->name = label;
         element->value = current;
       }

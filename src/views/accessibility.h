@@ -21,14 +21,14 @@ namespace brellow {
 
 // The platform's accessibility roles the views use.
 enum class AccessibleRole {
-  window,       // a window's content as a whole
-  group,        // elements that belong together: a permission card, an application's row
-  list,         // the preview bar's strip of cards
-  listItem,     // a card: one window
+  window,    // a window's content as a whole
+  group,     // elements that belong together: a permission card, an application's row
+  list,      // the preview bar's strip of cards
+  listItem,  // a card: one window
   button,
-  link,         // opens a web page
-  toggle,       // an on/off switch
-  tabList,      // the settings window's tab list
+  link,     // opens a web page
+  toggle,   // an on/off switch
+  tabList,  // the settings window's tab list
   tab,
   popUpButton,  // a menu-style picker showing its choice
   menu,
@@ -36,7 +36,7 @@ enum class AccessibleRole {
   heading,
   staticText,
   image,
-  indicator,    // a state shown by a mark rather than a control: a card's bar, a fade mask
+  indicator,  // a state shown by a mark rather than a control: a card's bar, a fade mask
   alert,
 };
 
@@ -52,11 +52,11 @@ struct AccessibleElement {
   std::string description{};  // what else there is to know: a card's application, a tooltip
   ViewRect rect{};
   bool isEnabled = true;
-  bool isSelected = false;              // the tab shown, the menu entry in force
-  bool isHighlighted = false;           // under the pointer: the hovered card, the lit entry
-  std::optional<bool> isChecked{};      // switches and menu entries that can be ticked
-  bool isOffscreen = false;             // scrolled out of the part of the window that shows
-  bool isPressable = false;             // pressing it does what a click does
+  bool isSelected = false;          // the tab shown, the menu entry in force
+  bool isHighlighted = false;       // under the pointer: the hovered card, the lit entry
+  std::optional<bool> isChecked{};  // switches and menu entries that can be ticked
+  bool isOffscreen = false;         // scrolled out of the part of the window that shows
+  bool isPressable = false;         // pressing it does what a click does
   std::vector<AccessibleElement> children{};
 
   bool operator==(const AccessibleElement&) const = default;

@@ -61,7 +61,8 @@ AlertLayout layoutAlert(const AlertRequest& request, ImageRef appIcon, const Tex
            .name = request.title,
            .description = request.message};
   const auto text = [&](std::string id, const std::string& shown, const FontSpec& font) {
-    const double height = centredText(scene, x, y, width, shown, font, {ColorRole::primary}, metrics);
+    const double height =
+        centredText(scene, x, y, width, shown, font, {ColorRole::primary}, metrics);
     alert.children.push_back({.id = std::move(id),
                               .role = AccessibleRole::staticText,
                               .name = shown,
