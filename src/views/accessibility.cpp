@@ -73,7 +73,40 @@ void outline(const AccessibleElement& e, int depth, std::string& out) {
   for (const AccessibleElement& child : e.children) outline(child, depth + 1, out);
 }
 
+bool sameShape(const AccessibleElement& a, const AccessibleElement& b) {
+  if (a.id != b.id || a.children.size() != b.children.size()) return false;
+  for (std::size_t i = 0; i < a.children.size(); ++i)
+    if (!sameShape(a.children[i], b.children[i])) return false;
+  return true;
+}
+
+void compare(const AccessibleElement& before, const AccessibleElement& after,
+             AccessibleChanges& changes) {
+  AccessibleChanges::Change change{
+      .id = after.id,
+      .name = before.name != after.name || before.description != after.description,
+      .value = before.value != after.value,
+      .state = before.isEnabled != after.isEnabled || before.isSelected != after.isSelected ||
+               before.isHighlighted != after.isHighlighted || before.isChecked != after.isChecked ||
+               before.isOffscreen != after.isOffscreen || before.isPressable != after.isPressable ||
+               before.role != after.role,
+      .place = before.rect != after.rect};
+  if (change.name || change.value || change.state || change.place)
+    changes.changed.push_back(std::move(change));
+  for (const AccessibleElement& child : after.children)
+    if (const AccessibleElement* old = findAccessible(before, child.id))
+      compare(*old, child, changes);
+}
+
 }  // namespace
+
+AccessibleChanges compareAccessibility(const AccessibleElement& before,
+                                       const AccessibleElement& after) {
+  AccessibleChanges changes;
+  changes.structure = !sameShape(before, after);
+  compare(before, after, changes);
+  return changes;
+}
 
 std::string accessibilityOutline(const AccessibleElement& root) {
   std::string out;

@@ -69,6 +69,25 @@ const AccessibleElement* findAccessible(const AccessibleElement& root, std::stri
 // [states], children two spaces deeper. For tests, logs and a script's print.
 std::string accessibilityOutline(const AccessibleElement& root);
 
+// What changed from one tree to the next, for telling a screen reader that listens: whether
+// elements came, went or moved among their siblings, and which elements kept their place but
+// read differently or moved on screen (in the order of `after`).
+struct AccessibleChanges {
+  bool structure = false;
+  struct Change {
+    std::string id;
+    bool name = false;  // name or description
+    bool value = false;
+    bool state = false;
+    bool place = false;
+    bool operator==(const Change&) const = default;
+  };
+  std::vector<Change> changed{};
+  bool operator==(const AccessibleChanges&) const = default;
+};
+AccessibleChanges compareAccessibility(const AccessibleElement& before,
+                                       const AccessibleElement& after);
+
 // A view whose content a screen reader can read: the contents of this application's windows.
 class AccessibleContent {
  public:
