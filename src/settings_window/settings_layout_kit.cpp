@@ -44,37 +44,6 @@ AccessibleRole roleOf(const SettingsAction& action) {
 
 }  // namespace
 
-std::string accessibleId(const SettingsAction& action) {
-  using Kind = SettingsAction::Kind;
-  switch (action.kind) {
-    case Kind::selectTab:
-      return "tab." + std::string(rawValue(action.tab));
-    case Kind::toggle:
-      return "toggle." + std::string(rawValue(action.toggle));
-    case Kind::grantAccessibility:
-      return "grantAccessibility";
-    case Kind::grantScreenRecording:
-      return "grantScreenRecording";
-    case Kind::changeCacheFolder:
-      return "changeCacheFolder";
-    case Kind::openLanguageMenu:
-      return "languagePicker";
-    case Kind::chooseLanguage:
-      return "language." + std::string(rawValue(action.language));
-    case Kind::addToBlacklist:
-      return "addToBlacklist";
-    case Kind::removeFromBlacklist:
-      return "remove." + action.bundleID;
-    case Kind::visitWebsite:
-      return "visitWebsite";
-    case Kind::checkForUpdates:
-      return "checkForUpdates";
-    case Kind::closeWindow:
-      return "close";
-  }
-  return "control";
-}
-
 // ---- Primitives.
 
 void Kit::fill(const ViewRect& rect, double cornerRadius, Paint paint, std::optional<Paint> stroke,
@@ -155,9 +124,11 @@ AccessibleElement* Kit::accessible(AccessibleElement element) {
   return &children.back();
 }
 
-void Kit::readText(AccessibleRole role, std::string text, const ViewRect& rect) {
-  accessible(
-      {.id = std::string(rawValue(role)), .role = role, .name = std::move(text), .rect = rect});
+void Kit::readText(AccessibleRole role, std::string text, const ViewRect& rect, std::string id) {
+  accessible({.id = id.empty() ? std::string(rawValue(role)) : std::move(id),
+              .role = role,
+              .name = std::move(text),
+              .rect = rect});
 }
 
 void Kit::beginGroup(AccessibleElement group) {
@@ -207,9 +178,9 @@ double Kit::paragraph(double x, double y, double width, std::string_view text, c
 }
 
 double Kit::heading(double x, double y, double width, std::string_view text, const FontSpec& font,
-                    Paint paint) {
+                    Paint paint, std::string id) {
   const double height = labelling([&] { return paragraph(x, y, width, text, font, paint); });
-  readText(AccessibleRole::heading, std::string(text), {x, y, width, height});
+  readText(AccessibleRole::heading, std::string(text), {x, y, width, height}, std::move(id));
   return height;
 }
 

@@ -86,7 +86,8 @@ struct Kit {
   // ---- Accessibility (nothing happens with emit off).
   // Adds an element to the open group, its id made unique in the tree ("text", "text#2").
   AccessibleElement* accessible(AccessibleElement element);
-  void readText(AccessibleRole role, std::string text, const ViewRect& rect);
+  // A text read as `role`; its id the role's name unless given.
+  void readText(AccessibleRole role, std::string text, const ViewRect& rect, std::string id = {});
   // Elements added until endGroup() are the group's children.
   void beginGroup(AccessibleElement group);
   void endGroup();
@@ -108,7 +109,7 @@ struct Kit {
                     Paint paint, bool middle = false);
   // A wrapped title read as a heading.
   double heading(double x, double y, double width, std::string_view text, const FontSpec& font,
-                 Paint paint);
+                 Paint paint, std::string id = "heading");
 
   // ---- Controls. Each returns its width; `y` is its top.
   double buttonWidth(std::string_view title) const;
@@ -117,10 +118,6 @@ struct Kit {
   AccessibleElement* switchControl(const ViewRect& rect, bool on, bool enabled,
                                    SettingsAction action, std::string label);
 };
-
-// The id of a control's accessible element: what it does ("toggle.launchAtLogin",
-// "tab.general", "remove.com.apple.Safari", "close").
-std::string accessibleId(const SettingsAction& action);
 
 // ---- Blocks. Each returns the height it takes.
 

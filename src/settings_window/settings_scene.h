@@ -72,6 +72,11 @@ struct SettingsAction {
   bool operator==(const SettingsAction&) const = default;
 };
 
+// The id of the accessible element of a control that does `action` ("toggle.launchAtLogin",
+// "tab.general", "remove.com.apple.Safari", "close"); "#2", "#3" follow it for a second and
+// third control doing the same (a list holding an application twice).
+std::string accessibleId(const SettingsAction& action);
+
 // A control of the window: where it is, what a click does, and what it says.
 struct SettingsControl {
   ViewRect rect{};

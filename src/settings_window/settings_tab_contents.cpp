@@ -234,7 +234,7 @@ double aboutHeader(Kit& kit, double x, double y, double width, const SettingsMod
   kit.line(columnX, top, "Brellow", kName, {ColorRole::primary});
   kit.record("Brellow");
   kit.readText(AccessibleRole::staticText, "Brellow",
-               ViewRect(columnX, top, kit.textWidth("Brellow", kName), nameHeight));
+               ViewRect(columnX, top, kit.textWidth("Brellow", kName), nameHeight), "appName");
   const double badgeX = columnX + kit.textWidth("Brellow", kName) + kNameSpacing;
   const double badgeTextTop = nameBaseline - kit.lineHeight(kCaption) * kBaselineRatio;
   kit.fill(ViewRect(badgeX, badgeTextTop - kBadgeInsetY,
@@ -245,7 +245,8 @@ double aboutHeader(Kit& kit, double x, double y, double width, const SettingsMod
   // "v1.0.0" is read as what it means.
   kit.readText(AccessibleRole::staticText, kit.t("版本 ", "Version ") + model.version,
                ViewRect(badgeX, badgeTextTop - kBadgeInsetY,
-                        kit.textWidth(badge, kCaption) + 2 * kBadgeInsetX, badgeHeight));
+                        kit.textWidth(badge, kCaption) + 2 * kBadgeInsetX, badgeHeight),
+               "version");
   top += std::max(nameHeight, badgeHeight) + kColumnSpacing;
   top += kit.paragraph(columnX, top, columnWidth, slogan, kCaption, {ColorRole::secondary}) +
          kColumnSpacing + kLinksAbove;

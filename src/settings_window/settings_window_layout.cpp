@@ -109,7 +109,7 @@ double header(Kit& kit, double x, double top, double width, const SettingsModel&
   constexpr double kTitleAbove = 12, kTitleBelow = 10, kAboutBelow = 16;
   double y = top + kTitleAbove;
   y += kit.heading(x, y, width, displayName(view.selectedTab, model.language), kHeaderTitle,
-                   {ColorRole::accent}) +
+                   {ColorRole::accent}, "title") +
        kTitleBelow;
   if (view.selectedTab == SettingsTab::about)
     y += aboutHeader(kit, x, y, width, model) + kAboutBelow;
