@@ -125,10 +125,23 @@ class TreeAccessible final : public QAccessibleWidget {
   std::optional<AccessibleElement> tree() const { return source_.accessibleTree(); }
   AccessibleTreeSource& source() const { return source_; }
   QAccessibleInterface* interfaceFor(const std::string& id) const;
+  // Where an element is on screen; nothing while the widget is hidden, as Qt's own widgets.
   QRect toScreen(const ViewRect& rect) const {
+    if (!widget()->isVisible()) return {};
     const QPointF origin = widget()->mapToGlobal(QPointF(0, 0));
     return QRectF(origin.x() + rect.minX(), origin.y() + rect.minY(), rect.width(), rect.height())
         .toAlignedRect();
+  }
+  ViewPoint fromScreen(int x, int y) const {
+    const QPointF local = widget()->mapFromGlobal(QPointF(x, y));
+    return {local.x(), local.y()};
+  }
+  bool isShown() const { return widget()->isVisible(); }
+  // The interface of `parent`'s child at a point on screen.
+  QAccessibleInterface* childAt(const AccessibleElement& parent, int x, int y) const {
+    if (!isShown()) return nullptr;
+    const AccessibleElement* child = accessibleChildAt(parent, fromScreen(x, y));
+    return child ? interfaceFor(child->id) : nullptr;
   }
   void announceChanges();
 
@@ -153,9 +166,8 @@ class TreeAccessible final : public QAccessibleWidget {
   }
   int indexOfChild(const QAccessibleInterface* child) const override;
   QAccessibleInterface* childAt(int x, int y) const override {
-    for (int i = childCount() - 1; i >= 0; --i)  // the last drawn lies on top
-      if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y)) return c;
-    return nullptr;
+    const auto root = tree();
+    return root ? childAt(*root, x, y) : QAccessibleWidget::childAt(x, y);
   }
 
  private:
@@ -191,9 +203,8 @@ class ElementAccessible final : public QAccessibleInterface, public QAccessibleA
   }
   int indexOfChild(const QAccessibleInterface* child) const override;
   QAccessibleInterface* childAt(int x, int y) const override {
-    for (int i = childCount() - 1; i >= 0; --i)
-      if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y)) return c;
-    return nullptr;
+    const auto f = found();
+    return f ? tree_.childAt(f->element, x, y) : nullptr;
   }
 
   QString text(QAccessible::Text which) const override {
@@ -211,10 +222,11 @@ class ElementAccessible final : public QAccessibleInterface, public QAccessibleA
   }
   QAccessible::State state() const override {
     const auto f = found();
-    if (f) return qtState(f->element);
-    QAccessible::State gone;
-    gone.invalid = true;
-    return gone;
+    QAccessible::State state;
+    if (f) state = qtState(f->element);
+    state.invalid = !f;
+    state.invisible = !tree_.isShown();
+    return state;
   }
 
   void* interface_cast(QAccessible::InterfaceType type) override {

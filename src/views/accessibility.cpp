@@ -49,6 +49,16 @@ const AccessibleElement* findAccessible(const AccessibleElement& root, std::stri
   return nullptr;
 }
 
+const AccessibleElement* accessibleChildAt(const AccessibleElement& parent, ViewPoint point) {
+  const AccessibleElement* best = nullptr;
+  for (const AccessibleElement& child : parent.children) {
+    if (child.isOffscreen || !child.rect.contains(point)) continue;
+    const double area = child.rect.width() * child.rect.height();
+    if (!best || area < best->rect.width() * best->rect.height()) best = &child;
+  }
+  return best;
+}
+
 namespace {
 
 void outline(const AccessibleElement& e, int depth, std::string& out) {

@@ -65,6 +65,11 @@ struct AccessibleElement {
 // The element with `id` in the tree under `root` (root included), or nullptr.
 const AccessibleElement* findAccessible(const AccessibleElement& root, std::string_view id);
 
+// The child of `parent` at `point`: of those whose rectangle holds it, the smallest (a button
+// over the list it lies on is what is pointed at, whatever the reading order), never one
+// scrolled out of view; nullptr when none.
+const AccessibleElement* accessibleChildAt(const AccessibleElement& parent, ViewPoint point);
+
 // The tree as indented lines, one element a line: role "name" = "value" (description)
 // [states], children two spaces deeper. For tests, logs and a script's print.
 std::string accessibilityOutline(const AccessibleElement& root);

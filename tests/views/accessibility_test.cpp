@@ -126,5 +126,22 @@ TEST(AccessibilityOutline, OneLineAnElementWithItsTextsAndStates) {
   EXPECT_FALSE(findAccessible(tree, "c"));
 }
 
+TEST(AccessibleChildAt, ThePointedAtChildIsTheSmallestThatHoldsThePointAndIsInView) {
+  // A close button over the tab list it lies on, read before it; a card scrolled away.
+  const AccessibleElement window{
+      .id = "window",
+      .children = {{.id = "close", .rect = ViewRect(13, 8, 12, 12)},
+                   {.id = "tabs", .rect = ViewRect(0, 0, 200, 480)},
+                   {.id = "away", .rect = ViewRect(0, 0, 700, 480), .isOffscreen = true}}};
+  const struct {
+    ViewPoint at;
+    const char* id;
+  } cases[] = {{{19, 14}, "close"}, {{19, 100}, "tabs"}, {{400, 100}, nullptr}, {{-1, 5}, nullptr}};
+  for (const auto& c : cases) {
+    const AccessibleElement* found = accessibleChildAt(window, c.at);
+    EXPECT_EQ(found ? found->id : "none", c.id ? c.id : "none") << c.at.x << "," << c.at.y;
+  }
+}
+
 }  // namespace
 }  // namespace brellow
