@@ -10,12 +10,17 @@ std::optional<ViewRect> LargePreviewContent::imageRect(Size windowSize) const {
   return ViewRect(x, 0, points.width, points.height);
 }
 
-AccessibleElement LargePreviewContent::accessibility(Size size, double /*now*/) const {
+Scene LargePreviewContent::scene(Size windowSize) const {
+  Scene scene{windowSize, Appearance::light, {}};
+  const auto rect = imageRect(windowSize);
+  if (rect) scene.items.emplace_back(SceneImage{.rect = *rect, .image = image_});
   const AppLanguage language = language_ ? language_->get() : AppLanguage::english;
-  return {.id = "largePreview",
-          .role = AccessibleRole::image,
-          .name = std::string(chooseText(language, "窗口大图预览", "Large window preview")),
-          .rect = imageRect(size).value_or(ViewRect(ViewPoint{0, 0}, size))};
+  scene.accessible = {
+      .id = "largePreview",
+      .role = AccessibleRole::image,
+      .name = std::string(chooseText(language, "窗口大图预览", "Large window preview")),
+      .rect = rect.value_or(ViewRect(ViewPoint{0, 0}, windowSize))};
+  return scene;
 }
 
 }  // namespace brellow

@@ -16,6 +16,7 @@
 #include "preview/large_preview.h"
 #include "settings/app_language.h"
 #include "views/accessibility.h"
+#include "views/scene.h"
 
 namespace brellow {
 
@@ -28,7 +29,9 @@ class LargePreviewContent final : public FloatingWindowContent, public Accessibl
 
   void handlePointer(const PointerEvent&) override {}
 
-  AccessibleElement accessibility(Size size, double now) const override;
+  AccessibleElement accessibility(Size size, double /*now*/) const override {
+    return scene(size).accessible;
+  }
   bool pressAccessible(std::string_view) override { return false; }
 
   const ImageRef& image() const { return image_; }
@@ -37,6 +40,8 @@ class LargePreviewContent final : public FloatingWindowContent, public Accessibl
   // Where the image is drawn in a window of `windowSize` (content coordinates); nothing
   // without an image. What lies outside the window is cut off.
   std::optional<ViewRect> imageRect(Size windowSize) const;
+  // The window of `windowSize` drawn: the image at its rect, nothing else; read as that image.
+  Scene scene(Size windowSize) const;
 
  private:
   ImageRef image_;

@@ -25,7 +25,6 @@
 #include "platform/floating_windows.h"
 #include "platform/screens.h"
 #include "preview/preview_bar_layout.h"
-#include "preview/preview_bar_scene.h"
 #include "preview/preview_bar_view.h"
 #include "preview/scroll_capture.h"
 #include "settings/app_language.h"
@@ -60,7 +59,7 @@ class PreviewBarContent final : public FloatingWindowContent, public AccessibleC
   bool isMonitoringScroll() const { return scrollCapture_.isMonitoring(); }
 
   // The bar drawn at `size` and `now` (dispatch clock), for a painter.
-  PreviewBarScene scene(Size size, double now) const { return view_.scene(size, now); }
+  Scene scene(Size size, double now) const { return view_.scene(size, now); }
   bool isAnimating(double now) const { return view_.isAnimating(now); }
 
   // What a screen reader reads of the bar (preview_bar_accessibility.h); pressing a card

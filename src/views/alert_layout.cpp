@@ -52,7 +52,7 @@ AlertLayout layoutAlert(const AlertRequest& request, ImageRef appIcon, const Tex
     scene.items.push_back(SceneImage{icon, appIcon, 14, 1, {}, {}});
   } else {
     scene.items.push_back(
-        SceneSymbol{icon, "square.3.layers.3d.down.right", kIconSide * 0.8, {ColorRole::accent}});
+        SceneSymbol{icon, "square.3.layers.3d.down.right", kIconSide * 0.8, {ColourRole::accent}});
   }
   y += kIconSide + kIconBelow;
   AccessibleElement& alert = scene.accessible;
@@ -62,7 +62,7 @@ AlertLayout layoutAlert(const AlertRequest& request, ImageRef appIcon, const Tex
            .description = request.message};
   const auto text = [&](std::string id, const std::string& shown, const FontSpec& font) {
     const double height =
-        centredText(scene, x, y, width, shown, font, {ColorRole::primary}, metrics);
+        centredText(scene, x, y, width, shown, font, {ColourRole::primary}, metrics);
     alert.children.push_back({.id = std::move(id),
                               .role = AccessibleRole::staticText,
                               .name = shown,
@@ -96,15 +96,15 @@ AlertLayout layoutAlert(const AlertRequest& request, ImageRef appIcon, const Tex
     scene.items.push_back(SceneRect{
         rect,
         kButtonRadius,
-        {isDefault ? ColorRole::accent : ColorRole::controlFill},
-        isDefault ? std::nullopt : std::optional<Paint>(Paint{ColorRole::controlBorder})});
+        {isDefault ? ColourRole::accent : ColourRole::controlFill},
+        isDefault ? std::nullopt : std::optional<Paint>(Paint{ColourRole::controlBorder})});
     const double titleWidth = metrics.width(request.buttons[i], kButtonTitle);
     scene.items.push_back(
         SceneText{ViewRect(rect.midX() - titleWidth / 2,
                            rect.minY() + (kButtonHeight - lineHeight) / 2, titleWidth, lineHeight),
                   request.buttons[i],
                   kButtonTitle,
-                  {isDefault ? ColorRole::white : ColorRole::primary}});
+                  {isDefault ? ColourRole::white : ColourRole::primary}});
     alert.children.push_back({.id = "button." + std::to_string(i),
                               .role = AccessibleRole::button,
                               .name = request.buttons[i],
@@ -116,8 +116,8 @@ AlertLayout layoutAlert(const AlertRequest& request, ImageRef appIcon, const Tex
   layout.panel = ViewRect(kShadowMargin, kShadowMargin, kWidth, y - kShadowMargin);
   scene.items.front() = SceneRect{layout.panel,
                                   kCornerRadius,
-                                  {ColorRole::alertBackground},
-                                  Paint{ColorRole::controlBorder},
+                                  {ColourRole::alertBackground},
+                                  Paint{ColourRole::controlBorder},
                                   kShadow};
   scene.size = {kWidth + 2 * kShadowMargin, y + kShadowMargin};
   alert.rect = layout.panel;

@@ -12,6 +12,7 @@
 #include "preview/preview_bar_content.h"
 #include "preview/preview_bar_world.h"
 #include "sim/default_session.h"
+#include "support/scene_items.h"
 
 namespace brellow {
 namespace {
@@ -118,12 +119,15 @@ TEST(PreviewBarFaults, ListedWindowsWhoseCapturesFailKeepTheirCardsWithThePlaceh
     const auto content =
         std::dynamic_pointer_cast<PreviewBarContent>(w.controller.barWindow()->content());
     ASSERT_TRUE(content);
-    const PreviewBarScene scene =
+    const Scene scene =
         content->scene(w.controller.barWindow()->frame().size, w.p.dispatch.clock().now());
-    ASSERT_EQ(scene.cards.size(), 3u);
-    for (const ThumbnailCardScene& card : scene.cards) {
-      EXPECT_FALSE(card.thumbnail) << card.windowId;
-      EXPECT_TRUE(card.placeholder) << card.windowId;
+    const auto cards = testing::idGroupsOf(scene);
+    ASSERT_EQ(cards.size(), 3u);
+    for (const SceneGroup& card : cards) {
+      EXPECT_TRUE(testing::itemsOf<SceneImage>(card).empty()) << card.id;
+      const auto symbols = testing::itemsOf<SceneSymbol>(card);
+      ASSERT_EQ(symbols.size(), 1u) << card.id;
+      EXPECT_EQ(symbols[0].name, "rectangle.on.rectangle") << card.id;
     }
     EXPECT_GE(w.logged("⚠️ Failed to capture window " + std::to_string(w.weather)), 1u);
 

@@ -192,11 +192,11 @@ TEST(SettingsWindow, TheSelectedRowIsAccentUnderThePointerAndAHoveredRowIsTinted
   const SettingsControl general = row(SettingsTab::general);
   world.content().handlePointer({.location = {general.rect.midX(), general.rect.midY()}});
   EXPECT_EQ(fillsOver(world.scene(), row(SettingsTab::general).rect),
-            (std::vector<Paint>{{ColorRole::primary, 0.05}}));
+            (std::vector<Paint>{{ColourRole::primary, 0.05}}));
   world.click(general);
   EXPECT_EQ(world.content().viewState().selectedTab, SettingsTab::general);
   EXPECT_EQ(fillsOver(world.scene(), row(SettingsTab::general).rect),
-            (std::vector<Paint>{{ColorRole::accent}}));
+            (std::vector<Paint>{{ColourRole::accent}}));
   EXPECT_TRUE(fillsOver(world.scene(), row(SettingsTab::permissions).rect).empty());
 }
 
