@@ -59,6 +59,17 @@ const AccessibleElement* accessibleChildAt(const AccessibleElement& parent, View
   return best;
 }
 
+AccessibleElement placedAccessible(AccessibleElement element, ViewPoint offset, double scale,
+                                   std::string_view prefix) {
+  const ViewRect& r = element.rect;
+  element.rect = ViewRect((r.minX() + offset.x) * scale, (r.minY() + offset.y) * scale,
+                          r.width() * scale, r.height() * scale);
+  element.id.insert(0, prefix);
+  for (AccessibleElement& child : element.children)
+    child = placedAccessible(std::move(child), offset, scale, prefix);
+  return element;
+}
+
 namespace {
 
 void outline(const AccessibleElement& e, int depth, std::string& out) {

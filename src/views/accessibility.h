@@ -70,6 +70,11 @@ const AccessibleElement* findAccessible(const AccessibleElement& root, std::stri
 // scrolled out of view; nullptr when none.
 const AccessibleElement* accessibleChildAt(const AccessibleElement& parent, ViewPoint point);
 
+// `element` placed in a larger tree: every rectangle moved by `offset` and then scaled by
+// `scale`, every id behind `prefix` (a window's content on a desktop: "window.3/card.101").
+AccessibleElement placedAccessible(AccessibleElement element, ViewPoint offset, double scale,
+                                   std::string_view prefix);
+
 // The tree as indented lines, one element a line: role "name" = "value" (description)
 // [states], children two spaces deeper. For tests, logs and a script's print.
 std::string accessibilityOutline(const AccessibleElement& root);
