@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <fstream>
 
+#include "accessible_reading.h"
 #include "app/app_delegate.h"
 #include "base/virtual_dispatch.h"
 #include "brellow_sim/desktop/desktop_camera.h"
@@ -159,15 +160,8 @@ TEST_F(DesktopViewTest, TheStatusMenuOpensAndItsEntryOpensTheSettingsWindow) {
   EXPECT_TRUE(settingsShown());
 }
 
-// The interface of the element named `name` under `iface`, as a screen reader finds it.
-QAccessibleInterface* named(QAccessibleInterface* iface, const QString& name) {
-  if (iface->text(QAccessible::Name) == name) return iface;
-  for (int i = 0; i < iface->childCount(); ++i)
-    if (QAccessibleInterface* found = named(iface->child(i), name)) return found;
-  return nullptr;
-}
-
 TEST_F(DesktopViewTest, AScreenReaderOpensTheStatusMenuThenTheSettingsAndFlipsASwitch) {
+  using testing::named;
   view.show();
   settle(0.1);
   QAccessibleInterface* desktop = QAccessible::queryAccessibleInterface(&view);

@@ -5,15 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "platform/sim/script/scenario_driver.h"
 #include "preview/large_preview_content.h"
 #include "preview/preview_bar_on_screen.h"
 #include "preview/preview_world.h"
+#include "support/accessible_elements.h"
 
 namespace brellow {
 namespace {
+
+using testing::expectUniqueIds;
 
 WindowInfo window(std::uint32_t id, std::string title, bool minimized = false) {
   WindowInfo w;
@@ -22,16 +23,6 @@ WindowInfo window(std::uint32_t id, std::string title, bool minimized = false) {
   w.ownerName = "Safari";
   w.isMinimized = minimized;
   return w;
-}
-
-// Every id once in the tree.
-void expectUniqueIds(const AccessibleElement& root) {
-  std::set<std::string> seen;
-  const auto walk = [&seen](const AccessibleElement& e, const auto& self) -> void {
-    EXPECT_TRUE(seen.insert(e.id).second) << "twice: " << e.id;
-    for (const AccessibleElement& child : e.children) self(child, self);
-  };
-  walk(root, walk);
 }
 
 struct Texts {

@@ -2,14 +2,14 @@
 // pressing its elements by id does: the same as a click on the control, also out of view.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "menubar/menu_bar_world.h"
 #include "settings_window/settings_window_content.h"
+#include "support/accessible_elements.h"
 
 namespace brellow {
 namespace {
 
+using testing::expectUniqueIds;
 using testing::MenuBarWorld;
 using testing::TestPlatform;
 using Role = AccessibleRole;
@@ -39,15 +39,6 @@ struct AccessibleSettings : MenuBarWorld {
     return found ? *found : none;
   }
 };
-
-void expectUniqueIds(const AccessibleElement& root) {
-  std::set<std::string> seen;
-  const auto walk = [&seen](const AccessibleElement& e, const auto& self) -> void {
-    EXPECT_TRUE(seen.insert(e.id).second) << "twice: " << e.id;
-    for (const AccessibleElement& child : e.children) self(child, self);
-  };
-  walk(root, walk);
-}
 
 struct Read {
   std::string id;

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QWidget>
 
+#include "accessible_reading.h"
 #include "app/app_components.h"
 #include "app/shared_services.h"
 #include "base/virtual_dispatch.h"
@@ -31,6 +32,8 @@
 
 namespace brellow::ui {
 namespace {
+
+using testing::named;
 
 std::string text(QAccessibleInterface* iface, QAccessible::Text which) {
   return iface->text(which).toStdString();
@@ -70,14 +73,6 @@ void expectReads(QAccessibleInterface* iface, const AccessibleElement& expected,
     EXPECT_EQ(iface->child(i), child);  // the same interface every time it is asked for
     expectReads(child, expected.children[static_cast<std::size_t>(i)], origin);
   }
-}
-
-// The interface of the element named `name`, anywhere under `iface`.
-QAccessibleInterface* named(QAccessibleInterface* iface, const std::string& name) {
-  if (text(iface, QAccessible::Name) == name) return iface;
-  for (int i = 0; i < iface->childCount(); ++i)
-    if (QAccessibleInterface* found = named(iface->child(i), name)) return found;
-  return nullptr;
 }
 
 // The settings window as the application shows it, in a widget of its own.
