@@ -217,7 +217,8 @@ TEST_F(AccessibleBarTest, TheApplicationsBarIsReadInItsLanguageAndPressedAsAClic
   ASSERT_TRUE(bar);
   const std::uint32_t brellow = number("com.apple.Safari", "Brellow – Dock previews");
   const std::uint32_t weather = number("com.apple.Safari", "Weather Forecast");
-  const AccessibleElement* close = findAccessible(tree(*bar), "close." + std::to_string(weather));
+  const AccessibleElement read = tree(*bar);
+  const AccessibleElement* close = findAccessible(read, "close." + std::to_string(weather));
   ASSERT_TRUE(close);
   EXPECT_EQ(close->name, "关闭");
   // The language changes while the bar is up: the next reading follows it.

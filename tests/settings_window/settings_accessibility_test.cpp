@@ -32,11 +32,11 @@ struct AccessibleSettings : MenuBarWorld {
   std::unique_ptr<MenuBarController> controller = makeController();
   SettingsWindowContent& content() { return *controller->settingsContent(); }
   AccessibleElement tree() { return content().accessibility(kSettingsWindowSize, 0); }
-  const AccessibleElement& element(const AccessibleElement& root, const std::string& id) {
-    static const AccessibleElement none{.id = "missing"};
+  // A copy: the tree may be a temporary.
+  AccessibleElement element(const AccessibleElement& root, const std::string& id) {
     const AccessibleElement* found = findAccessible(root, id);
     EXPECT_TRUE(found) << id << " in\n" << accessibilityOutline(root);
-    return found ? *found : none;
+    return found ? *found : AccessibleElement{.id = "missing"};
   }
 };
 
@@ -134,7 +134,7 @@ TEST(SettingsAccessibility, EveryTabsControlsAndTextsAreReadInBothLanguages) {
         EXPECT_TRUE(row.isPressable);
       }
       for (const Read& read : c.elements) {
-        const AccessibleElement& e = world.element(tree, read.id);
+        const AccessibleElement e = world.element(tree, read.id);
         EXPECT_EQ(e.role, read.role) << read.id;
         EXPECT_EQ(e.name, zh ? read.zh : read.en) << read.id;
         EXPECT_EQ(e.value, zh ? read.zhValue : read.enValue) << read.id;
@@ -144,7 +144,7 @@ TEST(SettingsAccessibility, EveryTabsControlsAndTextsAreReadInBothLanguages) {
       }
       // Every control the window can be clicked on is read, where it is.
       for (const SettingsControl& control : world.content().scene().controls) {
-        const AccessibleElement& e = world.element(tree, accessibleId(control.action));
+        const AccessibleElement e = world.element(tree, accessibleId(control.action));
         EXPECT_TRUE(e.isPressable) << e.id;
         EXPECT_EQ(e.isEnabled, control.isEnabled) << e.id;
         EXPECT_TRUE(e.rect.contains({control.rect.midX(), control.rect.midY()})) << e.id;
@@ -157,7 +157,7 @@ TEST(SettingsAccessibility, ATextThatLabelsAControlIsItsNameAndNotReadTwice) {
   AccessibleSettings world(AppLanguage::english);
   world.content().perform(SettingsAction::selecting(SettingsTab::smallWindowPreview));
   const AccessibleElement tree = world.tree();
-  const AccessibleElement& independent =
+  const AccessibleElement independent =
       world.element(tree, "toggle.enableIndependentWindowControl");
   EXPECT_EQ(independent.description, "Click sub-windows to manage specifically.");
   // The dimmed switch is read as such, and cannot be pressed.
@@ -185,7 +185,7 @@ TEST(SettingsAccessibility, PressingAnElementDoesWhatAClickOnItsControlDoes) {
   EXPECT_TRUE(content.pressAccessible("toggle.launchAtLogin"));
   EXPECT_TRUE(world.settings.launchAtLogin.get());
   EXPECT_TRUE(world.p.loginItems.isRegistered());
-  const AccessibleElement& launch = world.element(world.tree(), "toggle.launchAtLogin");
+  const AccessibleElement launch = world.element(world.tree(), "toggle.launchAtLogin");
   EXPECT_EQ(launch.value, "On");
   EXPECT_EQ(launch.isChecked, true);
 
@@ -254,7 +254,7 @@ TEST(SettingsAccessibility, WhatIsScrolledOutOfViewIsReadAsOffscreenAndCanStillB
   // The header stays pinned; the add button went up out of view, the last rows came in.
   EXPECT_FALSE(world.element(tree, "title").isOffscreen);
   EXPECT_TRUE(world.element(tree, "addToBlacklist").isOffscreen);
-  const AccessibleElement& last = world.element(tree, "blacklist.com.example.app199");
+  const AccessibleElement last = world.element(tree, "blacklist.com.example.app199");
   EXPECT_FALSE(last.isOffscreen);
   EXPECT_FALSE(world.element(tree, "remove.com.example.app199").isOffscreen);
   EXPECT_FALSE(findAccessible(tree, "blacklist.com.example.app0"));  // rows out of view: unbuilt
