@@ -82,7 +82,8 @@ class FloatingWindow {
   virtual double alpha() const = 0;
   virtual void setAlpha(double alpha) = 0;
   // Animations run on the main queue along their timing curve; the completion runs once when
-  // they end (also when a later animation of the same property replaces them).
+  // they end (also when a later animation of the same property replaces them), as a task of
+  // its own on the main queue: never inside the call that starts or replaces the animation.
   virtual void animateAlpha(double to, double durationSeconds, TimingCurve curve,
                             std::function<void()> completion) = 0;
   virtual void animateFrame(const ScreenRect& to, double durationSeconds, TimingCurve curve,

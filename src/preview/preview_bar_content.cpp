@@ -103,11 +103,9 @@ std::optional<ViewRect> PreviewBarContent::closeButtonFrame(std::uint32_t window
 std::optional<GlobalPoint> PreviewBarContent::globalMiddle(
     const std::optional<ViewRect>& rect) const {
   if (!rect || !window_) return std::nullopt;
-  const ScreenRect frame = window_->frame();
-  const ScreenPoint onScreen{frame.minX() + rect->midX(), frame.maxY() - rect->midY()};
-  // Global locations count from the top-left corner of the first screen.
-  const auto all = screens_.screens();
-  return toGlobalSpace(onScreen, all.empty() ? 0 : all.front().frame.height());
+  const ScreenPoint onScreen =
+      toScreenSpace(ViewPoint{rect->midX(), rect->midY()}, window_->frame());
+  return toGlobalSpace(onScreen, primaryDisplayHeight(screens_));
 }
 
 std::optional<GlobalPoint> PreviewBarContent::cardPoint(std::uint32_t windowId) const {

@@ -42,9 +42,9 @@ SettingsAction SettingsAction::choosing(AppLanguage language) {
   return action;
 }
 
-SettingsAction SettingsAction::removing(std::string bundleID) {
+SettingsAction SettingsAction::removing(std::string bundleId) {
   SettingsAction action = of(Kind::removeFromBlacklist);
-  action.bundleID = std::move(bundleID);
+  action.bundleId = std::move(bundleId);
   return action;
 }
 
@@ -68,7 +68,7 @@ std::string accessibleId(const SettingsAction& action) {
     case Kind::addToBlacklist:
       return "addToBlacklist";
     case Kind::removeFromBlacklist:
-      return "remove." + action.bundleID;
+      return "remove." + action.bundleId;
     case Kind::visitWebsite:
       return "visitWebsite";
     case Kind::checkForUpdates:

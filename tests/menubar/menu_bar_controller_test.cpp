@@ -194,7 +194,7 @@ TEST(MenuBarController, WithoutAMainScreenTheWindowIsCentredThePlatformsWay) {
           .userDefaults = world.p.defaults,
           .log = world.services.debugLogger(),
           .textMetrics = EstimatedTextMetrics::instance(),
-          .hoverPreview = {},
+          .hoverPreview = nullptr,
           .productWebPage = {}}});
   controller.showSettingsWindow();
   // Centred across the visible area (0, 64, 1440 × 811), a third of the 331 points of room

@@ -12,7 +12,9 @@
 #include "diagnostics/debug_logger.h"
 #include "dock/dock_position_manager.h"
 #include "platform/sim/script/scenario_driver.h"
-#include "preview/preview_bar_geometry.h"
+#include "preview/large_preview.h"
+#include "preview/preview_bar_layout.h"
+#include "preview/preview_bar_on_screen.h"
 #include "preview/preview_bar_view_model.h"
 #include "settings/settings_manager.h"
 #include "sim/default_session.h"
@@ -98,8 +100,11 @@ TEST(PreviewBarGeometry, SizeAndPlaceBesideEachDockEdge) {
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Size size = previewBarSize(c.windows, previewBarMaxWidth(c.screen));
-    const ScreenPoint origin = previewBarOrigin(c.anchor, size, c.screen, c.edge, c.dockThickness);
+    const Size size = PreviewBarLayout().barSize(
+        static_cast<std::size_t>(c.windows),
+        PreviewBarLayout::maxWidth(c.screen ? std::optional(c.screen->width) : std::nullopt));
+    const ScreenPoint origin =
+        PreviewBarLayout::origin(c.anchor, size, c.screen, c.edge, c.dockThickness);
     EXPECT_EQ(ScreenRect(origin, size), c.expected);
   }
 }
@@ -234,6 +239,34 @@ TEST_F(PreviewBarControllerTest, AShowDuringTheFadeOutKeepsTheBarAndItsModel) {
   EXPECT_EQ(logged("📺 Reusing existing VM for com.apple.Safari"), 1u);
 }
 
+// The state manager reads the focus once per show, and the set of windows drawn active is its
+// own: the bar's model hands that one set to the views, so a change shows without a copy
+// queued anywhere.
+TEST_F(PreviewBarControllerTest, AShowReadsTheFocusOnceAndTheBarDrawsTheActiveSetAtOnce) {
+  hover("com.apple.Safari");
+  const auto lines = logLines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) {
+                            return l.rfind("🎯 Synced focus state: Window ", 0) == 0;
+                          }),
+            1);
+  const std::uint32_t apple = card("Apple").windowId;
+  EXPECT_EQ(controller.viewModel()->activeWindowIds.get(), std::set<std::uint32_t>{apple});
+  const auto content = barContentOnScreen(controller);
+  ASSERT_TRUE(content);
+  auto activeCards = [&] {
+    std::set<std::uint32_t> active;
+    for (const ThumbnailCardView& c : content->view().cards())
+      if (c.inputs().isActive) active.insert(c.windowId());
+    return active;
+  };
+  EXPECT_EQ(activeCards(), std::set<std::uint32_t>{apple});
+
+  controller.stateManager().setActiveWindowIds({});  // no time passes
+  EXPECT_TRUE(controller.viewModel()->activeWindowIds.get().empty());
+  EXPECT_TRUE(activeCards().empty());
+}
+
 TEST_F(PreviewBarControllerTest, PressesElsewhereCloseTheBarAndPressesInTheBarOrTheDockDoNot) {
   struct Case {
     const char* name;
@@ -354,7 +387,7 @@ struct LargePreviewTest : PreviewBarControllerTest {
     driver.advance(0.3);
   }
   void leave(const char* title) { controller.viewModel()->hoverWindow(card(title), false); }
-  FloatingWindow* large() { return controller.largePreview().window(); }
+  FloatingWindow* large() { return services.largePreview().window(); }
 };
 
 TEST_F(LargePreviewTest, TheImageCoversTheWindowWhereItIs) {
@@ -399,7 +432,7 @@ TEST_F(LargePreviewTest, MovingToTheNextCardSwapsTheImageWithoutHidingTheWindow)
   }
   driver.advance(0.2);
   EXPECT_EQ(large(), window);  // one long-lived window
-  EXPECT_EQ(controller.largePreview().currentPeekWindowId(), card("Shopping List.txt").windowId);
+  EXPECT_EQ(services.largePreview().currentPeekWindowId(), card("Shopping List.txt").windowId);
 
   // Leaving for good: gone after the grace period.
   leave("Shopping List.txt");
@@ -419,6 +452,31 @@ TEST_F(LargePreviewTest, AClickFadesTheImageOutAndKeepsTheBar) {
   EXPECT_FALSE(large()->isVisible());
   EXPECT_TRUE(controller.stateManager().currentState().isShowing());
   EXPECT_TRUE(barShown());
+}
+
+// Clicks on the cards of a bar that is fading out (the preview was hidden while the pointer
+// rested on it): the second click's fade of the image replaces the first, whose end finds the
+// preview hidden and takes the bar away. The model is let go only once those fades have run
+// out, never inside the click that set them off (nothing holds it but the controller and the
+// bar's content).
+TEST_F(LargePreviewTest, ClicksOnAFadingBarLetGoOfItsModelOnlyAfterwards) {
+  open();
+  rest("Placed");
+  PreviewBarViewModel* model = controller.viewModel().get();
+  const WindowInfo placed = card("Placed"), shopping = card("Shopping List.txt");
+  controller.stateManager().hidePreview();
+  model->clickWindow(placed);
+  model->clickWindow(shopping);
+  EXPECT_EQ(controller.viewModel().get(), model);
+  EXPECT_EQ(model->bumpTriggers.get().size(), 2u);
+  EXPECT_EQ(p.session.window(shopping.windowId)->zIndex, 0);
+
+  driver.advance(LargePreview::seamlessExitDuration + 0.1);
+  EXPECT_EQ(controller.viewModel(), nullptr);
+  EXPECT_FALSE(barShown());
+  EXPECT_FALSE(large()->isVisible());
+  EXPECT_TRUE(controller.stateManager().currentState().isHidden());
+  EXPECT_FALSE(controller.hoverMonitor().isPreviewBarVisible());
 }
 
 TEST_F(LargePreviewTest, SwitchedOffNoImageIsShownButThePeekStillCounts) {

@@ -133,7 +133,7 @@ TEST(PreviewBarDockEdges, RestingOnACardShowsTheLargeImageWhereTheWindowIs) {
     w.restOnCard(peeked);
     EXPECT_EQ(w.controller.stateManager().currentState(), PreviewState::peeking(peeked));
     ASSERT_TRUE(w.largeShown());
-    EXPECT_EQ(w.controller.largePreview().window()->frame(), c.largeFrame);
+    EXPECT_EQ(w.services.largePreview().window()->frame(), c.largeFrame);
     EXPECT_EQ(w.logged("📐 Alignment: .alignTopLeft (Window normal or right out)"), 1u);
     EXPECT_TRUE(w.onScreenAgreesWithTheState());
   }

@@ -20,7 +20,7 @@ using Role = AccessibleRole;
 struct AccessibleSettings : MenuBarWorld {
   explicit AccessibleSettings(AppLanguage language)
       : MenuBarWorld(testing::defaultSessionConfig(), [](TestPlatform& p) {
-          p.accessibility.setTrusted(false);
+          p.control.setAccessibilityTrusted(false);
           p.home.write(SettingsManager::kEdgeShelfManagedAppsFile, R"(["com.apple.Notes"])");
         }) {
     settings.setLanguage(language);

@@ -78,7 +78,7 @@ void expectReads(QAccessibleInterface* iface, const AccessibleElement& expected,
 // The settings window as the application shows it, in a widget of its own.
 struct SettingsOnScreen {
   explicit SettingsOnScreen(AppLanguage language) {
-    p.accessibility.setTrusted(false);
+    p.control.setAccessibilityTrusted(false);
     services.emplace(p.desktop.platform(p.notifications, p.output, p.defaults, p.home.path(),
                                         p.locale, UnavailablePlatformServices::instance(),
                                         metrics));
