@@ -38,11 +38,12 @@ Size PreviewBarContent::size() const {
 
 void PreviewBarContent::refresh() {
   const PreviewBarViewModel& m = *viewModel_;
-  view_.update(
+  const auto actions = view_.update(
       PreviewBarInputs::from(m.windows, m.thumbnails, m.activeWindowIds, m.hoveredWindowId,
                              m.bumpTriggers, m.canScrollLeft, m.canScrollRight, m.scrollTargetId),
       size(), clock_.now());
   setNeedsDisplay();
+  perform(actions);
 }
 
 void PreviewBarContent::windowDidChange(FloatingWindow* window) {
@@ -55,28 +56,29 @@ void PreviewBarContent::windowDidChange(FloatingWindow* window) {
 }
 
 void PreviewBarContent::handlePointer(const PointerEvent& event) {
-  // The model's answers come back through its properties (refresh) while this runs.
-  const auto actions = view_.handlePointer(event, size(), clock_.now());
-  for (const PreviewBarAction& action : actions) perform(action);
+  perform(view_.handlePointer(event, size(), clock_.now()));
 }
 
-void PreviewBarContent::perform(const PreviewBarAction& action) {
-  switch (action.kind) {
-    case PreviewBarAction::Kind::hover:
-      viewModel_->hoverWindow(action.window, true);
-      break;
-    case PreviewBarAction::Kind::leave:
-      viewModel_->hoverWindow(action.window, false);
-      break;
-    case PreviewBarAction::Kind::click:
-      viewModel_->clickWindow(action.window);
-      break;
-    case PreviewBarAction::Kind::close:
-      viewModel_->closeWindow(action.window);
-      break;
-    case PreviewBarAction::Kind::scroll:
-      viewModel_->handleManualScroll(action.delta);
-      break;
+void PreviewBarContent::perform(const std::vector<PreviewBarAction>& actions) {
+  // The model's answers come back through its properties (refresh) while this runs.
+  for (const PreviewBarAction& action : actions) {
+    switch (action.kind) {
+      case PreviewBarAction::Kind::hover:
+        viewModel_->hoverWindow(action.window, true);
+        break;
+      case PreviewBarAction::Kind::leave:
+        viewModel_->hoverWindow(action.window, false);
+        break;
+      case PreviewBarAction::Kind::click:
+        viewModel_->clickWindow(action.window);
+        break;
+      case PreviewBarAction::Kind::close:
+        viewModel_->closeWindow(action.window);
+        break;
+      case PreviewBarAction::Kind::scroll:
+        viewModel_->handleManualScroll(action.delta);
+        break;
+    }
   }
 }
 
@@ -88,7 +90,7 @@ AccessibleElement PreviewBarContent::accessibility(Size size, double now) const 
 bool PreviewBarContent::pressAccessible(std::string_view id) {
   const auto action = previewBarPress(view_, id);
   if (!action) return false;
-  perform(*action);
+  perform({*action});
   return true;
 }
 
