@@ -20,11 +20,7 @@ constexpr double kMenuTitleGap = 20;
 const char* const kApplicationMenus[] = {"File", "Edit", "View", "Window", "Help"};
 constexpr const char* kClock = "Mon 14 Dec  9:41";
 
-// Windows: the title bar's traffic lights and a shadow under every window.
-constexpr double kTrafficLight = 12;
-constexpr double kTrafficLightInset = 8;
-constexpr double kTrafficLightPitch = 20;
-constexpr double kWindowCornerRadius = 10;
+// A shadow under every window.
 const Shadow kWindowShadow{.radius = 18, .offsetY = 8, .opacity = 0.35};
 
 // The Dock's panel reaches this far past its items, and a running dot is this wide.
@@ -129,17 +125,6 @@ DesktopPicture DesktopPictureMaker::make() {
   return picture;
 }
 
-ImageRef DesktopPictureMaker::windowContent(const SimWindowState& window) {
-  const Size size = window.frame.size;
-  auto& [title, madeSize, image] = windowContents_[window.number];
-  if (!image || title != window.title || madeSize != size) {
-    title = window.title;
-    madeSize = size;
-    image = makeSyntheticWindowImage(window.number, window.title, size, imageScale_);
-  }
-  return image;
-}
-
 ImageRef DesktopPictureMaker::appIcon(const std::string& bundleId) {
   auto& icon = icons_[bundleId];
   if (!icon) icon = makeSyntheticAppIcon(bundleId, static_cast<int>(std::lround(64 * imageScale_)));
@@ -152,35 +137,14 @@ void DesktopPictureMaker::addWindows(DesktopPicture& picture) {
   std::reverse(windows.begin(), windows.end());
   std::stable_sort(windows.begin(), windows.end(),
                    [](const auto& a, const auto& b) { return a.layer < b.layer; });
-  // Contents of windows that closed are let go.
-  std::erase_if(windowContents_, [&](const auto& entry) {
-    return std::none_of(windows.begin(), windows.end(),
-                        [&](const SimWindowState& w) { return w.number == entry.first; });
-  });
-  const auto front = desktop_.session.frontmostPid();
   auto& items = picture.windows.items;
   for (const auto& w : windows) {
-    const GlobalRect& f = w.frame;
-    items.push_back(SceneImage{.rect = view(f),
-                               .image = windowContent(w),
-                               .cornerRadius = kWindowCornerRadius,
+    // The session's own picture of the window, title bar and all: what a capture shows.
+    items.push_back(SceneImage{.rect = view(w.frame),
+                               .image = desktop_.session.windowImage(w.number, imageScale_),
+                               .cornerRadius = kSimWindowCornerRadius,
                                .opacity = w.alpha,
                                .shadow = kWindowShadow});
-    if (w.subrole != "AXStandardWindow" && !w.subrole.empty()) continue;
-    // The title bar: the three buttons, and the title in the middle, dimmed in a window of an
-    // application in the background.
-    const bool active = front && *front == w.pid;
-    const ColorRole lights[] = {ColorRole::closeButton, ColorRole::orange, ColorRole::green};
-    for (int i = 0; i < 3; ++i) {
-      const double x = f.minX() + kTrafficLightInset + i * kTrafficLightPitch;
-      items.push_back(SceneRect{
-          .rect = ViewRect(x, f.minY() + kTrafficLightInset, kTrafficLight, kTrafficLight),
-          .cornerRadius = kTrafficLight / 2,
-          .fill = active ? Paint{lights[i]} : Paint{ColorRole::gray, 0.5}});
-    }
-    const GlobalRect titleBar(f.minX(), f.minY(), f.width(), 28);
-    items.push_back(centredText(metrics_, w.title, {kMenuTextPoints, TextWeight::semibold},
-                                titleBar, {active ? ColorRole::primary : ColorRole::secondary}));
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the simulated desktop shows, decided without Qt: the wallpaper, every application window
-// on screen in z-order with its title bar and the synthetic content its captures show, the
+// on screen in z-order as the session draws it (title bar and content, what its captures show), the
 // Dock on its edge (each item's icon with the application's initial, the running dots, the
 // separators), the menu bar (the frontmost application's name, this application's status items,
 // an open status menu), and this application's own floating windows at their frames and
@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "base/geometry.h"
@@ -65,8 +64,9 @@ struct DesktopPicture {
   bool operator==(const DesktopPicture&) const = default;
 };
 
-// Builds pictures of one simulated desktop. Keeps the synthetic window contents it made, so a
-// picture of an unchanged window costs no new pixels. Main thread.
+// Builds pictures of one simulated desktop. A window's picture is the session's (drawn again
+// only when the window changes), so a picture of an unchanged window costs no new pixels.
+// Main thread.
 class DesktopPictureMaker {
  public:
   // `imageScale`: the pixels per point of the window contents it makes (the drawing's scale).
@@ -75,7 +75,6 @@ class DesktopPictureMaker {
   DesktopPicture make();
 
  private:
-  ImageRef windowContent(const SimWindowState& window);
   ImageRef appIcon(const std::string& bundleId);
   void addWindows(DesktopPicture& picture);
   void addDock(DesktopPicture& picture);
@@ -86,8 +85,6 @@ class DesktopPictureMaker {
   const TextMetrics& metrics_;
   const double imageScale_;
   ImageRef wallpaper_;
-  // number → (title, size, image): a window's content is made again only when these change.
-  std::map<std::uint32_t, std::tuple<std::string, Size, ImageRef>> windowContents_;
   std::map<std::string, ImageRef> icons_;
 };
 

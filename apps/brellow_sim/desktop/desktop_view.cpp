@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "brellow_sim/desktop/desktop_painter.h"
+#include "brellow_sim/desktop/desktop_title_text.h"
 
 namespace brellow::sim {
 
@@ -58,6 +59,8 @@ DesktopView::DesktopView(SimDesktop& desktop, Dispatch& dispatch,
       maker_(desktop, metrics, scale),
       route_(desktop, dispatch.clock()),
       refresher_(std::make_shared<Refresher>(dispatch)) {
+  // The windows' titles in the fonts the rest of the desktop is drawn with.
+  desktop_.session.setTitleText(std::make_shared<DesktopTitleText>());
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setWindowTitle("Brellow — simulated desktop");

@@ -88,6 +88,7 @@ SimSession::SimSession(const SimSessionConfig& config)
                                                   : app.executablePath;
     b.version = app.version;
     b.reopenWindow = app.reopenWindow;
+    b.content = app.content.value_or(defaultWindowContent(app.bundleId));
     const bool running = app.running || app.bundleId == kFinderBundleId;
     if (!running) b.launchWindows = app.windows;
     bundles_.push_back(std::move(b));
@@ -225,6 +226,8 @@ SimWindowState SimSession::stateOf(const Window& w, int zIndex) const {
   s.alpha = w.details.alpha;
   s.subrole = w.details.subrole;
   s.zIndex = zIndex;
+  s.content = w.details.content.value_or(SimWindowContent::text);
+  s.contentRevision = w.contentRevision;
   return s;
 }
 
@@ -232,7 +235,11 @@ SimWindowState SimSession::stateOf(const Window& w, int zIndex) const {
 
 std::uint32_t SimSession::addWindow(pid_t pid, const SimWindowSpec& details, bool atFront) {
   const std::uint32_t number = nextWindow_++;
-  windows_[number] = Window{number, pid, details};
+  Window& w = windows_[number] = Window{number, pid, details};
+  if (!w.details.content) {
+    const Process* p = findProcess(pid);
+    w.details.content = p ? bundleOf(*p).content : SimWindowContent::text;
+  }
   if (atFront) {
     zOrder_.insert(zOrder_.begin(), number);
   } else {
@@ -366,6 +373,7 @@ void SimSession::close(std::uint32_t number) {
   windows_.erase(number);
   std::erase(zOrder_, number);
   keyFaults_.erase(number);
+  images_.forget(number);
 }
 
 // ---- Queries.
