@@ -400,6 +400,9 @@ std::optional<std::string> ScenarioDriver::act(const ScriptCommand& c) {
       if (auto problem = offScreen(c, *w)) return problem;
       session.setWindowFrame(w->number, GlobalRect(c.point, c.size.value_or(w->frame.size)));
       break;
+    case ScriptOp::redrawWindow:
+      session.redrawWindow(w->number, c.content);
+      break;
     default:
       break;
   }
@@ -536,6 +539,7 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
       case ScriptOp::unminimize:
       case ScriptOp::moveWindow:
       case ScriptOp::newWindow:
+      case ScriptOp::redrawWindow:
         problem = act(c);
         settle();
         break;
