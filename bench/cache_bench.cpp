@@ -11,9 +11,10 @@
 #include <random>
 #include <string>
 
-#include "platform/in_memory_user_defaults.h"
 #include "base/virtual_dispatch.h"
 #include "diagnostics/debug_logger.h"
+#include "platform/posix/captured_output.h"
+#include "platform/posix/in_memory_user_defaults.h"
 #include "platform/standard_output.h"
 #include "platform/user_defaults.h"
 #include "windows/cache_manager.h"

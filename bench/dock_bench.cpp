@@ -12,8 +12,9 @@
 #include "base/real_dispatch.h"
 #include "dock/dock_event_monitor.h"
 #include "dock/dock_icon_cache_manager.h"
-#include "platform/in_memory_user_defaults.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/posix/captured_output.h"
+#include "platform/posix/in_memory_user_defaults.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "windows/window_thumbnail_service.h"
 
 namespace brellow {

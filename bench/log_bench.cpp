@@ -42,6 +42,7 @@
 
 #include "base/real_dispatch.h"
 #include "diagnostics/debug_logger.h"
+#include "platform/posix/process_standard_output.h"
 #include "platform/standard_output.h"
 
 namespace {

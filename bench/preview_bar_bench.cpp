@@ -25,9 +25,10 @@
 
 #include "app/shared_services.h"
 #include "base/virtual_dispatch.h"
-#include "platform/in_memory_user_defaults.h"
-#include "platform/sim/session_file.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/posix/captured_output.h"
+#include "platform/posix/in_memory_user_defaults.h"
+#include "platform/sim/model/session_file.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "preview/preview_bar_controller.h"
 #include "preview/preview_bar_view_model.h"
 #include "windows/screen_capture_manager.h"

@@ -18,9 +18,10 @@
 #include "dock/dock_icon_cache_manager.h"
 #include "dock/dock_position_manager.h"
 #include "dock/window_manager.h"
-#include "platform/in_memory_user_defaults.h"
-#include "platform/sim/session_file.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/posix/captured_output.h"
+#include "platform/posix/in_memory_user_defaults.h"
+#include "platform/sim/model/session_file.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "preview/hover_event_monitor.h"
 
 namespace brellow {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "menubar/settings_scene.h"
+#include "platform/estimated_text_metrics.h"
+#include "settings_window/settings_scene.h"
 
 namespace {
 

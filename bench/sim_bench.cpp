@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/virtual_dispatch.h"
-#include "platform/sim/scenario_driver.h"
-#include "platform/sim/sim_desktop.h"
-#include "platform/sim/sim_window_image.h"
+#include "platform/sim/model/sim_window_image.h"
+#include "platform/sim/script/scenario_driver.h"
+#include "platform/sim/seams/sim_desktop.h"
 
 namespace brellow {
 namespace {

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sim/sim_window_image.h"
+#include "platform/sim/model/sim_window_image.h"
 #include "preview/preview_bar_view.h"
 #include "ui/preview_bar_painter.h"
 #include "ui/ui_fonts.h"

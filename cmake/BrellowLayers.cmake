@@ -5,8 +5,9 @@
 # Includes are written from src/ ("dock/dock_icon_cache_manager.h"). For each layer the build
 # makes an include root under build/layers/<layer>/ holding links to the folders that layer may
 # see, and nothing else. The logic never sees the implementations beneath the seams: platform/
-# is a folder of links to the seams' files, and platform/sim (the simulated session) or
-# platform/curl (the HTTP client) appear only where they are allowed.
+# is a folder of links to the seams' files, and platform/posix (the portable implementations),
+# platform/sim/model, platform/sim/seams and platform/sim/script (the simulated session's parts)
+# or platform/curl (the HTTP client) appear only where they are allowed.
 #
 # brellow_layer(<target> <layer> [SEES <layer>...]) gives <target> the root of <layer>, which
 # sees itself and the layers listed. The table is also written to build/layers.txt, which the
@@ -30,8 +31,10 @@ function(_brellow_link_layer root layer)
       file(CREATE_LINK ${entry} ${root}/platform/${name} SYMBOLIC)
     endforeach()
   elseif(layer MATCHES "^platform/")
-    # An implementation beneath the seams (the simulated session, the real HTTP client).
-    file(MAKE_DIRECTORY ${root}/platform)
+    # An implementation beneath the seams (a part of the simulated session, the portable
+    # implementations, the real HTTP client).
+    get_filename_component(parent ${root}/${layer} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
     file(CREATE_LINK ${source} ${root}/${layer} SYMBOLIC)
   else()
     file(CREATE_LINK ${source} ${root}/${layer} SYMBOLIC)

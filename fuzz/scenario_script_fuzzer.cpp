@@ -10,10 +10,10 @@
 
 #include "base/virtual_dispatch.h"
 #include "fuzz_support.h"
-#include "platform/sim/scenario_driver.h"
-#include "platform/sim/scenario_script.h"
-#include "platform/sim/session_file.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/model/session_file.h"
+#include "platform/sim/script/scenario_driver.h"
+#include "platform/sim/script/scenario_script.h"
+#include "platform/sim/seams/sim_desktop.h"
 
 using namespace brellow;
 

@@ -7,8 +7,8 @@
 
 #include "fuzz_support.h"
 #include "platform/event_taps.h"
-#include "platform/sim/session_file.h"
-#include "platform/sim/sim_session.h"
+#include "platform/sim/model/session_file.h"
+#include "platform/sim/model/sim_session.h"
 #include "platform/window_server.h"
 
 using namespace brellow;

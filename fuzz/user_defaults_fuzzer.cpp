@@ -16,8 +16,8 @@
 #include "base/notification_center.h"
 #include "base/virtual_dispatch.h"
 #include "fuzz_support.h"
-#include "platform/file_user_defaults.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/posix/file_user_defaults.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "settings/settings_manager.h"
 
 using namespace brellow;

@@ -32,15 +32,20 @@ LayerTable parseTable(const std::string& text) {
   return table;
 }
 
-// The layer of a path relative to src/ (or of an include, which is written the same way).
-// The implementations beneath the seams (platform/sim/, platform/curl/) are layers of their own.
-std::string layerOf(const std::string& relative) {
+// The layer of a path relative to src/ (or of an include, which is written the same way): the
+// longest layer of the table that holds it, else its first folder. The implementations beneath
+// the seams are layers of their own: every folder of platform/ (platform/posix/, platform/curl/),
+// and the simulated session's parts (platform/sim/model/, ...).
+std::string layerOf(const LayerTable& table, const std::string& relative) {
   const auto first = relative.find('/');
-  if (relative.substr(0, first) == "platform") {
+  std::string layer = relative.substr(0, first);
+  if (layer == "platform") {
     const auto second = relative.find('/', first + 1);
-    if (second != std::string::npos) return relative.substr(0, second);
+    if (second != std::string::npos) layer = relative.substr(0, second);
   }
-  return relative.substr(0, first);
+  for (const auto& [name, sees] : table)
+    if (name.size() > layer.size() && relative.starts_with(name + "/")) layer = name;
+  return layer;
 }
 
 // What `#include "..."` names on this line, if it is one.
@@ -66,7 +71,7 @@ std::vector<std::string> violations(const LayerTable& table, const std::string& 
   for (int number = 1; std::getline(lines, line); ++number) {
     const auto included = quotedInclude(line);
     if (!included) continue;
-    const std::string target = layerOf(*included);
+    const std::string target = layerOf(table, *included);
     if (!table.count(target)) continue;  // not a layer of src/ (a file of the program's own)
     const bool allowed = target == layer || (own != table.end() && own->second.count(target) > 0);
     if (!allowed) found.push_back("line " + std::to_string(number) + ": " + line);
@@ -82,15 +87,61 @@ std::string readAll(const fs::path& file) {
 }
 
 TEST(Layering, TheCheckFindsAnIncludeThatRunsUpward) {
-  const LayerTable table =
-      parseTable("base: \nplatform: base\nplatform/sim: base platform\ndock: base platform\n");
+  const LayerTable table = parseTable(
+      "base: \nplatform: base\nplatform/sim/model: base platform\n"
+      "platform/sim/seams: base platform platform/sim/model\ndock: base platform\n");
   EXPECT_TRUE(
       violations(table, "dock", "#include \"platform/x.h\"\n#include \"dock/y.h\"").empty());
   EXPECT_EQ(violations(table, "platform", "// a\n#include \"dock/dock.h\"\n"),
             (std::vector<std::string>{"line 2: #include \"dock/dock.h\""}));
-  EXPECT_EQ(violations(table, "platform", "#include \"platform/sim/sim_session.h\"").size(), 1u)
+  EXPECT_EQ(violations(table, "platform", "#include \"platform/sim/model/sim_session.h\"").size(),
+            1u)
       << "the simulated session is a layer of its own";
   EXPECT_EQ(violations(table, "base", "#include \"base/a.h\""), std::vector<std::string>{});
+  // The session's parts depend one way: the seams over the model, never the model on them.
+  EXPECT_TRUE(
+      violations(table, "platform/sim/seams", "#include \"platform/sim/model/a.h\"").empty());
+  EXPECT_EQ(violations(table, "platform/sim/model", "#include \"platform/sim/seams/a.h\"").size(),
+            1u);
+  EXPECT_EQ(layerOf(table, "platform/sim/seams/sim_desktop.h"), "platform/sim/seams");
+  EXPECT_EQ(layerOf(table, "platform/curl/x.h"), "platform/curl");
+  EXPECT_EQ(layerOf(table, "dock/dock.h"), "dock");
+}
+
+// Whether `upper` sees `lower`, directly or through the layers it sees.
+bool sees(const LayerTable& table, const std::string& upper, const std::string& lower,
+          std::set<std::string> visited = {}) {
+  const auto own = table.find(upper);
+  if (own == table.end() || !visited.insert(upper).second) return false;
+  for (const std::string& layer : own->second)
+    if (layer == lower || sees(table, layer, lower, visited)) return true;
+  return false;
+}
+
+TEST(Layering, TheLayersFormNoCircle) {
+  const LayerTable table = parseTable(readAll(BRELLOW_LAYERS_FILE));
+  ASSERT_GE(table.size(), 8u) << "cannot read " << BRELLOW_LAYERS_FILE;
+  for (const auto& [layer, visible] : table) {
+    EXPECT_FALSE(sees(table, layer, layer)) << layer << " sees itself through a circle";
+    for (const std::string& lower : visible)
+      EXPECT_TRUE(table.count(lower)) << layer << " sees " << lower << ", which is no layer";
+  }
+}
+
+// The views' layers: every view draws a scene of the views layer, which sees only the seams;
+// the settings window sits above the settings store and beneath the menu-bar item that owns
+// it; the preview and the settings window know nothing of each other.
+TEST(Layering, TheViewsLieBeneathEveryLayerThatDrawsAndSeeOnlyTheSeams) {
+  const LayerTable table = parseTable(readAll(BRELLOW_LAYERS_FILE));
+  ASSERT_TRUE(table.count("views")) << "cannot read " << BRELLOW_LAYERS_FILE;
+  EXPECT_EQ(table.at("views"), (std::set<std::string>{"base", "platform"}));
+  for (const char* drawing : {"preview", "settings_window", "menubar", "ui"})
+    EXPECT_TRUE(sees(table, drawing, "views")) << drawing;
+  EXPECT_TRUE(sees(table, "settings_window", "settings"));
+  EXPECT_TRUE(sees(table, "menubar", "settings_window"));
+  EXPECT_FALSE(sees(table, "settings_window", "menubar"));
+  EXPECT_FALSE(sees(table, "settings_window", "preview"));
+  EXPECT_FALSE(sees(table, "preview", "settings_window"));
 }
 
 TEST(Layering, EverySourceFileIncludesOnlyItsOwnAndLowerLayers) {
@@ -105,7 +156,7 @@ TEST(Layering, EverySourceFileIncludesOnlyItsOwnAndLowerLayers) {
       if (ext != ".h" && ext != ".cpp") continue;
       const std::string relative = fs::relative(entry.path(), source / "src").generic_string();
       // Programs (apps/) sit on top of everything; ui/ sees what its own layer line says.
-      std::string layer = std::string(top) == "src" ? layerOf(relative) : top;
+      std::string layer = std::string(top) == "src" ? layerOf(table, relative) : top;
       if (layer == "apps") continue;
       ++files;
       for (const std::string& v : violations(table, layer, readAll(entry.path())))

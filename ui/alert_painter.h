@@ -1,11 +1,11 @@
 #pragma once
 
 // Draws a modal alert from the request the logic gave the dialogs seam, as the layout placed
-// it (menubar/alert_layout.h): the application's icon, the title, the message, the buttons.
+// it (views/alert_layout.h): the application's icon, the title, the message, the buttons.
 
 #include <QImage>
 
-#include "menubar/alert_layout.h"
+#include "views/alert_layout.h"
 
 namespace brellow::ui {
 

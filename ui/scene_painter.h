@@ -1,13 +1,13 @@
 #pragma once
 
-// Draws a Scene (menubar/scene.h): the rounded rectangles, lines of text, symbols, images and
+// Draws a Scene (views/scene.h): the rounded rectangles, lines of text, symbols, images and
 // clipping a Qt-free layout computed. Its own numbers are the platform's colours for each role
 // in the light and the dark appearance, and the fonts.
 
 #include <QColor>
 #include <QFont>
 
-#include "menubar/scene.h"
+#include "views/scene.h"
 
 class QPainter;
 

@@ -1,6 +1,6 @@
 #include "ui/settings_window_painter.h"
 
-#include "menubar/settings_window_content.h"
+#include "settings_window/settings_window_content.h"
 #include "ui/scene_painter.h"
 
 namespace brellow::ui {

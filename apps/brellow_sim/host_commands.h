@@ -8,8 +8,8 @@
 #include "base/virtual_dispatch.h"
 #include "brellow_sim/desktop/desktop_camera.h"
 #include "brellow_sim/sim_application.h"
-#include "platform/sim/scenario_driver.h"
-#include "platform/sim/scenario_script.h"
+#include "platform/sim/script/scenario_driver.h"
+#include "platform/sim/script/scenario_script.h"
 
 namespace brellow::sim {
 

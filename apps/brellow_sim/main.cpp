@@ -22,8 +22,9 @@
 #include "brellow_sim/sim_application.h"
 #include "brellow_sim/sim_options.h"
 #include "diagnostics/debug_logger.h"
-#include "platform/sim/scenario_driver.h"
-#include "platform/sim/session_file.h"
+#include "platform/estimated_text_metrics.h"
+#include "platform/sim/model/session_file.h"
+#include "platform/sim/script/scenario_driver.h"
 #include "ui/qt_main_run_loop.h"
 
 namespace {
@@ -46,11 +47,17 @@ std::optional<std::vector<ScriptCommand>> readScript(const std::filesystem::path
 }
 
 int reportScript(SimApplication& app, int failures) {
+  // A transfer that would have left this machine fails the run, whatever the script expected.
+  const std::vector<std::string> refused = app.localTransfer->refused();
+  for (const std::string& url : refused) {
+    app.output().writeLine("[sim] ❌ refused a transfer to " + url +
+                           ": a script talks only to servers on this machine (--update-url)");
+  }
   app.output().writeLine(failures == 0
                              ? "[sim] every expectation held"
                              : "[sim] " + std::to_string(failures) + " expectation(s) failed");
   app.services.debugLogger().flush();
-  return failures == 0 ? 0 : 1;
+  return failures == 0 && refused.empty() ? 0 : 1;
 }
 
 // The scenario on a virtual clock: launch, run the script, shut down. 0 when every
@@ -88,20 +95,20 @@ int runScriptInRealTime(const SimOptions& options, const SimSessionConfig& confi
   const auto script = readScript(*options.scriptFile);
   if (!script) return 2;
   RealDispatch dispatch;
-  int failures = 0;
+  int status = 0;
   {
     SimApplication app(dispatch, config, options);
     dispatch.main().async([&] { app.delegate.applicationDidFinishLaunching(); });
     dispatch.mainLoop().runFor(kSettleSeconds);
     ScenarioDriver driver(app.desktop, dispatch, dispatch.mainLoop(), kSettleSeconds);
     addHostCommands(driver, app, nullptr);
-    failures = driver.run(*script, app.output());
+    const int failures = driver.run(*script, app.output());
     app.delegate.applicationWillTerminate();
     dispatch.mainLoop().runFor(kSettleSeconds);
-    reportScript(app, failures);
+    status = reportScript(app, failures);
     dispatch.shutDown();
   }
-  return failures == 0 ? 0 : 1;
+  return status;
 }
 
 // The scale that fits the simulated screen on the display the window opens on.
@@ -172,7 +179,7 @@ int main(int argc, char** argv) {
   if (options.showHelp) {
     std::cout << simUsage()
               << "\nScript verbs of brellow-sim, beside the session's own (see "
-                 "src/platform/sim/scenario_script.h):\n";
+                 "src/platform/sim/script/scenario_script.h):\n";
     for (const HostVerb& verb : hostVerbs())
       std::cout << "  " << verb.name << " " << verb.usage << "\n";
     return 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/printable_text.h"
 #include "brellow_sim/script_text.h"
 #include "preview/preview_bar_on_screen.h"
 
@@ -177,8 +178,9 @@ void printPreview(PreviewBarController& controller, StandardOutput& out) {
     out.writeLine("  bar " + describe(bar->frame()));
     int number = 1;
     for (const WindowInfo& w : cardsOnScreen(controller)) {
+      // Titles are the applications' own text: printed, they must not steer the terminal.
       std::string line = "    " + std::to_string(number++) + ". " + std::to_string(w.windowId) +
-                         " \"" + w.title + "\"";
+                         " \"" + printableText(w.title) + "\"";
       if (w.isMinimized) line += " minimized";
       if (controller.viewModel()->activeWindowIds.get().count(w.windowId)) line += " active";
       if (controller.viewModel()->hoveredWindowId.get() == w.windowId) line += " hovered";
@@ -190,7 +192,8 @@ void printPreview(PreviewBarController& controller, StandardOutput& out) {
   FloatingWindow* large = controller.largePreview().window();
   if (large && large->isVisible()) {
     out.writeLine("  large preview " + describe(large->frame()) + " of \"" +
-                  titleOf(controller, controller.largePreview().currentPeekWindowId()) + "\"");
+                  printableText(titleOf(controller, controller.largePreview().currentPeekWindowId())) +
+                  "\"");
   }
 }
 

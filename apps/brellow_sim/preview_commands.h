@@ -5,8 +5,8 @@
 // from 1 in the bar's order.
 
 #include "brellow_sim/sim_application.h"
-#include "platform/sim/scenario_driver.h"
-#include "platform/sim/scenario_script.h"
+#include "platform/sim/script/scenario_driver.h"
+#include "platform/sim/script/scenario_script.h"
 
 namespace brellow::sim {
 

@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "base/number_text.h"
+#include "base/printable_text.h"
 #include "brellow_sim/script_text.h"
-#include "menubar/settings_window_content.h"
+#include "settings_window/settings_window_content.h"
 
 namespace brellow::sim {
 
@@ -278,7 +279,7 @@ void printSettings(SimApplication& app, StandardOutput& out) {
                 (settings->window.visible ? "" : " (hidden)") + ", tab " +
                 std::string(rawValue(settings->content->viewState().selectedTab)));
   const SettingsScene& scene = settings->content->scene();
-  for (const std::string& text : scene.texts) out.writeLine("    \"" + text + "\"");
+  for (const std::string& text : scene.texts) out.writeLine("    \"" + printableText(text) + "\"");
   for (const SettingsControl& c : scene.controls) {
     if (c.action.kind == SettingsAction::Kind::toggle)
       out.writeLine("    switch " + std::string(rawValue(c.action.toggle)) + " " + switchState(c));

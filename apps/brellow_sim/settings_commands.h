@@ -29,8 +29,8 @@
 //   print settings
 
 #include "brellow_sim/sim_application.h"
-#include "platform/sim/scenario_driver.h"
-#include "platform/sim/scenario_script.h"
+#include "platform/sim/script/scenario_driver.h"
+#include "platform/sim/script/scenario_script.h"
 
 namespace brellow::sim {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/printable_text.h"
 #include "base/virtual_dispatch.h"
 #include "diagnostics/debug_logger.h"
 
@@ -17,7 +18,7 @@ std::vector<NotificationToken> echoNotifications(NotificationCenter& center, Sta
       std::string line = "[sim] notification " + n.name;
       for (const auto& [key, value] : n.userInfo) {
         line += " " + key + "=";
-        if (auto* text = std::get_if<std::string>(&value)) line += *text;
+        if (auto* text = std::get_if<std::string>(&value)) line += printableText(*text);
         if (auto* number = std::get_if<std::int64_t>(&value)) line += std::to_string(*number);
       }
       out.writeLine(line);
@@ -43,17 +44,26 @@ SimApplication::SimApplication(Dispatch& dispatch, const SimSessionConfig& confi
                                const SimOptions& options, TextMetrics& textMetrics)
     : userDefaults(FileUserDefaults::standardLocation(options.home), processOutput),
       desktop(dispatch, config),
+      localTransfer(options.scriptFile ? std::make_unique<LocalWebTransfer>(webTransfer)
+                                       : nullptr),
       awaitedTransfer(dynamic_cast<VirtualDispatch*>(&dispatch)
-                          ? std::make_unique<AwaitedWebTransfer>(webTransfer, dispatch)
+                          ? std::make_unique<AwaitedWebTransfer>(
+                                localTransfer ? static_cast<WebTransfer&>(*localTransfer)
+                                              : webTransfer,
+                                dispatch)
                           : nullptr),
-      services(desktop.platform(
-                   notifications, processOutput, userDefaults, options.home, options.locale,
-                   awaitedTransfer ? static_cast<WebTransfer&>(*awaitedTransfer) : webTransfer,
-                   textMetrics),
+      services(desktop.platform(notifications, processOutput, userDefaults, options.home,
+                                options.locale, transfer(), textMetrics),
                options.updateInfoURL.value_or("")),
       delegate(services, standardAppComponents(services)),
       echo(echoNotifications(notifications, output())) {
   scheduleAccessibilityToggle(dispatch, desktop, output(), options.toggleAccessibilityAfter);
+}
+
+WebTransfer& SimApplication::transfer() {
+  if (awaitedTransfer) return *awaitedTransfer;
+  if (localTransfer) return *localTransfer;
+  return webTransfer;
 }
 
 StandardOutput& SimApplication::output() {

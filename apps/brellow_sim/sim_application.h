@@ -14,10 +14,13 @@
 #include "app/shared_services.h"
 #include "base/notification_center.h"
 #include "brellow_sim/awaited_web_transfer.h"
+#include "brellow_sim/local_web_transfer.h"
 #include "brellow_sim/sim_options.h"
 #include "platform/curl/curl_web_transfer.h"
-#include "platform/file_user_defaults.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/estimated_text_metrics.h"
+#include "platform/posix/file_user_defaults.h"
+#include "platform/posix/process_standard_output.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "platform/standard_output.h"
 
 namespace brellow::sim {
@@ -29,12 +32,16 @@ struct SimApplication {
 
   // Everything the run prints, in its place among the log lines.
   StandardOutput& output();
+  // The transfer the application uses, through the wrappers above.
+  WebTransfer& transfer();
 
   NotificationCenter notifications;
   ProcessStandardOutput processOutput;
   FileUserDefaults userDefaults;
   SimDesktop desktop;
   CurlWebTransfer webTransfer;
+  // A script's transfers stay on this machine (local_web_transfer.h); nothing otherwise.
+  std::unique_ptr<LocalWebTransfer> localTransfer;
   // On the virtual clock the transfers are awaited (awaited_web_transfer.h); nothing otherwise.
   std::unique_ptr<AwaitedWebTransfer> awaitedTransfer;
   SharedServices services;

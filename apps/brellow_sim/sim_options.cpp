@@ -37,7 +37,10 @@ Usage: brellow-sim [options]
                          flip the Accessibility permission once, after this long
   --locale ID            the session's locale identifier (default en_US; zh_CN for Chinese)
   --update-url URL       fetch the update manifest from this http or https address instead
-                         of the build's endpoint (e.g. a local server)
+                         of the build's endpoint (e.g. a local server). A --script talks
+                         only to servers on this machine (127.0.0.1, ::1, localhost): by
+                         default it asks http://127.0.0.1:9, where nothing answers, and a
+                         transfer to any other host is refused and fails the run
   --desktop              show the simulated desktop in a window and drive it with the real
                          mouse (the default without --script when a display is available)
   --text                 text only, no window (the default without a display)
@@ -127,6 +130,8 @@ ParseResult parseSimOptions(const std::vector<std::string>& args,
     return {std::nullopt, "--real-time applies to a --script"};
   if (options.screenshotFolder && !options.scriptFile)
     return {std::nullopt, "--screenshots applies to a --script"};
+  if (options.scriptFile && !options.updateInfoURL)
+    options.updateInfoURL = std::string(kScriptUpdateInfoURL);
   if (options.scriptFile && options.display == SimOptions::Display::desktop)
     return {std::nullopt,
             "--desktop runs without a --script (pictures of a script: --screenshots)"};

@@ -3,9 +3,16 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brellow::sim {
+
+// Where a script asks for the update manifest unless --update-url says otherwise: a port of
+// this machine where nothing listens (the discard port), so a script's check fails at once
+// and nothing leaves the machine.
+inline constexpr std::string_view kScriptUpdateInfoURL =
+    "http://127.0.0.1:9/brellow/updates/version.json";
 
 struct SimOptions {
   std::filesystem::path home;                // the simulated user's home folder
@@ -16,7 +23,8 @@ struct SimOptions {
   bool realTime = false;  // run the scenario on real threads and the real clock instead
   std::optional<double> toggleAccessibilityAfter;  // flip the permission once, after this long
   std::string locale = "en_US";
-  // The update manifest's address instead of the build's (a local server, say).
+  // The update manifest's address instead of the build's (a local server, say); with a script
+  // kScriptUpdateInfoURL when none is given.
   std::optional<std::string> updateInfoURL;
   // Where the run is shown: the desktop in a window, or text only. Without a choice: the
   // desktop when a display is available and there is no script, text otherwise.

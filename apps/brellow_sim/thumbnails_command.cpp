@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "base/printable_text.h"
 #include "platform/bundle_ids.h"
 #include "windows/cache_manager.h"
 #include "windows/window_thumbnail_service.h"
@@ -38,8 +39,8 @@ std::optional<std::string> writeThumbnails(SharedServices& services, VirtualDisp
     for (const WindowInfo& w : windows) {
       auto it = thumbnails.find(w.windowId);
       if (it == thumbnails.end()) {
-        out.writeLine("  #" + std::to_string(w.windowId) + " " + id + " \"" + w.title +
-                      "\": no thumbnail");
+        out.writeLine("  #" + std::to_string(w.windowId) + " " + printableText(id) + " \"" +
+                      printableText(w.title) + "\": no thumbnail");
         ++missing;
       } else {
         made.push_back({id, w, it->second});
@@ -54,8 +55,10 @@ std::optional<std::string> writeThumbnails(SharedServices& services, VirtualDisp
     const std::string file = std::to_string(m.window.windowId) + ".png";
     std::error_code ec;
     const auto bytes = folder ? std::filesystem::file_size(*folder / file, ec) : 0;
-    std::string line = "  #" + std::to_string(m.window.windowId) + " " + m.bundleId + " \"" +
-                       m.window.title + "\" " + std::to_string(m.thumbnail->width) + "x" +
+    // Titles are the applications' own text: printed, they must not steer the terminal.
+    std::string line = "  #" + std::to_string(m.window.windowId) + " " +
+                       printableText(m.bundleId) + " \"" + printableText(m.window.title) + "\" " +
+                       std::to_string(m.thumbnail->width) + "x" +
                        std::to_string(m.thumbnail->height) + ": ";
     if (!folder || ec) {
       out.writeLine(line + "not written");

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "menubar/hover_preview_switch.h"
+#include "settings_window/hover_preview_switch.h"
 
 namespace brellow {
 

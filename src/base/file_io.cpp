@@ -107,6 +107,25 @@ FileContents readRegularFile(const std::filesystem::path& file, std::size_t maxB
   return result;
 }
 
+std::filesystem::path followSymlinks(const std::filesystem::path& path, int& error) {
+  constexpr int kMaxLinks = 40;  // as the kernel's path walk
+  std::filesystem::path current = path;
+  for (int links = 0;; ++links) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, ec))) return current;
+    if (links == kMaxLinks) {
+      error = ELOOP;
+      return {};
+    }
+    const std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+    if (ec) {
+      error = ec.value();
+      return {};
+    }
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+}
+
 int writeFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                         AtomicWriteOptions options) {
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";

@@ -67,6 +67,11 @@ struct FileContents {
 // (or a path through something that is not a folder) is `missing`.
 FileContents readRegularFile(const std::filesystem::path& file, std::size_t maxBytes);
 
+// The file `path` finally names: `path` itself, or, when it is a symbolic link, the end of its
+// chain of links (a relative link read from the link's folder), which need not exist yet.
+// Empty with ELOOP in `error` after 40 links, or with the errno of a link that cannot be read.
+std::filesystem::path followSymlinks(const std::filesystem::path& path, int& error);
+
 struct AtomicWriteOptions {
   // Data and rename reach the disk before the call returns (the file, then its folder).
   bool fsync = false;

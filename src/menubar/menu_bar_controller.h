@@ -21,11 +21,11 @@
 #include <string>
 
 #include "base/notification_center.h"
-#include "menubar/settings_window_content.h"
 #include "platform/current_application.h"
 #include "platform/floating_windows.h"
 #include "platform/screens.h"
 #include "platform/status_bar.h"
+#include "settings_window/settings_window_content.h"
 
 namespace brellow {
 

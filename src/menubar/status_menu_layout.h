@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "menubar/scene.h"
 #include "platform/status_bar.h"
+#include "views/scene.h"
 
 namespace brellow {
 

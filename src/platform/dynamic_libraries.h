@@ -15,11 +15,4 @@ class DynamicLibraries {
   virtual void* symbol(void* handle, const char* name) = 0;
 };
 
-// dlopen and dlsym.
-class SystemDynamicLibraries final : public DynamicLibraries {
- public:
-  void* open(const std::string& path, int mode) override;
-  void* symbol(void* handle, const char* name) override;
-};
-
 }  // namespace brellow

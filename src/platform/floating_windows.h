@@ -2,13 +2,15 @@
 
 // Borderless floating windows of this application (the preview bar, the large preview, the
 // settings window): where a window is (frame, level, opacity, animated opacity and frame with
-// a completion, ordering, mouse transparency), what it shows, and the pointer input it takes.
+// a completion, ordering, mouse transparency, which Spaces it appears on), what it shows, and
+// the pointer input it takes.
 //
 // What a window shows is its content: an object of the view layer's Qt-free half that holds
 // every decision and number, and that a painter of the toolkit draws. Pointer input reaches
 // the content through one entry, handlePointer, whoever produced it: the toolkit's widget for
 // a person at the screen, the simulated session for scripts and tests.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -18,6 +20,21 @@
 namespace brellow {
 
 class FloatingWindow;
+
+// How a window takes part in Spaces, full-screen applications and window cycling: the
+// window system's own bits, so a host passes them through.
+using WindowCollectionBehavior = std::uint32_t;
+inline constexpr WindowCollectionBehavior kWindowCollectionBehaviorDefault = 0;
+// Shown on every Space, the current one included.
+inline constexpr WindowCollectionBehavior kWindowCollectionBehaviorCanJoinAllSpaces = 1u << 0;
+// Comes and goes with the Space it is shown on; not shown in Mission Control.
+inline constexpr WindowCollectionBehavior kWindowCollectionBehaviorTransient = 1u << 3;
+// Stays put while Mission Control moves the other windows aside.
+inline constexpr WindowCollectionBehavior kWindowCollectionBehaviorStationary = 1u << 4;
+// Left out of the Cmd-` window cycle.
+inline constexpr WindowCollectionBehavior kWindowCollectionBehaviorIgnoresCycle = 1u << 6;
+// May be shown over another application's full-screen window.
+inline constexpr WindowCollectionBehavior kWindowCollectionBehaviorFullScreenAuxiliary = 1u << 8;
 
 // One piece of pointer input over a window, in the content's coordinates (points from the
 // content's top-left corner, y down).
@@ -76,8 +93,11 @@ class FloatingWindow {
   virtual void center() {}
   virtual void orderOut() = 0;
   virtual bool isVisible() const = 0;
+  // A window that ignores the mouse lets every press and movement through to what lies below.
   virtual void setIgnoresMouseEvents(bool ignores) = 0;
   virtual bool ignoresMouseEvents() const = 0;
+  virtual WindowCollectionBehavior collectionBehavior() const = 0;
+  virtual void setCollectionBehavior(WindowCollectionBehavior behavior) = 0;
   // Replaces what the window shows (nullptr: nothing). The window keeps the content alive
   // while it shows it and tells it when it is placed and removed.
   virtual void setContent(std::shared_ptr<FloatingWindowContent> content) = 0;

@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/distributed_notifications.h"
 #include "platform/dynamic_libraries.h"
+#include "platform/estimated_text_metrics.h"
 #include "platform/event_monitors.h"
 #include "platform/event_taps.h"
 #include "platform/floating_windows.h"

@@ -3,7 +3,7 @@
 // How wide a text is and how tall its lines are in the system font, as the toolkit that draws
 // it measures them. Layouts that wrap or truncate text (the settings window, alerts, menus)
 // ask this, so what they compute is what the painter draws. The toolkit gives its own
-// (ui/qt_text_metrics.h); a host without one measures by estimate (EstimatedTextMetrics).
+// (ui/qt_text_metrics.h); a host without one measures by estimate (estimated_text_metrics.h).
 
 #include <string_view>
 
@@ -25,15 +25,6 @@ class TextMetrics {
   virtual double width(std::string_view text, const FontSpec& font) const = 0;
   // The distance from one line's top to the next line's top, in points.
   virtual double lineHeight(const FontSpec& font) const = 0;
-};
-
-// An estimate from the characters alone (Latin letters by rough class, Chinese characters a
-// full em), for hosts that draw nothing: stable across machines, close enough to place rows.
-class EstimatedTextMetrics final : public TextMetrics {
- public:
-  static EstimatedTextMetrics& instance();
-  double width(std::string_view text, const FontSpec& font) const override;
-  double lineHeight(const FontSpec& font) const override;
 };
 
 }  // namespace brellow

@@ -83,6 +83,7 @@ void LargePreview::showLargePreview(std::uint32_t windowId, ImageRef image) {
     window_ = deps_.floatingWindows.createWindow(ScreenRect(0, 0, 0, 0));
     if (!window_) return;  // a host without windows
     window_->setIgnoresMouseEvents(true);  // clicks pass through to what lies below
+    window_->setCollectionBehavior(collectionBehavior);
   }
   log.log("📐 Setting Large Preview frame: " + formatRect(x, flippedY, w, h));
   window_->setFrame(ScreenRect(x, flippedY, w, h));

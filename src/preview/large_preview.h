@@ -53,6 +53,10 @@ class LargePreview {
   };
 
   static constexpr int windowLevel = 3;
+  // On every Space, gone with the Space it was shown on, never in the window cycle.
+  static constexpr WindowCollectionBehavior collectionBehavior =
+      kWindowCollectionBehaviorCanJoinAllSpaces | kWindowCollectionBehaviorTransient |
+      kWindowCollectionBehaviorIgnoresCycle;
   static constexpr double gracePeriod = 0.15;
   static constexpr double seamlessExitDuration = 0.25;
   static constexpr double fadeInDuration = 0.25;  // the window system's default

@@ -172,6 +172,7 @@ void PreviewBarController::showPreviewBar(const std::string& bundleId, GlobalPoi
     if (!barWindow_) return;  // a host without windows
     barWindow_->setLevel(kPopUpMenuWindowLevel);
     barWindow_->setIgnoresMouseEvents(false);
+    barWindow_->setCollectionBehavior(barCollectionBehavior);
     log.log("✅ Created preview window");
     if (deps_.makeBarContent) barWindow_->setContent(deps_.makeBarContent(viewModel_));
   }

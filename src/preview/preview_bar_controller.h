@@ -72,6 +72,9 @@ class PreviewBarController final : public HoverEventMonitorDelegate,
 
   // The bar's fade-in and fade-out, the resize, and the exit check's delay.
   static constexpr double fadeInDuration = 0.08;
+  // The bar is on every Space and stays put while Mission Control moves windows aside.
+  static constexpr WindowCollectionBehavior barCollectionBehavior =
+      kWindowCollectionBehaviorCanJoinAllSpaces | kWindowCollectionBehaviorStationary;
   static constexpr double fadeOutDuration = 0.1;
   static constexpr double resizeDuration = 0.2;
   static constexpr double exitCheckDelay = 0.2;

@@ -1,7 +1,6 @@
 #include "update/update_checker.h"
 
-#include <charconv>
-#include <cstdint>
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -18,36 +17,58 @@ namespace brellow {
 
 namespace {
 
+// One whole decimal number of a version, of any length: its sign and its digits without
+// leading zeros (zero has no digits and no sign). Pointing into the version text.
+struct VersionNumber {
+  bool negative = false;
+  std::string_view digits;
+};
+
 // The numbers of a version text: its "."-separated pieces that are whole decimal numbers (an
-// optional sign, then digits, within 64 bits), in order; every other piece is left out.
-std::vector<std::int64_t> versionNumbers(std::string_view version) {
-  std::vector<std::int64_t> numbers;
+// optional sign, then digits), in order; every other piece is left out.
+std::vector<VersionNumber> versionNumbers(std::string_view version) {
+  std::vector<VersionNumber> numbers;
   while (!version.empty()) {
     const std::size_t dot = version.find('.');
     std::string_view piece = version.substr(0, dot);
     version = dot == std::string_view::npos ? std::string_view{} : version.substr(dot + 1);
-    // from_chars takes a leading "-" but not a "+"; a "+" must still be followed by a digit.
-    if (piece.size() > 1 && piece.front() == '+' && piece[1] != '-') piece.remove_prefix(1);
-    std::int64_t number = 0;
-    const char* end = piece.data() + piece.size();
-    const auto [stop, error] = std::from_chars(piece.data(), end, number);
-    if (!piece.empty() && error == std::errc() && stop == end) numbers.push_back(number);
+    VersionNumber number;
+    if (!piece.empty() && (piece.front() == '+' || piece.front() == '-')) {
+      number.negative = piece.front() == '-';
+      piece.remove_prefix(1);
+    }
+    if (piece.empty() || piece.find_first_not_of("0123456789") != std::string_view::npos)
+      continue;
+    number.digits = piece.substr(std::min(piece.find_first_not_of('0'), piece.size()));
+    if (number.digits.empty()) number.negative = false;
+    numbers.push_back(number);
   }
   return numbers;
 }
 
+// Below zero, zero or above zero as `a` is less than, equal to or greater than `b`.
+int compareNumbers(const VersionNumber& a, const VersionNumber& b) {
+  if (a.negative != b.negative) return a.negative ? -1 : 1;
+  // Without leading zeros, the longer one is the larger, and digit order decides between two
+  // of one length.
+  int magnitude = a.digits.size() != b.digits.size() ? (a.digits.size() < b.digits.size() ? -1 : 1)
+                                                     : a.digits.compare(b.digits);
+  return a.negative ? -magnitude : magnitude;
+}
+
+// `text` cut to at most `limit` bytes at the start of a character, with "…" when cut.
+std::string shortened(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end)) + "…";
+}
+
 // A text from the server, made fit for one log line: no control characters, and short.
 std::string forLog(std::string_view text) {
-  constexpr std::size_t limit = 64;
-  std::string out;
-  for (const char c : text.substr(0, limit)) {
-    out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
-  }
-  if (text.size() > limit) {
-    // Cut at the start of a character, not inside one.
-    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
-    if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
-    out += "…";
+  std::string out = shortened(text, 64);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   }
   return out;
 }
@@ -157,8 +178,11 @@ void UpdateChecker::State::showUpdateAlert(const std::string& latestVersion,
                                            const std::string& releaseNotes,
                                            const std::string& downloadURL) {
   AlertRequest alert;
-  alert.title = t("发现新版本: ", "New version found: ") + latestVersion;
-  alert.message = releaseNotes;
+  // The server's texts, bounded: a version or notes of a megabyte would make an alert larger
+  // than any screen.
+  alert.title = t("发现新版本: ", "New version found: ") +
+                shortened(latestVersion, maximumShownVersionBytes);
+  alert.message = shortened(releaseNotes, maximumShownNotesBytes);
   alert.buttons = {t("前往下载", "Download"), t("稍后", "Later")};
   alert.style = AlertStyle::informational;
   // The checker runs in the background; without this the alert opens behind other windows.
@@ -189,7 +213,11 @@ UpdateChecker::UpdateChecker(Dependencies dependencies, std::string updateInfoUR
                              double timeoutSeconds)
     : state_(std::make_shared<State>(dependencies, std::move(updateInfoURL), timeoutSeconds)) {}
 
-UpdateChecker::~UpdateChecker() = default;
+UpdateChecker::~UpdateChecker() {
+  // A reply being handled on the transfer's thread logs and reads the application: it must be
+  // done before what it refers to can go, and a later one must find nothing to do.
+  lifetime_.close();
+}
 
 const std::string& UpdateChecker::updateInfoURL() const {
   return state_->updateInfoURL;
@@ -201,11 +229,13 @@ void UpdateChecker::checkForUpdates(bool manual) {
   request.timeoutInterval = state_->timeoutSeconds;
   request.cachePolicy = URLRequestCachePolicy::reloadIgnoringLocalAndRemoteCacheData;
   request.maximumResponseBytes = maximumManifestBytes;
-  // The reply may come after the checker is gone: it holds the state only weakly.
+  // The reply may come after the checker is gone: it holds the state only weakly, and only
+  // while the lifetime is open.
   std::weak_ptr<State> weak = state_;
-  state_->deps.webTransfer.dataTask(request, [weak, manual](URLTransferResult result) {
-    if (auto state = weak.lock()) state->handleReply(manual, result);
-  });
+  state_->deps.webTransfer.dataTask(
+      request, lifetime_.guardWithArgument([weak, manual](const URLTransferResult& result) {
+        if (auto state = weak.lock()) state->handleReply(manual, result);
+      }));
 }
 
 void UpdateChecker::showUpdateAlert(const std::string& latestVersion,
@@ -223,12 +253,12 @@ std::string UpdateChecker::t(std::string_view zh, std::string_view en) const {
 }
 
 bool UpdateChecker::isVersionGreaterThan(std::string_view a, std::string_view b) {
-  const std::vector<std::int64_t> left = versionNumbers(a);
-  const std::vector<std::int64_t> right = versionNumbers(b);
+  const std::vector<VersionNumber> left = versionNumbers(a);
+  const std::vector<VersionNumber> right = versionNumbers(b);
   for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
-    const std::int64_t x = i < left.size() ? left[i] : 0;
-    const std::int64_t y = i < right.size() ? right[i] : 0;
-    if (x != y) return x > y;
+    const VersionNumber x = i < left.size() ? left[i] : VersionNumber{};
+    const VersionNumber y = i < right.size() ? right[i] : VersionNumber{};
+    if (const int order = compareNumbers(x, y); order != 0) return order > 0;
   }
   return false;
 }

@@ -17,13 +17,15 @@
 // Threads: checkForUpdates, showUpdateAlert and showAlert on the main thread. The reply is read
 // and compared on the transfer's thread; every alert is queued to the main queue and chosen in
 // the language in force when it shows. The checker keeps no state between checks: two quick
-// checks make two requests and may show two alerts one after the other. Work still under way
-// when the checker is destroyed finds it gone and does nothing.
+// checks make two requests and may show two alerts one after the other. Destroying the checker
+// waits for a reply being handled on the transfer's thread; a reply or an alert that comes
+// later finds it gone and does nothing.
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "base/async_lifetime.h"
 #include "base/dispatch.h"
 #include "platform/current_application.h"
 #include "platform/dialogs.h"
@@ -41,6 +43,10 @@ class UpdateChecker {
   static constexpr std::string_view manifestPath = "/brellow/updates/version.json";
   static constexpr double requestTimeoutSeconds = 5.0;
   static constexpr std::size_t maximumManifestBytes = 1 << 20;
+  // What the new-version alert shows of the server's version and notes, at most; a longer
+  // text is cut at a character's start and ends in "…".
+  static constexpr std::size_t maximumShownVersionBytes = 64;
+  static constexpr std::size_t maximumShownNotesBytes = 4096;
   // The version assumed when the bundle has no short version string.
   static constexpr std::string_view fallbackVersion = "1.0.0";
   static constexpr const char* shortVersionKey = "CFBundleShortVersionString";
@@ -82,12 +88,15 @@ class UpdateChecker {
 
   // Whether version `a` is strictly newer than `b`: both are split at ".", pieces that are not
   // whole decimal numbers are dropped (so "1.2.3-beta" is 1.2 and "v1.3" is 3), the shorter
-  // list counts as padded with zeros, and the first difference decides.
+  // list counts as padded with zeros, and the first difference decides. Numbers are compared
+  // by value whatever their length.
   static bool isVersionGreaterThan(std::string_view a, std::string_view b);
 
  private:
   struct State;
   std::shared_ptr<State> state_;
+  // Closed first by the destructor, which waits for a reply being handled.
+  AsyncLifetime lifetime_;
 };
 
 }  // namespace brellow

@@ -37,6 +37,18 @@ bool isWebAddress(std::string_view text) {
   return web;
 }
 
+bool isLoopbackWebAddress(std::string_view text) {
+  if (!isWebAddress(text)) return false;
+  UriUriA uri;
+  const char* errorAt = nullptr;
+  uriParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &errorAt);
+  const std::string_view host = rangeText(uri.hostText);
+  const bool loopback =
+      host == "127.0.0.1" || host == "::1" || equalsIgnoringCase(host, "localhost");
+  uriFreeUriMembersA(&uri);
+  return loopback;
+}
+
 ManifestReading readUpdateManifest(std::string_view data) {
   using Outcome = ManifestReading::Outcome;
   const auto json = nlohmann::json::parse(data, nullptr, /*allow_exceptions=*/false);

@@ -42,4 +42,8 @@ ManifestReading readUpdateManifest(std::string_view data);
 // (in any letter case) and a non-empty host.
 bool isWebAddress(std::string_view text);
 
+// Whether `text` is such an address on this machine: its host is 127.0.0.1, ::1 or localhost.
+// Scripts and tests talk only to those.
+bool isLoopbackWebAddress(std::string_view text);
+
 }  // namespace brellow

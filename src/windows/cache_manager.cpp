@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -144,12 +145,19 @@ struct CacheManager::State {
     if (--state->running == 0) state->idle.notify_all();
   }
 
-  std::optional<std::filesystem::path> cacheFolder() const {
-    if (auto custom = userDefaults.stringForKey(customCachePathKey); custom && !custom->empty())
-      return std::filesystem::path(*custom);
+  std::optional<std::filesystem::path> cacheFolder() {
+    if (auto custom = userDefaults.stringForKey(customCachePathKey); custom && !custom->empty()) {
+      if (std::filesystem::path(*custom).is_absolute()) return std::filesystem::path(*custom);
+      // A relative path would put the thumbnails under whatever the working folder is.
+      if (!warnedOfRelativePath.exchange(true))
+        log.log("⚠️ Cache path \"" + *custom +
+                "\" is not an absolute path; the default cache folder is used");
+    }
     if (homeFolder.empty()) return std::nullopt;
     return homeFolder / "Library" / "Application Support" / bundleIdentifier / "Thumbnails";
   }
+
+  std::atomic<bool> warnedOfRelativePath = false;
 
   std::int64_t nowNanoseconds() const { return nanosecondsSinceEpoch(dispatch.clock().wallNow()); }
 
@@ -300,6 +308,10 @@ void CacheManager::autoCleanup() const {
 }
 
 bool CacheManager::setCustomPath(const std::filesystem::path& folder) {
+  if (!folder.is_absolute()) {
+    state_->log.log("❌ Cache path refused, not an absolute path: " + folder.string());
+    return checkStoragePermission();
+  }
   state_->userDefaults.set(customCachePathKey, folder.string());
   state_->log.log("📂 Cache path changed to: " + folder.string());
   return checkStoragePermission();

@@ -67,8 +67,9 @@ class CacheManager {
   CacheManager(const CacheManager&) = delete;
   CacheManager& operator=(const CacheManager&) = delete;
 
-  // The custom folder exactly as stored when "customCachePath" holds non-empty text, otherwise
-  // the default one; nothing when there is no home folder.
+  // The custom folder exactly as stored when "customCachePath" holds an absolute path, otherwise
+  // the default one (a relative path is logged once and ignored); nothing when there is no
+  // home folder.
   std::optional<std::filesystem::path> getCacheURL() const;
   // True when the cache folder is a folder the user may write to (its owner-write permission
   // set and writing allowed), or did not exist and could be created now (0700).
@@ -83,8 +84,8 @@ class CacheManager {
   // maxCacheSize, the oldest files until at most trimmedCacheSize remain. Runs on the caller's
   // thread.
   void autoCleanup() const;
-  // Makes `folder` the cache folder (stored even when unusable) and returns what
-  // checkStoragePermission then returns.
+  // Makes `folder` the cache folder (stored even when unusable; a relative path is refused with
+  // a line and the folder stays as it was) and returns what checkStoragePermission then returns.
   bool setCustomPath(const std::filesystem::path& folder);
 
   struct State;

@@ -14,6 +14,7 @@
 #include "app/crash_handlers.h"
 #include "base/real_dispatch.h"
 #include "diagnostics/debug_logger.h"
+#include "platform/posix/process_standard_output.h"
 #include "platform/standard_output.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/app_delegate.h"
 #include "app/shared_services.h"
-#include "platform/sim/scenario_driver.h"
+#include "platform/sim/script/scenario_driver.h"
 #include "preview/preview_bar_controller.h"
 #include "settings/settings_manager.h"
 #include "sim/default_session.h"

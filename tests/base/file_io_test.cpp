@@ -124,5 +124,34 @@ TEST(WriteFileAtomically, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(home / "folder"), fs::directory_iterator()), 1);
 }
 
+TEST(FollowSymlinks, EndsAtTheFileTheChainNames) {
+  testing::TempHome home;
+  home.write("dir/file", "x");
+  fs::create_symlink("dir/file", home / "relative");
+  fs::create_symlink(home / "relative", home / "chain");
+  fs::create_symlink("missing", home / "dir/dangling");
+  fs::create_symlink(home / "loop", home / "loop");
+  struct Case {
+    const char* what;
+    fs::path path;
+    fs::path end;
+    int error = 0;
+  };
+  const Case cases[] = {
+      {"not a link", home / "dir/file", home / "dir/file"},
+      {"nothing there", home / "none", home / "none"},
+      {"relative link", home / "relative", home / "dir/file"},
+      {"a chain", home / "chain", home / "dir/file"},
+      {"a link to nothing yet", home / "dir/dangling", home / "dir/missing"},
+      {"a loop", home / "loop", {}, ELOOP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int error = 0;
+    EXPECT_EQ(fs::path(followSymlinks(c.path, error)).lexically_normal(), c.end);
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 }  // namespace
 }  // namespace brellow

@@ -10,7 +10,7 @@
 
 #include "base/virtual_dispatch.h"
 #include "brellow_sim/desktop/desktop_camera.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "support/temp_home.h"
 #include "ui/qt_text_metrics.h"
 

@@ -8,7 +8,8 @@
 #include <algorithm>
 
 #include "base/virtual_dispatch.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/estimated_text_metrics.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "sim/default_session.h"
 
 namespace brellow::sim {

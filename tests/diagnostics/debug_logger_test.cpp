@@ -20,6 +20,7 @@
 
 #include "base/real_dispatch.h"
 #include "base/virtual_dispatch.h"
+#include "platform/posix/captured_output.h"
 #include "platform/standard_output.h"
 #include "support/temp_home.h"
 

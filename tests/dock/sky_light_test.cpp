@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/posix/captured_output.h"
+#include "platform/posix/system_dynamic_libraries.h"
+
 namespace brellow {
 namespace {
 

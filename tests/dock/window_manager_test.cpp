@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shared_services.h"
-#include "platform/sim/scenario_driver.h"
+#include "platform/sim/script/scenario_driver.h"
 #include "sim/default_session.h"
 #include "support/test_platform.h"
 #include "windows/window_thumbnail_service.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "menu_bar_world.h"
+#include "platform/estimated_text_metrics.h"
 
 namespace brellow {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/app_components.h"
 #include "app/shared_services.h"
 #include "menubar/menu_bar_controller.h"
-#include "platform/sim/scenario_driver.h"
+#include "platform/sim/script/scenario_driver.h"
 #include "settings/settings_manager.h"
 #include "sim/default_session.h"
 #include "support/test_platform.h"

@@ -8,7 +8,7 @@
 
 #include "dock/sky_light.h"
 #include "dock/window_manager.h"
-#include "platform/sim/scenario_driver.h"
+#include "platform/sim/script/scenario_driver.h"
 #include "preview/large_preview_content.h"
 #include "preview/preview_bar_controller.h"
 #include "preview/preview_bar_geometry.h"

@@ -11,7 +11,7 @@
 #include "app/shared_services.h"
 #include "diagnostics/debug_logger.h"
 #include "dock/dock_position_manager.h"
-#include "platform/sim/scenario_driver.h"
+#include "platform/sim/script/scenario_driver.h"
 #include "preview/preview_bar_geometry.h"
 #include "preview/preview_bar_view_model.h"
 #include "settings/settings_manager.h"
@@ -190,6 +190,8 @@ TEST_F(PreviewBarControllerTest, AHoverFadesTheBarInBesideTheIcon) {
   EXPECT_DOUBLE_EQ(frame.midX(), safari.x);
   EXPECT_EQ(frame.minY(), 80);
   EXPECT_EQ(controller.barWindow()->level(), kPopUpMenuWindowLevel);
+  EXPECT_EQ(controller.barWindow()->collectionBehavior(), 17u);  // all Spaces, stationary
+  EXPECT_FALSE(controller.barWindow()->ignoresMouseEvents());
   // The hover monitor knows where the bar is, in its own coordinates.
   EXPECT_EQ(controller.hoverMonitor().previewBarFrame(), barGlobalFrame());
   EXPECT_TRUE(controller.hoverMonitor().isPreviewBarVisible());
@@ -375,6 +377,7 @@ TEST_F(LargePreviewTest, TheImageCoversTheWindowWhereItIs) {
     EXPECT_EQ(large()->frame(), c.frame);
     EXPECT_EQ(large()->level(), LargePreview::windowLevel);
     EXPECT_TRUE(large()->ignoresMouseEvents());
+    EXPECT_EQ(large()->collectionBehavior(), 73u);  // all Spaces, transient, out of the cycle
     EXPECT_GE(logged(c.alignmentLine), 1u);
     controller.stateManager().hidePreview();
     driver.movePointer({720, 400});

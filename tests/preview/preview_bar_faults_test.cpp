@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "platform/sim/sim_mac_rules.h"
+#include "platform/sim/model/sim_mac_rules.h"
 #include "preview/preview_bar_content.h"
 #include "preview/preview_bar_world.h"
 #include "sim/default_session.h"

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "dock/dock_event_monitor.h"
-#include "platform/sim/scenario_driver.h"
+#include "platform/sim/script/scenario_driver.h"
 #include "preview/preview_world.h"
 
 namespace brellow {

@@ -18,8 +18,8 @@
 
 #include "app/shared_services.h"
 #include "diagnostics/debug_logger.h"
-#include "platform/sim/scenario_driver.h"
-#include "platform/sim/session_file.h"
+#include "platform/sim/model/session_file.h"
+#include "platform/sim/script/scenario_driver.h"
 #include "preview/preview_bar_controller.h"
 #include "preview/preview_bar_geometry.h"
 #include "preview/preview_bar_view_model.h"
@@ -189,9 +189,7 @@ struct PreviewBarWorld {
   }
 
   // ---- The log, without the time stamps.
-  std::vector<std::string> logLines() {
-    return untimedLogLines(services.debugLogger(), p.output);
-  }
+  std::vector<std::string> logLines() { return untimedLogLines(services.debugLogger(), p.output); }
   std::size_t logged(const std::string& line) {
     const auto lines = logLines();
     return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));

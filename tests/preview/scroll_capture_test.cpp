@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "base/virtual_dispatch.h"
-#include "platform/sim/scenario_driver.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/script/scenario_driver.h"
+#include "platform/sim/seams/sim_desktop.h"
 
 namespace brellow {
 namespace {

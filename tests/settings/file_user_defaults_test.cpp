@@ -1,8 +1,10 @@
-#include "platform/file_user_defaults.h"
+#include "platform/posix/file_user_defaults.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "base/json_file.h"
+#include "platform/posix/captured_output.h"
 #include "support/hostile_files.h"
 #include "support/temp_home.h"
 
@@ -187,6 +189,125 @@ TEST(FileUserDefaults, ABadFileThatCannotBeSetAsideIsLeftAsItWas) {
       EXPECT_EQ(home.read(std::string(kPreferences) + ".corrupt.1"), bad);
     }
   }
+}
+
+// A file close to the size the reader accepts, written compactly by hand: one change must
+// not make it unreadable, and a change that cannot fit is refused without touching the file.
+TEST(FileUserDefaults, WhatItWritesItReadsBack) {
+  testing::TempHome home;
+  CapturedOutput output;
+  std::vector<std::string> many;
+  std::string compact = R"({"blacklistedBundleIDs":[)";
+  while (compact.size() + 64 < kMaxJsonFileBytes) {
+    many.push_back("com.example.app" + std::to_string(many.size()));
+    compact += (many.size() > 1 ? ",\"" : "\"") + many.back() + "\"";
+  }
+  compact += "]}";
+  const auto file = home.write(kPreferences, compact);
+  {
+    FileUserDefaults defaults(file, output);
+    ASSERT_TRUE(defaults.stringArrayForKey("blacklistedBundleIDs") == many);
+    defaults.set("showInMenuBar", false);
+
+    std::vector<std::string> more = many;
+    more.insert(more.end(), 1000, "com.example.oneTooMany");
+    defaults.set("blacklistedBundleIDs", more);
+    EXPECT_TRUE(defaults.stringArrayForKey("blacklistedBundleIDs") == many);
+    defaults.set("hoverPreviewEnabled", std::string(kMaxJsonFileBytes, 'x'));
+    EXPECT_FALSE(defaults.hasKey("hoverPreviewEnabled"));
+  }
+  ASSERT_EQ(output.lines().size(), 2u);
+  const char* refusedKeys[] = {"blacklistedBundleIDs", "hoverPreviewEnabled"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(output.lines()[i].rfind("⚠️ [UserDefaults] cannot save \"" +
+                                          std::string(refusedKeys[i]) + "\" in " + file.string() +
+                                          ": the settings would take more than the 4194304 bytes",
+                                      0),
+              0u)
+        << output.lines()[i];
+  }
+
+  EXPECT_LE(fs::file_size(file), kMaxJsonFileBytes);
+  FileUserDefaults reopened(file, output);
+  EXPECT_TRUE(reopened.isPersistent());
+  EXPECT_TRUE(reopened.stringArrayForKey("blacklistedBundleIDs") == many);
+  EXPECT_EQ(reopened.object("showInMenuBar"), DefaultsValue(false));
+  EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+  EXPECT_EQ(output.lines().size(), 2u);
+}
+
+// Settings kept in a dotfiles folder and linked into place: saving replaces the file the link
+// names, atomically in that file's folder, and the link stays a link.
+TEST(FileUserDefaults, SavesThroughASymbolicLinkToTheFileItNames) {
+  struct Link {
+    std::string at;       // home-relative
+    std::string to;       // as written in the link
+    bool absolute = true; // `to` is home-relative and written as an absolute path
+  };
+  struct Case {
+    const char* what;
+    std::vector<Link> links;
+    std::string target;  // home-relative
+    bool targetThere = true;
+  };
+  const std::string prefs(kPreferences);
+  const Case cases[] = {
+      {"absolute link", {{prefs, "dotfiles/brellow.json"}}, "dotfiles/brellow.json"},
+      {"relative link", {{prefs, "../../dotfiles/brellow.json", false}}, "dotfiles/brellow.json"},
+      {"a chain of links",
+       {{prefs, "dotfiles/current.json"}, {"dotfiles/current.json", "brellow.json", false}},
+       "dotfiles/brellow.json"},
+      {"a link to a file not there yet",
+       {{prefs, "dotfiles/new/brellow.json"}},
+       "dotfiles/new/brellow.json",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempHome home;
+    CapturedOutput output;
+    if (c.targetThere) home.write(c.target, R"({"blacklistedBundleIDs": ["com.kept"]})");
+    for (const Link& link : c.links) {
+      fs::create_directories((home / link.at).parent_path());
+      fs::create_symlink(link.absolute ? home / link.to : fs::path(link.to), home / link.at);
+    }
+    const auto file = home / kPreferences;
+    {
+      FileUserDefaults defaults(file, output);
+      defaults.set("showInMenuBar", false);
+    }
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(parseJsonText(home.read(c.target)).value["showInMenuBar"], false);
+    FileUserDefaults reopened(file, output);
+    EXPECT_EQ(reopened.object("showInMenuBar"), DefaultsValue(false));
+    EXPECT_EQ(reopened.hasKey("blacklistedBundleIDs"), c.targetThere);
+    EXPECT_EQ(output.text(), "");
+    // No temporary file left beside the link or the target.
+    for (const fs::path& folder : {file.parent_path(), (home / c.target).parent_path()}) {
+      for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    }
+  }
+}
+
+TEST(FileUserDefaults, ACorruptFileBehindALinkIsSetAsideBesideItAndTheLinkStays) {
+  testing::TempHome home;
+  CapturedOutput output;
+  const auto target = home.write("dotfiles/brellow.json", "{cut short");
+  const auto file = home / kPreferences;
+  fs::create_directories(file.parent_path());
+  fs::create_symlink(target, file);
+  {
+    FileUserDefaults defaults(file, output);
+    defaults.set("showInMenuBar", false);
+  }
+  EXPECT_EQ(home.read("dotfiles/brellow.json.corrupt"), "{cut short");
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_EQ(FileUserDefaults(file, output).object("showInMenuBar"), DefaultsValue(false));
+  ASSERT_EQ(output.lines().size(), 1u);
+  EXPECT_NE(output.lines()[0].find("kept it as " + target.string() + ".corrupt"),
+            std::string::npos)
+      << output.lines()[0];
 }
 
 TEST(FileUserDefaults, FailedSavesAreReportedOnceAndValuesStayInMemory) {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "base/json_file.h"
-#include "platform/file_user_defaults.h"
+#include "platform/posix/file_user_defaults.h"
 #include "settings/settings_session.h"
 #include "support/hostile_files.h"
 

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "base/virtual_dispatch.h"
-#include "platform/in_memory_user_defaults.h"
-#include "platform/sim/sim_accessibility.h"
-#include "platform/sim/sim_distributed_notifications.h"
-#include "platform/sim/sim_login_items.h"
+#include "platform/posix/captured_output.h"
+#include "platform/posix/in_memory_user_defaults.h"
+#include "platform/sim/seams/sim_accessibility.h"
+#include "platform/sim/seams/sim_distributed_notifications.h"
+#include "platform/sim/seams/sim_login_items.h"
 #include "settings/settings_manager.h"
 #include "support/temp_home.h"
 

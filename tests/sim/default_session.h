@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/sim/session_file.h"
+#include "platform/sim/model/session_file.h"
 
 namespace brellow::testing {
 

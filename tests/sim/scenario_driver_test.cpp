@@ -1,4 +1,4 @@
-#include "platform/sim/scenario_driver.h"
+#include "platform/sim/script/scenario_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@
 
 #include "base/real_dispatch.h"
 #include "default_session.h"
-#include "platform/sim/sim_answered_names.h"
+#include "platform/posix/captured_output.h"
+#include "platform/sim/model/sim_answered_names.h"
 
 namespace brellow {
 namespace {

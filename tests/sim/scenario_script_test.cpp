@@ -1,4 +1,4 @@
-#include "platform/sim/scenario_script.h"
+#include "platform/sim/script/scenario_script.h"
 
 #include <gtest/gtest.h>
 

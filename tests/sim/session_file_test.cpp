@@ -1,4 +1,4 @@
-#include "platform/sim/session_file.h"
+#include "platform/sim/model/session_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/sim/sim_session.h"
+#include "platform/sim/model/sim_session.h"
 #include "support/hostile_files.h"
 #include "support/temp_home.h"
 

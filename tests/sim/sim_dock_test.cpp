@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "base/virtual_dispatch.h"
-#include "platform/sim/scenario_driver.h"
+#include "platform/posix/captured_output.h"
+#include "platform/sim/script/scenario_driver.h"
 
 namespace brellow {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sim/sim_event_taps.h"
+#include "platform/sim/seams/sim_event_taps.h"
 
 #include <gtest/gtest.h>
 

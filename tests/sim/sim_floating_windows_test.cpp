@@ -1,10 +1,11 @@
-#include "platform/sim/sim_floating_windows.h"
+#include "platform/sim/seams/sim_floating_windows.h"
 
 #include <gtest/gtest.h>
 
 #include "base/virtual_dispatch.h"
 #include "default_session.h"
-#include "platform/sim/scenario_driver.h"
+#include "platform/posix/captured_output.h"
+#include "platform/sim/script/scenario_driver.h"
 
 namespace brellow {
 namespace {
@@ -40,6 +41,20 @@ TEST_F(FloatingWindowsTest, AReplacedAnimationCompletesOnce) {
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 1);
   EXPECT_EQ(w->alpha(), 1);
+}
+
+TEST_F(FloatingWindowsTest, PlacementPropertiesAreRecordedAsAsked) {
+  auto w = windows.createWindow({0, 0, 10, 10});
+  EXPECT_EQ(w->collectionBehavior(), kWindowCollectionBehaviorDefault);
+  w->setLevel(kFloatingWindowLevel);
+  w->setIgnoresMouseEvents(true);
+  w->setCollectionBehavior(kWindowCollectionBehaviorCanJoinAllSpaces |
+                           kWindowCollectionBehaviorFullScreenAuxiliary);
+  EXPECT_EQ(w->collectionBehavior(), 0x101u);
+  const SimFloatingWindowSnapshot seen = windows.windows().at(0);
+  EXPECT_EQ(seen.level, kFloatingWindowLevel);
+  EXPECT_TRUE(seen.ignoresMouseEvents);
+  EXPECT_EQ(seen.collectionBehavior, 0x101u);
 }
 
 TEST_F(FloatingWindowsTest, TheMouseGoesToTheHighestVisibleWindowThatTakesIt) {

@@ -2,12 +2,12 @@
 // drags, choosing an entry of an open menu with the pointer, and the change signals a picture
 // of the screen redraws from.
 
-#include "platform/sim/sim_input_route.h"
+#include "platform/sim/script/sim_input_route.h"
 
 #include <gtest/gtest.h>
 
 #include "base/virtual_dispatch.h"
-#include "platform/sim/scenario_driver.h"
+#include "platform/sim/script/scenario_driver.h"
 #include "sim/default_session.h"
 
 namespace brellow {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "default_session.h"
-#include "platform/sim/sim_dynamic_libraries.h"
-#include "platform/sim/sim_process_manager.h"
+#include "platform/sim/seams/sim_dynamic_libraries.h"
+#include "platform/sim/seams/sim_process_manager.h"
 #include "platform/window_server_private.h"
 
 namespace brellow {

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "base/dispatch.h"
-#include "platform/sim/scenario_driver.h"
-#include "platform/sim/session_file.h"
-#include "platform/sim/sim_session.h"
+#include "platform/posix/captured_output.h"
+#include "platform/sim/model/session_file.h"
+#include "platform/sim/model/sim_session.h"
+#include "platform/sim/script/scenario_driver.h"
 
 namespace brellow {
 namespace {

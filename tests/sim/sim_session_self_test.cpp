@@ -6,7 +6,7 @@
 
 #include "base/virtual_dispatch.h"
 #include "default_session.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/seams/sim_desktop.h"
 
 namespace brellow {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sim/sim_session.h"
+#include "platform/sim/model/sim_session.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "base/virtual_dispatch.h"
 #include "default_session.h"
-#include "platform/sim/sim_desktop.h"
-#include "platform/sim/sim_window_server.h"
+#include "platform/sim/seams/sim_desktop.h"
+#include "platform/sim/seams/sim_window_server.h"
 #include "platform/workspace.h"
 
 namespace brellow {

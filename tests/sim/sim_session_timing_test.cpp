@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/virtual_dispatch.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "sim/default_session.h"
 
 namespace brellow {

@@ -1,11 +1,11 @@
 // The simulated menu bar's status items: where they sit, which clicks send their action, and
 // the pop-up menu a click opens until an entry is chosen or a press elsewhere closes it.
-#include "platform/sim/sim_status_bar.h"
+#include "platform/sim/seams/sim_status_bar.h"
 
 #include <gtest/gtest.h>
 
 #include "base/virtual_dispatch.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/seams/sim_desktop.h"
 
 namespace brellow {
 namespace {

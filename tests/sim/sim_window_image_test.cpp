@@ -1,7 +1,7 @@
 // The simulated windows' pictures: each kind of content its own, the Mac's title bar (buttons
 // coloured only on the key window, the title centred and cut before the buttons), rounded
 // corners, pictures drawn again only when a window changes, and the kinds a session gives.
-#include "platform/sim/sim_window_image.h"
+#include "platform/sim/model/sim_window_image.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,10 @@
 
 #include "base/virtual_dispatch.h"
 #include "default_session.h"
-#include "platform/sim/scenario_driver.h"
-#include "platform/sim/session_file.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/posix/captured_output.h"
+#include "platform/sim/script/scenario_driver.h"
+#include "platform/sim/model/session_file.h"
+#include "platform/sim/seams/sim_desktop.h"
 
 namespace brellow {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sim/sim_window_server.h"
+#include "platform/sim/seams/sim_window_server.h"
 
 #include <gtest/gtest.h>
 

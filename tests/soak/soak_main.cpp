@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/posix/process_standard_output.h"
 #include "platform/standard_output.h"
 #include "soak/soak_run.h"
 

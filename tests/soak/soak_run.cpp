@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <deque>
 
-#include "platform/sim/session_file.h"
+#include "platform/sim/model/session_file.h"
 #include "soak/soak_invariants.h"
 #include "soak/soak_restore.h"
 #include "soak/soak_user.h"

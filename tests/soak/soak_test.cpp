@@ -2,6 +2,7 @@
 // exactly and that its invariants catch a fault and say how to replay it.
 #include <gtest/gtest.h>
 
+#include "platform/posix/captured_output.h"
 #include "soak/soak_run.h"
 
 namespace brellow::soak {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "menubar/settings_window_content.h"
 #include "platform/bundle_ids.h"
 #include "preview/preview_bar_on_screen.h"
 #include "settings/settings_manager.h"
+#include "settings_window/settings_window_content.h"
 #include "soak/soak_bar.h"
 
 namespace brellow::soak {

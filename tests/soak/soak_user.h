@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "menubar/settings_scene.h"
+#include "settings_window/settings_scene.h"
 #include "soak/soak_step.h"
 #include "soak/soak_world.h"
 

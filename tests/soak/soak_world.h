@@ -14,9 +14,9 @@
 #include "app/shared_services.h"
 #include "base/notification_center.h"
 #include "base/virtual_dispatch.h"
-#include "platform/file_user_defaults.h"
-#include "platform/sim/scenario_driver.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/posix/file_user_defaults.h"
+#include "platform/sim/script/scenario_driver.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "platform/standard_output.h"
 #include "support/temp_home.h"
 

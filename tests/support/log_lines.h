@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diagnostics/debug_logger.h"
+#include "platform/posix/captured_output.h"
 #include "platform/standard_output.h"
 
 namespace brellow::testing {

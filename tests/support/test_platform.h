@@ -7,9 +7,10 @@
 #include "base/notification_center.h"
 #include "base/virtual_dispatch.h"
 #include "platform/platform.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/posix/captured_output.h"
+#include "platform/posix/in_memory_user_defaults.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "platform/standard_output.h"
-#include "platform/in_memory_user_defaults.h"
 #include "support/temp_home.h"
 
 namespace brellow::testing {

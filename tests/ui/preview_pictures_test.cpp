@@ -11,7 +11,7 @@
 
 #include "base/virtual_dispatch.h"
 #include "picture_compare.h"
-#include "platform/sim/sim_window_image.h"
+#include "platform/sim/model/sim_window_image.h"
 #include "preview/large_preview_content.h"
 #include "preview/preview_bar_view.h"
 #include "ui/content_widget.h"

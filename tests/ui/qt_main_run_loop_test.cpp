@@ -9,8 +9,8 @@
 #include <atomic>
 
 #include "base/real_dispatch.h"
+#include "platform/sim/script/scenario_driver.h"
 #include "sim/default_session.h"
-#include "platform/sim/scenario_driver.h"
 
 namespace brellow::ui {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/shared_services.h"
 #include "menubar/menu_bar_controller.h"
 #include "picture_compare.h"
-#include "platform/sim/sim_app_icon.h"
+#include "platform/sim/model/sim_app_icon.h"
 #include "settings/settings_manager.h"
 #include "sim/default_session.h"
 #include "support/test_platform.h"

@@ -6,6 +6,8 @@
 // main loop until the work its reply queued has run: the transfer's completion is followed by
 // one more main-queue task that ends the loop, so no test sleeps.
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -14,18 +16,21 @@
 #include "base/real_dispatch.h"
 #include "diagnostics/debug_logger.h"
 #include "platform/curl/curl_web_transfer.h"
-#include "platform/in_memory_user_defaults.h"
-#include "platform/sim/sim_current_application.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/posix/captured_output.h"
+#include "platform/posix/in_memory_user_defaults.h"
+#include "platform/sim/seams/sim_current_application.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "settings/settings_manager.h"
 #include "support/local_http_server.h"
 #include "support/temp_home.h"
 #include "update/update_checker.h"
+#include "update/update_manifest.h"
 
 namespace brellow::testing {
 
 // Forwards to the curl service and, once a reply's completion has run (and queued whatever
-// alert it queues), queues the end of the main loop behind it. Keeps every request it sent.
+// alert it queues), queues the end of the main loop behind it. Keeps every request it sent, and
+// fails the test for one that would leave this machine.
 class ObservedWebTransfer final : public WebTransfer {
  public:
   explicit ObservedWebTransfer(RealDispatch& dispatch) : dispatch_(dispatch) {}
@@ -35,13 +40,19 @@ class ObservedWebTransfer final : public WebTransfer {
       std::lock_guard lock(mutex_);
       requests_.push_back(request);
     }
-    curl_.dataTask(request, [this, completion = std::move(completion)](URLTransferResult result) {
+    auto finish = [this, completion = std::move(completion)](URLTransferResult result) {
       completion(std::move(result));
       dispatch_.main().async([this] {
         ++finished_;
         dispatch_.mainLoop().stop();
       });
-    });
+    };
+    // Tests talk only to servers they start on this machine.
+    if (!isLoopbackWebAddress(request.url)) {
+      ADD_FAILURE() << "a transfer to " << request.url << " would leave this machine";
+      return finish(URLTransferResult{std::nullopt, 0, "refused: not on this machine"});
+    }
+    curl_.dataTask(request, std::move(finish));
   }
 
   std::vector<URLRequest> requests() const {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "update/update_check_session.h"
@@ -67,6 +70,12 @@ std::string exactlyOneMiB(std::string json) {
   return json;
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 std::vector<ReplyCase> replyCases() {
   const std::string dmg = "https://downloads.example.com/Brellow-1.3.0.dmg";
   const std::string html = "<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>";
@@ -92,6 +101,12 @@ std::vector<ReplyCase> replyCases() {
       {"PreReleaseOfTheSame", Reply(manifest("1.2.3-beta", dmg)), upToDate(), "is up to date"},
       {"ExactlyAtTheSizeCap", Reply(exactlyOneMiB(manifest("1.3.0", dmg))),
        newVersion("1.3.0", defaultNotes), "is available"},
+      // The alert shows at most 64 bytes of the version and 4 KiB of the notes, cut at the
+      // start of a character.
+      {"HugeVersion", Reply(manifest("1." + std::string(99'998, '9'), dmg)),
+       newVersion("1." + std::string(62, '9') + "…", defaultNotes), "is available"},
+      {"HugeNotes", Reply(manifest("1.3.0", dmg, R"(, "release_notes": "x)" + repeated("é", 50'000) + "\"")),
+       newVersion("1.3.0", "x" + repeated("é", 2047) + "…"), "is available"},
       // Not JSON.
       {"HtmlPage", Reply(html, "text/html"), parseError(), "is not JSON"},
       {"HtmlErrorPage", Reply(html, "text/html").withStatus(404), parseError(), "is not JSON"},
@@ -289,6 +304,64 @@ TEST(UpdateCheckerTest, ReplyAfterTheCheckerIsGoneDoesNothing) {
   s.checker->checkForUpdates(true);
   s.checker.reset();
   ASSERT_TRUE(s.waitForChecks(1));
+  EXPECT_TRUE(s.alerts().empty());
+}
+
+// A transfer that keeps its completion for the test to call from a thread of its own.
+class HeldTransfer final : public WebTransfer {
+ public:
+  void dataTask(const URLRequest&, Completion completion) override {
+    completion_ = std::move(completion);
+  }
+  Completion completion_;
+};
+
+// This application, whose version read (done while the reply is handled) waits until the test
+// lets it go.
+class GatedApplication final : public CurrentApplication {
+ public:
+  void activate(bool) override {}
+  std::optional<std::string> infoDictionaryString(const std::string&) const override {
+    entered_.set_value();
+    gate_.get_future().wait();
+    return "1.2.0";
+  }
+  ImageRef imageNamed(const std::string&) const override { return nullptr; }
+
+  mutable std::promise<void> entered_, gate_;
+};
+
+// The reply is handled on the transfer's thread, which logs through the logger and reads the
+// application: destroying the checker meanwhile waits for that to end, so nothing it uses can
+// be gone under it.
+TEST(UpdateCheckerTest, DestroyingTheCheckerWaitsForTheReplyBeingHandled) {
+  UpdateCheckSession s;
+  HeldTransfer transfer;
+  GatedApplication application;
+  auto checker = std::make_unique<UpdateChecker>(
+      UpdateChecker::Dependencies{s.dispatch, transfer, s.desktop.dialogs, s.desktop.workspace,
+                                  application, s.settings, s.log},
+      s.server.url(UpdateCheckSession::manifestPath));
+  checker->checkForUpdates(true);
+  ASSERT_TRUE(transfer.completion_);
+  std::thread reply([&] {
+    transfer.completion_(
+        URLTransferResult{.data = manifest("9.0", "https://example.com/b.dmg"),
+                          .statusCode = 200,
+                          .error = std::nullopt});
+  });
+  application.entered_.get_future().wait();
+
+  auto destroyed = std::async(std::launch::async, [&] { checker.reset(); });
+  // Only a checker that does not wait returns while the reply is still being handled.
+  EXPECT_EQ(destroyed.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+      << "the checker was gone while its reply was being handled";
+  application.gate_.set_value();
+  destroyed.get();
+  reply.join();
+
+  // Its alert, queued to the main thread, finds the checker gone.
+  s.dispatch.mainLoop().runFor(0.05);
   EXPECT_TRUE(s.alerts().empty());
 }
 

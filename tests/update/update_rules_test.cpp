@@ -41,8 +41,19 @@ TEST(VersionComparisonTest, Table) {
       {"1.-2", "1", false},
       {"1.+", "1", false},
       {"1. 2", "1", false},                      // a blank is not
-      {"1.99999999999999999999", "1.1", false},  // beyond 64 bits: not a number
       {"1.9223372036854775807", "1.9223372036854775806", true},
+      // Numbers of any length, by value.
+      {"1.10000000000000000000", "1.9", true},
+      {"1.9", "1.10000000000000000000", false},
+      {"1.99999999999999999999", "1.1", true},
+      {"1.123456789012345678901234567891", "1.123456789012345678901234567890", true},
+      {"1.123456789012345678901234567890", "1.123456789012345678901234567891", false},
+      {"1.00000000000000000000000000000005", "1.5", false},  // leading zeros: equal
+      {"1.5", "1.00000000000000000000000000000005", false},
+      {"1.-99999999999999999999", "1.-3", false},
+      {"1.-3", "1.-99999999999999999999", true},
+      {"1.-0", "1.0", false},  // zero has no sign
+      {"1.0", "1.-0", false},
       {"10.0", "9.99", true},
       {"01.2", "1.2", false},
   };
@@ -77,6 +88,26 @@ TEST(DownloadAddressTest, OnlyHttpAndHttpsAddressesWithAHost) {
   };
   for (const auto& [text, accepted] : cases) {
     EXPECT_EQ(isWebAddress(text), accepted) << '"' << text << '"';
+  }
+}
+
+TEST(DownloadAddressTest, LoopbackAddressesAreThoseOfThisMachineOnly) {
+  const std::pair<std::string, bool> cases[] = {
+      {"http://127.0.0.1:9/brellow/updates/version.json", true},
+      {"https://[::1]:8443/v.json", true},
+      {"http://LOCALHOST/v.json", true},
+      {"http://user@127.0.0.1/v.json", true},
+      {"https://brellow.app/brellow/updates/version.json", false},
+      {"http://127.0.0.2/v.json", false},
+      {"http://127.0.0.1.example.com/v.json", false},
+      {"http://localhost.example.com/v.json", false},
+      {"http://example.com/127.0.0.1", false},
+      {"http://example.com/?h=localhost", false},
+      {"file://localhost/etc/hostname", false},
+      {"127.0.0.1:9/v.json", false},
+  };
+  for (const auto& [text, loopback] : cases) {
+    EXPECT_EQ(isLoopbackWebAddress(text), loopback) << '"' << text << '"';
   }
 }
 

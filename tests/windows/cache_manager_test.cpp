@@ -22,7 +22,8 @@
 #include "base/real_dispatch.h"
 #include "base/virtual_dispatch.h"
 #include "diagnostics/debug_logger.h"
-#include "platform/in_memory_user_defaults.h"
+#include "platform/posix/captured_output.h"
+#include "platform/posix/in_memory_user_defaults.h"
 #include "platform/standard_output.h"
 #include "support/temp_home.h"
 #include "windows/png_codec.h"
@@ -263,6 +264,37 @@ TEST_F(CacheManagerTest, CustomFolder) {
   EXPECT_TRUE(loggedStartingWith("⚠️ Cache cleanup error: "));
   EXPECT_TRUE(fs::is_regular_file(plainFile));
   EXPECT_FALSE(cache->loadThumbnail(77));
+}
+
+// A relative path would put thumbnails under the process's working folder: one stored by hand
+// is ignored (said once), one chosen is refused; the default folder serves meanwhile.
+TEST_F(CacheManagerTest, ARelativeCustomPathIsRefusedAndTheDefaultFolderKept) {
+  for (const std::string relative : {"Thumbs", "./cache", "../elsewhere/Thumbs", "~/Thumbs"}) {
+    SCOPED_TRACE(relative);
+    defaults.removeObject("customCachePath");
+    loggerLines = output.lines().size();
+    {
+      auto cache = makeCache();
+      EXPECT_TRUE(cache->setCustomPath(relative));
+      EXPECT_FALSE(defaults.hasKey("customCachePath"));
+      EXPECT_EQ(cache->getCacheURL(), defaultFolder);
+      EXPECT_EQ(logged(),
+                std::vector<std::string>{"❌ Cache path refused, not an absolute path: " + relative});
+    }
+
+    defaults.set("customCachePath", relative);  // written by hand into the settings file
+    loggerLines = output.lines().size();
+    auto cache = makeCache();
+    EXPECT_EQ(cache->getCacheURL(), defaultFolder);
+    EXPECT_TRUE(cache->checkStoragePermission());
+    cache->saveThumbnail(noiseImage(4, 4, 1), 8);
+    dispatch.runUntilIdle();
+    EXPECT_TRUE(cache->loadThumbnail(8));
+    EXPECT_TRUE(fs::is_regular_file(defaultFolder / "8.png"));
+    EXPECT_EQ(logged(), std::vector<std::string>{"⚠️ Cache path \"" + relative +
+                                                 "\" is not an absolute path; the default "
+                                                 "cache folder is used"});
+  }
 }
 
 TEST_F(CacheManagerTest, NoHomeAndNoCustomFolderMeansNoCache) {

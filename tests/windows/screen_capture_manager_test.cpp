@@ -15,6 +15,7 @@
 
 #include "base/real_dispatch.h"
 #include "diagnostics/debug_logger.h"
+#include "platform/posix/captured_output.h"
 #include "support/test_platform.h"
 
 namespace brellow {

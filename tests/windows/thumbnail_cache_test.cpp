@@ -14,7 +14,7 @@
 
 #include "app/shared_services.h"
 #include "diagnostics/debug_logger.h"
-#include "platform/sim/scenario_driver.h"
+#include "platform/sim/script/scenario_driver.h"
 #include "support/test_platform.h"
 #include "windows/cache_manager.h"
 #include "windows/png_codec.h"

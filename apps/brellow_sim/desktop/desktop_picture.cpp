@@ -5,8 +5,8 @@
 
 #include "menubar/status_menu_layout.h"
 #include "platform/bundle_ids.h"
-#include "platform/sim/sim_app_icon.h"
-#include "platform/sim/sim_window_image.h"
+#include "platform/sim/model/sim_app_icon.h"
+#include "platform/sim/model/sim_window_image.h"
 
 namespace brellow::sim {
 

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "base/geometry.h"
-#include "menubar/scene.h"
 #include "platform/floating_windows.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/seams/sim_desktop.h"
 #include "platform/text_metrics.h"
+#include "views/scene.h"
 
 namespace brellow::sim {
 

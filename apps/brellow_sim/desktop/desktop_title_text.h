@@ -4,7 +4,7 @@
 // session draws its windows without the toolkit and asks this for the one line of text it
 // cannot draw itself, so captures and the desktop show the same title.
 
-#include "platform/sim/sim_window_image.h"
+#include "platform/sim/model/sim_window_image.h"
 
 namespace brellow::sim {
 

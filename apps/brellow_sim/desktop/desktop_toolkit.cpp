@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "menubar/settings_window_content.h"
+#include "settings_window/settings_window_content.h"
 #include "ui/preview_painters.h"
 #include "ui/settings_window_painter.h"
 #include "ui/ui_fonts.h"

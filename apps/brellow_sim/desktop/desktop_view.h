@@ -18,7 +18,7 @@
 #include "base/dispatch.h"
 #include "brellow_sim/desktop/desktop_painter.h"
 #include "brellow_sim/desktop/desktop_picture.h"
-#include "platform/sim/sim_input_route.h"
+#include "platform/sim/script/sim_input_route.h"
 #include "ui/content_painter.h"
 #include "ui/qt_image_cache.h"
 

@@ -1,0 +1,421 @@
+// The Dock as a process of the session: its items and their layout along the main screen's
+// edge, its accessibility list, and what it does with a click on an item.
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "platform/sim/model/sim_session.h"
+
+namespace brellow {
+
+namespace {
+
+constexpr double kDockMargin = 8;  // between the screen edge and the icons, and beyond
+constexpr double kSeparatorLength = 12;
+
+AXCopyResult value(AXValue v) {
+  return {AXError::success, std::move(v)};
+}
+AXCopyResult failure(AXError error) {
+  return {error, std::nullopt};
+}
+AXCopyResult unsupported() {
+  return failure(AXError::attributeUnsupported);
+}
+
+}  // namespace
+
+// ---- Contents and layout.
+
+std::vector<SimDockItemState> SimSession::dockContents() const {
+  std::vector<SimDockItemState> items;
+  // A Dock that has not loaded its items lists none, not even the running applications.
+  if (!dockLoaded_ || dockItemConfigs_.empty()) return items;
+  auto pathOf = [&](const std::string& bundleId) {
+    auto index = bundleIndex(bundleId);
+    return index ? bundles_[*index].bundlePath : std::string();
+  };
+  auto application = [&](SimDockItemKind kind, const std::string& bundleId,
+                         SimDockSection section) {
+    SimDockItemState item;
+    item.kind = kind;
+    item.bundleId = bundleId;
+    item.path = pathOf(bundleId);
+    item.section = section;
+    return item;
+  };
+  std::set<std::string, std::less<>> kept;
+  for (const auto& described : dockItemConfigs_)
+    if (!described.bundleId.empty()) kept.insert(described.bundleId);
+  // The applications section is the leading run of application items.
+  std::size_t split = 0;
+  while (split < dockItemConfigs_.size() &&
+         (dockItemConfigs_[split].kind == SimDockItemKind::application ||
+          dockItemConfigs_[split].kind == SimDockItemKind::applicationByURL))
+    ++split;
+  for (std::size_t i = 0; i < split; ++i)
+    items.push_back(
+        application(dockItemConfigs_[i].kind, dockItemConfigs_[i].bundleId, SimDockSection::kept));
+  // Running applications that are not kept, in launch order, while they run.
+  // The Finder is kept in every Dock: one described without it is a test's, taken as given.
+  std::set<std::string, std::less<>> listed = kept;
+  listed.insert(kFinderBundleId);
+  for (const auto& b : bundles_)
+    if (b.accessory) listed.insert(b.bundleId);  // no Dock icon, running or recent
+  for (const auto& p : processes_) {
+    const std::string& id = bundleOf(p).bundleId;
+    if (!p.running || id == kDockBundleId || !listed.insert(id).second) continue;
+    items.push_back(application(SimDockItemKind::application, id, SimDockSection::running));
+  }
+  if (dockExtras_.recents) {
+    // The applications used last that are neither kept nor running, latest first.
+    std::vector<std::string> recent;
+    for (auto it = processes_.rbegin(); it != processes_.rend() && recent.size() < 3; ++it) {
+      const std::string& id = bundleOf(*it).bundleId;
+      if (id == kDockBundleId || listed.count(id)) continue;
+      if (std::find(recent.begin(), recent.end(), id) == recent.end()) recent.push_back(id);
+    }
+    SimDockItemState separator;
+    separator.kind = SimDockItemKind::separator;
+    separator.section = SimDockSection::recent;
+    items.push_back(separator);
+    for (const auto& id : recent)
+      items.push_back(application(SimDockItemKind::application, id, SimDockSection::recent));
+  }
+  // The rest as described, a tile for each minimized window before the Downloads stack (or at
+  // the end), and the Trash last.
+  std::vector<SimDockItemState> tiles;
+  if (dockExtras_.minimizedTiles) {
+    for (std::uint32_t n : zOrder_) {
+      const Window& w = windows_.at(n);
+      const Process* p = liveProcess(w.pid);
+      if (!p || !w.details.minimized) continue;
+      SimDockItemState tile;
+      tile.kind = SimDockItemKind::minimizedWindow;
+      tile.bundleId = bundleOf(*p).bundleId;
+      tile.section = SimDockSection::others;
+      tile.window = n;
+      tiles.push_back(std::move(tile));
+    }
+    // Oldest tile first: the window order keeps the one minimized last nearest the front.
+    std::reverse(tiles.begin(), tiles.end());
+  }
+  bool tilesPlaced = false;
+  for (std::size_t i = split; i < dockItemConfigs_.size(); ++i) {
+    const SimDockItemSpec& described = dockItemConfigs_[i];
+    if (described.kind == SimDockItemKind::downloads && !tilesPlaced) {
+      items.insert(items.end(), tiles.begin(), tiles.end());
+      tilesPlaced = true;
+    }
+    SimDockItemState item;
+    item.kind = described.kind;
+    item.bundleId = described.bundleId;
+    item.section = SimDockSection::others;
+    if (described.kind == SimDockItemKind::downloads) {
+      item.path = home_ + "/Downloads";
+    } else if (described.kind == SimDockItemKind::trash) {
+      item.path = home_ + "/.Trash";
+    } else if (described.kind != SimDockItemKind::separator &&
+               described.kind != SimDockItemKind::minimizedWindow) {
+      item.path = pathOf(described.bundleId);
+    }
+    items.push_back(std::move(item));
+  }
+  if (!tilesPlaced) items.insert(items.end(), tiles.begin(), tiles.end());
+  if (dockExtras_.trash) {
+    SimDockItemState trash;
+    trash.kind = SimDockItemKind::trash;
+    trash.section = SimDockSection::others;
+    trash.path = home_ + "/.Trash";
+    items.push_back(std::move(trash));
+  }
+  return items;
+}
+
+std::vector<SimDockItemState> SimSession::layoutDock() const {
+  std::vector<SimDockItemState> items = dockContents();
+  const SimScreenSpec& main = screens_.front();
+  const double tile = dockTileSize_ + 4;  // an item's extent across and along the Dock
+  double length = 0;
+  for (const auto& item : items)
+    length += item.kind == SimDockItemKind::separator ? kSeparatorLength : tile;
+  const bool vertical = dockEdge_ != DockEdge::bottom;
+  // Icons sit 6 points in from the screen edge; an auto-hidden Dock that is away sits just
+  // beyond it, off screen.
+  double across = kDockMargin - 2;
+  if (dockAutohide_ && !dockRevealed_) across = -(dockTileSize_ + 2 * kDockMargin);
+  double along =
+      vertical ? (kMenuBarHeight + main.size.height - length) / 2 : (main.size.width - length) / 2;
+  // Described items at frames of their own keep them.
+  std::map<std::string, GlobalRect, std::less<>> ownFrames;
+  for (const auto& described : dockItemConfigs_)
+    if (described.frame && !described.bundleId.empty())
+      ownFrames.emplace(described.bundleId, *described.frame);
+  for (auto& item : items) {
+    const double extent = item.kind == SimDockItemKind::separator ? kSeparatorLength : tile;
+    switch (dockEdge_) {
+      case DockEdge::bottom:
+        item.frame = GlobalRect(along, main.size.height - across - tile, extent, tile);
+        break;
+      case DockEdge::left:
+        item.frame = GlobalRect(across, along, tile, extent);
+        break;
+      case DockEdge::right:
+        item.frame = GlobalRect(main.size.width - across - tile, along, tile, extent);
+        break;
+    }
+    if (item.section == SimDockSection::kept) {
+      if (auto own = ownFrames.find(item.bundleId); own != ownFrames.end())
+        item.frame = own->second;
+    }
+    along += extent;
+  }
+  return items;
+}
+
+std::vector<SimDockItemState> SimSession::dockItems() const {
+  SessionLock lock(*this);
+  return layoutDock();
+}
+
+void SimSession::setDockItems(std::vector<SimDockItemSpec> items) {
+  SessionLock lock(*this);
+  dockItemConfigs_ = std::move(items);
+}
+
+DockEdge SimSession::dockEdge() const {
+  SessionLock lock(*this);
+  return dockEdge_;
+}
+
+std::optional<GlobalRect> SimSession::dockItemFrame(std::string_view bundleId) const {
+  SessionLock lock(*this);
+  for (const auto& item : layoutDock()) {
+    const bool app =
+        item.kind == SimDockItemKind::application || item.kind == SimDockItemKind::applicationByURL;
+    if (app && !bundleId.empty() && item.bundleId == bundleId) return item.frame;
+  }
+  return std::nullopt;
+}
+
+SimDockSettings SimSession::dockSettings() const {
+  SessionLock lock(*this);
+  return {dockEdge_, dockTileSize_, dockAutohide_, dockExtras_};
+}
+
+void SimSession::setDockSettings(const SimDockSettings& settings) {
+  SessionLock lock(*this);
+  dockEdge_ = settings.edge;
+  dockTileSize_ = std::clamp(settings.tileSize, 16.0, 128.0);
+  dockAutohide_ = settings.autohide;
+  dockExtras_ = settings.extras;
+  followPointerWithDock();
+}
+
+void SimSession::finishDockLoading() {
+  SessionLock lock(*this);
+  dockLoaded_ = true;
+}
+
+void SimSession::followPointerWithDock() {
+  if (!dockAutohide_) {
+    dockRevealed_ = false;
+    return;
+  }
+  const SimScreenSpec& main = screens_.front();
+  const double depth = dockTileSize_ + 2 * kDockMargin;
+  const GlobalPoint p = pointer_;
+  const bool onScreen = p.x >= 0 && p.x < main.size.width && p.y >= 0 && p.y < main.size.height;
+  double fromEdge = 0;  // the pointer's distance from the Dock's edge
+  switch (dockEdge_) {
+    case DockEdge::bottom:
+      fromEdge = main.size.height - 1 - p.y;
+      break;
+    case DockEdge::left:
+      fromEdge = p.x;
+      break;
+    case DockEdge::right:
+      fromEdge = main.size.width - 1 - p.x;
+      break;
+  }
+  if (!onScreen) {
+    dockRevealed_ = false;
+  } else if (fromEdge < 1) {
+    dockRevealed_ = true;
+  } else if (fromEdge >= depth) {
+    dockRevealed_ = false;
+  }
+}
+
+// ---- What a click on an item does.
+
+SimClickOutcome SimSession::pressDockItem(const SimDockItemState& item) {
+  SimClickOutcome out{SimClickTarget::dockItem, item.bundleId, 0, {}};
+  switch (item.kind) {
+    case SimDockItemKind::separator:
+      out.effect = "nothing (separator)";
+      return out;
+    case SimDockItemKind::downloads:
+      out.effect = "opened the Downloads stack";
+      return out;
+    case SimDockItemKind::trash:
+      out.effect = "opened the Trash";
+      return out;
+    case SimDockItemKind::minimizedWindow: {
+      const Window* w = liveWindow(item.window);
+      if (!w) {
+        out.effect = "nothing (the window has gone)";
+        return out;
+      }
+      const pid_t pid = w->pid;
+      activateLater(pid, false);
+      minimizeLater(item.window, false);
+      out.windowNumber = item.window;
+      out.effect = "unminimized window " + std::to_string(item.window) + " of " + item.bundleId;
+      return out;
+    }
+    case SimDockItemKind::application:
+    case SimDockItemKind::applicationByURL:
+      break;
+  }
+  for (const auto& p : processes_) {
+    if (!p.running || bundleOf(p).bundleId != item.bundleId) continue;
+    const pid_t pid = p.pid;
+    const bool wasHidden = p.hidden;
+    activateLater(pid, true);
+    out.effect = std::string("activated ") + item.bundleId + (wasHidden ? " (unhidden)" : "");
+    if (!macOS_.dockClickReopensWindow || wasHidden || mainWindowOf(pid) != 0) return out;
+    // No window to show: bring back the front-most minimized one, else reopen one.
+    for (std::uint32_t n : windowsOf(pid, false)) {
+      if (!windows_.at(n).details.minimized) continue;
+      minimizeLater(n, false);
+      out.windowNumber = n;
+      out.effect += " and unminimized window " + std::to_string(n);
+      return out;
+    }
+    if (const auto& reopen = bundleOf(p).reopenWindow) {
+      const std::uint32_t n = addWindow(pid, *reopen, true);
+      out.windowNumber = n;
+      out.effect += " and reopened window " + std::to_string(n);
+    }
+    return out;
+  }
+  auto index = bundleIndex(item.bundleId);
+  if (!index) {
+    out.effect = "nothing (no such application)";
+    return out;
+  }
+  const pid_t pid = launch(*index, true);
+  out.effect = "launched " + item.bundleId + " (pid " + std::to_string(pid) + ")";
+  return out;
+}
+
+SimClickOutcome SimSession::dockItemPressed(const SimDockItemState& item, CGEventType type,
+                                            std::uint64_t flags) {
+  const bool left = type == CGEventType::leftMouseDown;
+  if (!left || (flags & kCGEventFlagMaskControl))
+    return {SimClickTarget::dockItem, item.bundleId, 0, "Dock item menu"};
+  if (!macOS_.dockActsOnRelease) return pressDockItem(item);
+  pid_t dock = 0;
+  for (const auto& p : processes_)
+    if (p.running && bundleOf(p).bundleId == kDockBundleId) dock = p.pid;
+  dockPress_ = DockPress{item, type, dock};
+  return {SimClickTarget::dockItem, item.bundleId, 0, "pressed (acts on release)"};
+}
+
+SimClickOutcome SimSession::systemRelease(GlobalPoint location, CGEventType type,
+                                          double heldSeconds) {
+  SessionLock lock(*this);
+  if (type != CGEventType::leftMouseUp || !dockPress_) return {};
+  const DockPress press = *std::exchange(dockPress_, std::nullopt);
+  // A Dock that quit under the held button takes no release, nor does the one that replaced it.
+  if (!liveProcess(press.dock)) return {};
+  SimClickOutcome out{SimClickTarget::dockItem, press.item.bundleId, 0, {}};
+  if (heldSeconds >= kDockHoldSeconds) {
+    out.effect = "Dock item menu (held)";
+    return out;
+  }
+  // The same item, found again: the Dock may have changed under the held button.
+  for (const auto& item : layoutDock()) {
+    if (!item.frame.contains(location)) continue;
+    if (item.kind == press.item.kind && item.bundleId == press.item.bundleId &&
+        item.window == press.item.window)
+      return pressDockItem(item);
+    break;
+  }
+  out.effect = "nothing (released off the item)";
+  return out;
+}
+
+// ---- The accessibility list.
+
+AXCopyResult SimSession::readDock(const SimElementKey& element, std::string_view attribute) const {
+  const auto items = layoutDock();
+  if (element.kind == SimElementKind::dockList) {
+    if (attribute == kAXRole) return value(std::string("AXList"));
+    if (attribute == kAXChildren) {
+      std::vector<AXUIElementRef> list;
+      for (std::uint32_t i = 0; i < items.size(); ++i)
+        list.push_back(SimElement::make({element.pid, SimElementKind::dockItem, i}));
+      return value(std::move(list));
+    }
+    if ((attribute == kAXPosition || attribute == kAXSize) && !items.empty()) {
+      GlobalRect box = items.front().frame;
+      const GlobalRect& last = items.back().frame;
+      box.size = {last.maxX() - box.minX(), last.maxY() - box.minY()};
+      if (attribute == kAXPosition) return value(box.origin);
+      return value(box.size);
+    }
+    return unsupported();
+  }
+  if (element.target >= items.size()) return failure(AXError::invalidUIElement);
+  const SimDockItemState& item = items[element.target];
+  const bool app =
+      item.kind == SimDockItemKind::application || item.kind == SimDockItemKind::applicationByURL;
+  if (attribute == kAXRole) return value(std::string("AXDockItem"));
+  if (attribute == kAXSubrole) {
+    switch (item.kind) {
+      case SimDockItemKind::downloads:
+        return value(std::string("AXFolderDockItem"));
+      case SimDockItemKind::separator:
+        return value(std::string("AXSeparatorDockItem"));
+      case SimDockItemKind::trash:
+        return value(std::string("AXTrashDockItem"));
+      case SimDockItemKind::minimizedWindow:
+        return value(std::string("AXMinimizedWindowDockItem"));
+      default:
+        return value(std::string("AXApplicationDockItem"));
+    }
+  }
+  if (attribute == kAXPosition) return value(item.frame.origin);
+  if (attribute == kAXSize) return value(item.frame.size);
+  if (attribute == kAXTitle) {
+    if (item.kind == SimDockItemKind::separator) return failure(AXError::noValue);
+    if (item.kind == SimDockItemKind::downloads) return value(std::string("Downloads"));
+    if (item.kind == SimDockItemKind::trash) return value(std::string("Trash"));
+    if (item.kind == SimDockItemKind::minimizedWindow) {
+      const Window* w = liveWindow(item.window);
+      return w ? value(w->details.title) : failure(AXError::noValue);
+    }
+    auto index = bundleIndex(item.bundleId);
+    return value(index ? bundles_[*index].name : item.bundleId);
+  }
+  if (attribute == kAXBundleIdentifier) {
+    if (item.kind != SimDockItemKind::application) return unsupported();
+    return value(item.bundleId);
+  }
+  if (attribute == kAXURLAttribute) {
+    if (item.path.empty()) return unsupported();
+    return value(AXURL{item.path});
+  }
+  if (attribute == "AXIsApplicationRunning" && app) {
+    for (const auto& p : processes_)
+      if (p.running && bundleOf(p).bundleId == item.bundleId) return value(true);
+    return value(false);
+  }
+  return unsupported();
+}
+
+}  // namespace brellow

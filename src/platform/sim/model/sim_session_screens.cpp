@@ -1,0 +1,191 @@
+// The session's displays: the main screen with the menu bar and the Dock, and the others.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sim/model/sim_session.h"
+
+namespace brellow {
+
+namespace {
+
+constexpr double kDockMargin = 8;  // between the screen edge and the icons, and beyond
+constexpr double kMaxScreenCoordinate = 100'000;
+
+ScreenRect frameOf(const SimScreenSpec& s) {
+  const ScreenPoint o = s.origin.value_or(ScreenPoint{});
+  return ScreenRect(o.x, o.y, s.size.width, s.size.height);
+}
+
+double overlapArea(const ScreenRect& a, const ScreenRect& b) {
+  const double w = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
+  const double h = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+// Beside the screens placed so far: past the outermost of those that share its row (left,
+// right) or column (above, below).
+ScreenPoint placeBeside(const std::vector<SimScreenSpec>& placed, std::size_t count,
+                        const SimScreenSpec& s) {
+  const double mainHeight = placed.front().size.height;
+  const bool row = s.place == SimScreenPlace::left || s.place == SimScreenPlace::right;
+  ScreenPoint o = row ? ScreenPoint{0, mainHeight - s.size.height} : ScreenPoint{0, 0};
+  bool first = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    const ScreenRect f = frameOf(placed[i]);
+    const bool shares = row ? f.minY() < o.y + s.size.height && o.y < f.maxY()
+                            : f.minX() < s.size.width && 0 < f.maxX();
+    if (!shares) continue;
+    double edge = 0;
+    switch (s.place) {
+      case SimScreenPlace::right:
+        edge = f.maxX();
+        o.x = first ? edge : std::max(o.x, edge);
+        break;
+      case SimScreenPlace::left:
+        edge = f.minX() - s.size.width;
+        o.x = first ? edge : std::min(o.x, edge);
+        break;
+      case SimScreenPlace::above:
+        edge = f.maxY();
+        o.y = first ? edge : std::max(o.y, edge);
+        break;
+      case SimScreenPlace::below:
+        edge = f.minY() - s.size.height;
+        o.y = first ? edge : std::min(o.y, edge);
+        break;
+    }
+    first = false;
+  }
+  return o;
+}
+
+}  // namespace
+
+std::string simPlaceScreen(std::vector<SimScreenSpec>& screens, std::size_t index) {
+  SimScreenSpec& s = screens.at(index);
+  if (index == 0) {
+    s.origin = ScreenPoint{0, 0};  // the menu-bar screen defines the coordinates
+    return {};
+  }
+  if (!s.origin) s.origin = placeBeside(screens, index, s);
+  const ScreenRect f = frameOf(s);
+  if (std::abs(f.minX()) > kMaxScreenCoordinate || std::abs(f.minY()) > kMaxScreenCoordinate ||
+      std::abs(f.maxX()) > kMaxScreenCoordinate || std::abs(f.maxY()) > kMaxScreenCoordinate)
+    return "the screen would lie beyond 100000 points from the main one";
+  for (std::size_t i = 0; i < index; ++i)
+    if (overlapArea(f, frameOf(screens[i])) > 0)
+      return "the screen would overlap screen " + std::to_string(i);
+  return {};
+}
+
+ScreenInfo SimSession::mainScreenInfo() const {
+  const SimScreenSpec& main = screens_.front();
+  ScreenInfo info;
+  info.frame = ScreenRect(0, 0, main.size.width, main.size.height);
+  info.backingScaleFactor = main.scale;
+  const double depth = dockAutohide_ ? 0 : dockTileSize_ + 2 * kDockMargin;
+  ScreenRect visible(0, 0, main.size.width, main.size.height - kMenuBarHeight);
+  switch (dockEdge_) {
+    case DockEdge::bottom:
+      visible = ScreenRect(0, depth, visible.width(), visible.height() - depth);
+      break;
+    case DockEdge::left:
+      visible = ScreenRect(depth, 0, visible.width() - depth, visible.height());
+      break;
+    case DockEdge::right:
+      visible = ScreenRect(0, 0, visible.width() - depth, visible.height());
+      break;
+  }
+  info.visibleFrame = visible;
+  return info;
+}
+
+ScreenInfo SimSession::screenInfo(std::size_t index) const {
+  if (index == 0) return mainScreenInfo();
+  const SimScreenSpec& s = screens_[index];
+  ScreenInfo info;
+  info.frame = frameOf(s);
+  // Every screen shows a menu bar of its own; the Dock stays on the main one.
+  info.visibleFrame = ScreenRect(info.frame.minX(), info.frame.minY(), s.size.width,
+                                 s.size.height - kMenuBarHeight);
+  info.backingScaleFactor = s.scale;
+  return info;
+}
+
+std::vector<ScreenInfo> SimSession::screens() const {
+  SessionLock lock(*this);
+  std::vector<ScreenInfo> result;
+  for (std::size_t i = 0; i < screens_.size(); ++i) result.push_back(screenInfo(i));
+  return result;
+}
+
+double SimSession::mainScreenScale() const {
+  SessionLock lock(*this);
+  return screens_.front().scale;
+}
+
+std::optional<std::size_t> SimSession::screenHolding(const GlobalRect& frame) const {
+  const ScreenRect f = toScreenSpace(frame, screens_.front().size.height);
+  std::optional<std::size_t> best;
+  double bestArea = 0;
+  for (std::size_t i = 0; i < screens_.size(); ++i) {
+    const double area = overlapArea(f, frameOf(screens_[i]));
+    if (area > bestArea) {
+      bestArea = area;
+      best = i;
+    }
+  }
+  return best;
+}
+
+double SimSession::captureScale(const GlobalRect& frame) const {
+  return screens_[screenHolding(frame).value_or(0)].scale;
+}
+
+ScreenInfo SimSession::keyScreen() const {
+  SessionLock lock(*this);
+  const Process* front = liveProcess(frontmost_);
+  if (!front || front->hidden) return mainScreenInfo();
+  const std::uint32_t key = mainWindowOf(frontmost_);
+  if (key == 0) return mainScreenInfo();
+  return screenInfo(screenHolding(windows_.at(key).details.frame).value_or(0));
+}
+
+std::string SimSession::addScreen(const SimScreenSpec& screen) {
+  SessionLock lock(*this);
+  screens_.push_back(screen);
+  std::string problem = simPlaceScreen(screens_, screens_.size() - 1);
+  if (!problem.empty()) screens_.pop_back();
+  return problem;
+}
+
+std::string SimSession::removeScreen(std::size_t index) {
+  SessionLock lock(*this);
+  if (index == 0) return "the main screen (0) stays plugged in";
+  if (index >= screens_.size())
+    return "no screen " + std::to_string(index) + " (screens 0 to " +
+           std::to_string(screens_.size() - 1) + ")";
+  const double mainHeight = screens_.front().size.height;
+  const GlobalRect gone = toGlobalSpace(frameOf(screens_[index]), mainHeight);
+  const GlobalRect room = toGlobalSpace(mainScreenInfo().visibleFrame, mainHeight);
+  for (auto& [number, w] : windows_) {
+    GlobalRect& f = w.details.frame;
+    if (screenHolding(f) != index) continue;
+    // The same offset from the top-left corner, pulled in to fit the main screen's room; a
+    // window larger than the room keeps its top-left corner in it.
+    const double x = room.minX() + (f.minX() - gone.minX());
+    const double y = room.minY() + (f.minY() - gone.minY());
+    f.origin.x = std::max(room.minX(), std::min(x, room.maxX() - f.width()));
+    f.origin.y = std::max(room.minY(), std::min(y, room.maxY() - f.height()));
+  }
+  screens_.erase(screens_.begin() + static_cast<std::ptrdiff_t>(index));
+  // The pointer never stays where no screen is.
+  bool pointerOnScreen = false;
+  for (const SimScreenSpec& s : screens_)
+    pointerOnScreen = pointerOnScreen || toGlobalSpace(frameOf(s), mainHeight).contains(pointer_);
+  if (!pointerOnScreen) pointer_ = GlobalPoint{screens_.front().size.width / 2, mainHeight / 2};
+  return {};
+}
+
+}  // namespace brellow

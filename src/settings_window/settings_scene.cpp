@@ -1,0 +1,57 @@
+#include "settings_window/settings_scene.h"
+
+namespace brellow {
+
+std::string_view rawValue(SettingsToggle toggle) {
+  switch (toggle) {
+    case SettingsToggle::launchAtLogin:
+      return "launchAtLogin";
+    case SettingsToggle::showInMenuBar:
+      return "showInMenuBar";
+    case SettingsToggle::hoverPreviewEnabled:
+      return "hoverPreviewEnabled";
+    case SettingsToggle::enableIndependentWindowControl:
+      return "enableIndependentWindowControl";
+    case SettingsToggle::enableOriginalPreview:
+      return "enableOriginalPreview";
+  }
+  return "";
+}
+
+SettingsAction SettingsAction::of(Kind kind) {
+  SettingsAction action;
+  action.kind = kind;
+  return action;
+}
+
+SettingsAction SettingsAction::selecting(SettingsTab tab) {
+  SettingsAction action = of(Kind::selectTab);
+  action.tab = tab;
+  return action;
+}
+
+SettingsAction SettingsAction::flipping(SettingsToggle toggle) {
+  SettingsAction action = of(Kind::toggle);
+  action.toggle = toggle;
+  return action;
+}
+
+SettingsAction SettingsAction::choosing(AppLanguage language) {
+  SettingsAction action = of(Kind::chooseLanguage);
+  action.language = language;
+  return action;
+}
+
+SettingsAction SettingsAction::removing(std::string bundleID) {
+  SettingsAction action = of(Kind::removeFromBlacklist);
+  action.bundleID = std::move(bundleID);
+  return action;
+}
+
+std::optional<SettingsToggle> settingsToggleFromRawValue(std::string_view text) {
+  for (SettingsToggle toggle : allSettingsToggles)
+    if (rawValue(toggle) == text) return toggle;
+  return std::nullopt;
+}
+
+}  // namespace brellow
