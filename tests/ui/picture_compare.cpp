@@ -70,7 +70,8 @@ PictureDifference comparePictures(const QImage& drawn, const QImage& expected) {
                                               const std::string& name) {
   const QImage actual = drawn.convertToFormat(QImage::Format_ARGB32);
   if (updating()) {
-    if (!actual.save(reference))
+    // An opaque picture stays one in its file.
+    if (!(drawn.hasAlphaChannel() ? actual : drawn).save(reference))
       return ::testing::AssertionFailure() << "cannot write " << reference.toStdString();
     return ::testing::AssertionSuccess();
   }
