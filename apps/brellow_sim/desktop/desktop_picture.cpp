@@ -7,6 +7,7 @@
 #include "platform/bundle_ids.h"
 #include "platform/sim/model/sim_app_icon.h"
 #include "platform/sim/model/sim_window_image.h"
+#include "views/text_layout.h"
 
 namespace brellow::sim {
 
@@ -22,6 +23,11 @@ constexpr const char* kClock = "Mon 14 Dec  9:41";
 
 // A shadow under every window.
 const Shadow kWindowShadow{.radius = 18, .offsetY = 8, .opacity = 0.35};
+
+// The notice of an opened address: a banner under the menu bar's right end, for this long.
+constexpr double kNoticeSeconds = 8;
+constexpr double kNoticeWidth = 400, kNoticeHeight = 58, kNoticeMargin = 10;
+const Shadow kNoticeShadow{.radius = 12, .offsetY = 4, .opacity = 0.25};
 
 // The Dock's panel reaches this far past its items, and a running dot is this wide.
 constexpr double kDockPadding = 4;
@@ -121,6 +127,7 @@ DesktopPicture DesktopPictureMaker::make() {
   addWindows(picture);
   addDock(picture);
   addMenuBar(picture);
+  addOpenedAddress(picture);
   addOwnWindows(picture);
   return picture;
 }
@@ -280,6 +287,40 @@ void DesktopPictureMaker::addMenuBar(DesktopPicture& picture) {
   }
   if (highlighted) layout = layoutStatusMenu(*open->menu, highlighted, metrics_);
   appendMoved(picture.menuBar, layout.scene, dx, dy);
+}
+
+void DesktopPictureMaker::addOpenedAddress(DesktopPicture& picture) {
+  const auto opened = desktop_.session.lastOpenedURL();
+  const auto screens = desktop_.session.screens();
+  if (!opened || screens.empty()) return;
+  const double until = opened->time + kNoticeSeconds;
+  if (desktop_.dispatch.clock().now() >= until) return;
+  picture.changesAt = until;
+  const double width = screens.front().frame.width();
+  const GlobalRect box(width - kNoticeWidth - kNoticeMargin, kMenuBarHeight + kNoticeMargin,
+                       kNoticeWidth, kNoticeHeight);
+  auto& scene = picture.menuBar.items;
+  scene.push_back(SceneRect{.rect = view(box),
+                            .cornerRadius = 14,
+                            .fill = {ColorRole::menuBackground, 0.97},
+                            .stroke = Paint{ColorRole::black, 0.08},
+                            .shadow = kNoticeShadow});
+  scene.push_back(SceneSymbol{.box = ViewRect(box.minX() + 12, box.minY() + 13, 32, 32),
+                              .name = "globe",
+                              .points = 26,
+                              .paint = {ColorRole::accent}});
+  const double x = box.minX() + 54, textWidth = box.maxX() - 14 - x;
+  const FontSpec title{13, TextWeight::semibold}, body{12};
+  scene.push_back(SceneText{ViewRect(x, box.minY() + 10, textWidth, metrics_.lineHeight(title)),
+                            "Opened in the web browser",
+                            title,
+                            {ColorRole::primary}});
+  const std::string address = truncateMiddle(opened->url, body, textWidth, metrics_);
+  scene.push_back(SceneText{
+      ViewRect(x, box.minY() + 30, metrics_.width(address, body), metrics_.lineHeight(body)),
+      address,
+      body,
+      {ColorRole::secondary}});
 }
 
 void DesktopPictureMaker::addOwnWindows(DesktopPicture& picture) {

@@ -4,8 +4,10 @@
 // on screen in z-order as the session draws it (title bar and content, what its captures show), the
 // Dock on its edge (each item's icon with the application's initial, the running dots, the
 // separators), the menu bar (the frontmost application's name, this application's status items,
-// an open status menu), and this application's own floating windows at their frames and
-// levels. Every position, size and colour is decided here; a painter only draws it.
+// an open status menu), this application's own floating windows at their frames and levels,
+// and for a few seconds after this application opened a web address (an update's "Download"),
+// a notice in the corner that says which. Every position, size and colour is decided here; a
+// painter only draws it.
 //
 // The picture is in global points (origin at the top-left of the main screen, y down) and
 // covers every screen of the session. Pictures compare equal when they would draw the same
@@ -56,6 +58,9 @@ struct DesktopPicture {
   Scene menuBar;      // level kMainMenuLevel, with an open status menu over it
   std::vector<OwnWindowPicture> ownWindows;  // back to front
   std::vector<MenuEntryPlace> menuEntries;   // of the open status menu, if any
+  // When the picture changes without a change of the session (a notice's time is up), on the
+  // session's clock: the desktop draws again then.
+  std::optional<double> changesAt;
 
   // Whether something moves now, so the desktop must be drawn again in the next frame.
   bool animating() const;
@@ -80,6 +85,8 @@ class DesktopPictureMaker {
   void addDock(DesktopPicture& picture);
   void addMenuBar(DesktopPicture& picture);
   void addOwnWindows(DesktopPicture& picture);
+  // The notice that the last address opened went to the web browser, for a while after.
+  void addOpenedAddress(DesktopPicture& picture);
 
   SimDesktop& desktop_;
   const TextMetrics& metrics_;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <atomic>
 
 #include "brellow_sim/desktop/desktop_painter.h"
@@ -93,6 +94,13 @@ QPointF DesktopView::widgetPoint(GlobalPoint g) const {
 
 void DesktopView::refresh(bool force) {
   DesktopPicture next = maker_.make();
+  // A picture that changes by itself later (a notice going) is made again then, once.
+  if (next.changesAt && next.changesAt != picture_.changesAt) {
+    const double delay = std::max(0.0, *next.changesAt - dispatch_.clock().now());
+    dispatch_.main().asyncAfter(delay, [weak = std::weak_ptr<Refresher>(refresher_)] {
+      if (auto r = weak.lock(); r && r->view) r->view->refresh(false);
+    });
+  }
   if (!force && next == picture_) return;
   // When only this application's windows changed, only where they were and are is drawn.
   const bool systemLayersSame = next.bounds == picture_.bounds &&

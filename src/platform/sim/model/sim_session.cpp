@@ -634,12 +634,19 @@ bool SimSession::openURL(const std::string& url) {
   const auto colon = url.find(':');
   if (colon == std::string::npos || colon == 0) return false;
   openedURLs_.push_back(url);
+  lastOpenedAt_ = clockNow();
   return true;
 }
 
 std::vector<std::string> SimSession::openedURLs() const {
   SessionLock lock(*this);
   return openedURLs_;
+}
+
+std::optional<SimOpenedURL> SimSession::lastOpenedURL() const {
+  SessionLock lock(*this);
+  if (openedURLs_.empty()) return std::nullopt;
+  return SimOpenedURL{openedURLs_.back(), lastOpenedAt_};
 }
 
 }  // namespace brellow

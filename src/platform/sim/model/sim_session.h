@@ -121,6 +121,11 @@ struct SimClickOutcome {
   std::string effect;              // one line: "activated com.apple.Safari", ...
 };
 
+struct SimOpenedURL {
+  std::string url;
+  double time = 0;
+};
+
 struct SimFrontProcessCall {
   pid_t pid = 0;
   std::uint32_t windowId = 0;
@@ -247,6 +252,8 @@ class SimSession {
   static constexpr double kDockHoldSeconds = 0.5;
   bool openURL(const std::string& url);
   std::vector<std::string> openedURLs() const;
+  // The address opened last and when (the session's clock), for a desktop that says so.
+  std::optional<SimOpenedURL> lastOpenedURL() const;
 
   // ---- Permissions.
   bool accessibilityTrusted() const;
@@ -523,6 +530,7 @@ class SimSession {
   GlobalPoint pointer_;
   std::string home_ = "/Users/sim";
   std::vector<std::string> openedURLs_;
+  double lastOpenedAt_ = 0;
   bool accessibilityTrusted_;
   int accessibilityPrompts_ = 0;
   bool screenRecording_;         // what this application sees
