@@ -19,7 +19,9 @@ namespace brellow::sim {
 namespace {
 
 TEST(SimTranscript, TitlesArePrintedWithTheirControlCharactersEscaped) {
-  const std::string hostile = std::string("Inbox\0", 6) + "\a\x1b[31mred\x1b]0;owned\a\xc2\x9b" "2J";
+  const std::string hostile = std::string("Inbox\0", 6) +
+                              "\a\x1b[31mred\x1b]0;owned\a\xc2\x9b"
+                              "2J";
   const std::string escaped = "Inbox\\u0000\\u0007\\u001b[31mred\\u001b]0;owned\\u0007\\u009b2J";
   SimSessionConfig config = testing::defaultSessionConfig();
   for (SimApplicationSpec& application : config.applications) {
@@ -37,7 +39,8 @@ TEST(SimTranscript, TitlesArePrintedWithTheirControlCharactersEscaped) {
   ScenarioDriver driver(app.desktop, dispatch);
   addHostCommands(driver, app, &dispatch);
   const auto script = parseScenarioScript(
-      "move-dock com.apple.Safari\nwait 0.3\nprint preview\nprint state\nthumbnails com.apple.Safari\n",
+      "move-dock com.apple.Safari\nwait 0.3\nprint preview\nprint state\nthumbnails "
+      "com.apple.Safari\n",
       "transcript.txt", hostVerbs());
   ASSERT_TRUE(script.commands) << script.error;
 
