@@ -13,6 +13,7 @@
 
 // Before X11's headers, whose macros (Success, None) would rename its names.
 #include "brellow_sim/desktop/desktop_alerts.h"
+#include "picture_compare.h"
 #include "preview/preview_bar_content.h"
 #include "support/local_http_server.h"
 #include "support/temp_home.h"
@@ -80,12 +81,15 @@ class DesktopEndToEndTest : public ::testing::Test {
     pointer->press();
     pointer->release();
   }
-  // The screen shows what the desktop drew (once its frame has reached the X server).
+  // The screen shows what the desktop drew (once its frame has reached the X server), tile by
+  // tile as the picture tests compare.
   void expectScreenShowsPicture() {
-    double last = 1;
+    PictureDifference last;
     EXPECT_TRUE(desktop->waitFor(
-        [&] { return (last = mismatch(desktop->screen(), desktop->expected())) < 0.01; }, 5))
-        << "pixels differing from the picture: " << last;
+        [&] { return (last = comparePictures(desktop->screen(), desktop->expected())).matches(); },
+        5))
+        << last.mismatches << " pixels differ from the picture, " << last.worstTile
+        << " in the tile at (" << last.worstTileAt.x() << ", " << last.worstTileAt.y() << ")";
   }
   QRect onScreen(const GlobalRect& r) {
     const QPoint a = desktop->screenPoint({r.minX(), r.minY()});
