@@ -1,65 +1,8 @@
 #include "ui/preview_bar_painter.h"
 
-#include <QLinearGradient>
-#include <QPaintDevice>
-#include <QPainter>
-#include <QPainterPath>
-#include <algorithm>
-#include <vector>
-
 #include "preview/preview_bar_content.h"
-#include "ui/preview_colours.h"
-#include "ui/ui_fonts.h"
 
 namespace brellow::ui {
-
-namespace {
-
-QRectF toQt(const ViewRect& r) {
-  return QRectF(r.minX(), r.minY(), r.width(), r.height());
-}
-
-QFont::Weight toQt(FontWeight weight) {
-  switch (weight) {
-    case FontWeight::regular:
-      return QFont::Normal;
-    case FontWeight::medium:
-      return QFont::Medium;
-    case FontWeight::bold:
-      return QFont::Bold;
-  }
-  return QFont::Normal;
-}
-
-QPainterPath roundedRect(const QRectF& r, double radius) {
-  QPainterPath path;
-  path.addRoundedRect(r, radius, radius);
-  return path;
-}
-
-void drawMark(QPainter& painter, const SymbolMark& mark) {
-  drawSymbol(painter, mark.name, toQt(mark.box), mark.pointSize, colourOf(mark.colour));
-}
-
-// The background's layers, back to front, as one colour. Qt's stand-ins for the materials are
-// plain colours (none blurs what lies behind), and plain colours laid over each other make one
-// colour: the stack is filled once, which halves the dearest part of a frame.
-QColor stacked(const std::vector<BackgroundLayer>& layers) {
-  double red = 0, green = 0, blue = 0, alpha = 0;  // premultiplied
-  for (const BackgroundLayer& layer : layers) {
-    const QColor c = materialColour(layer.material);
-    const double a = c.alphaF() * std::clamp(layer.alpha, 0.0, 1.0);
-    red = c.redF() * a + red * (1 - a);
-    green = c.greenF() * a + green * (1 - a);
-    blue = c.blueF() * a + blue * (1 - a);
-    alpha = a + alpha * (1 - a);
-  }
-  if (alpha <= 0) return QColor(0, 0, 0, 0);
-  return QColor::fromRgbF(static_cast<float>(red / alpha), static_cast<float>(green / alpha),
-                          static_cast<float>(blue / alpha), static_cast<float>(alpha));
-}
-
-}  // namespace
 
 void PreviewBarPainter::paint(QPainter& painter, const FloatingWindowContent& content,
                               const QSizeF& size, double now) {
@@ -76,98 +19,8 @@ std::vector<QRectF> PreviewBarPainter::changingAreas(const FloatingWindowContent
   std::vector<QRectF> areas;
   for (const ViewRect& area : static_cast<const PreviewBarContent&>(content).view().changingAreas(
            Size{size.width(), size.height()}, now))
-    areas.push_back(toQt(area));
+    areas.push_back(QRectF(area.minX(), area.minY(), area.width(), area.height()));
   return areas;
-}
-
-void PreviewBarPainter::paintScene(QPainter& painter, const PreviewBarScene& scene) {
-  const double pixelRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  const QRectF bounds(0, 0, scene.size.width, scene.size.height);
-  // What this frame draws: all of the bar, or the part a clip leaves (a window that redraws
-  // only what moves).
-  const QRectF drawn =
-      painter.hasClipping() ? painter.clipBoundingRect().intersected(bounds) : bounds;
-  images_.forgetUnused();
-  // Only a frame of the whole bar knows which titles are no longer shown.
-  if (drawn.contains(bounds)) texts_.beginFrame();
-  const QPainterPath outline = roundedRect(bounds, scene.cornerRadius);
-
-  painter.save();
-  painter.setPen(Qt::NoPen);
-  if (!scene.background.empty()) painter.fillPath(outline, stacked(scene.background));
-
-  // The strip is clipped to the bar; cards keep clear of its rounded corners, so the
-  // rectangle is enough (and cheaper than a path).
-  painter.setClipRect(bounds, Qt::IntersectClip);
-  for (const ThumbnailCardScene& card : scene.cards)
-    if (toQt(card.reach).intersects(drawn)) paintCard(painter, card, pixelRatio);
-
-  for (const FadeMaskScene& mask : scene.masks) {
-    const QRectF r = toQt(mask.rect);
-    if (!r.intersects(drawn)) continue;
-    QLinearGradient gradient(r.left(), 0, r.right(), 0);
-    for (const auto& stop : mask.stops) gradient.setColorAt(stop.position, colourOf(stop.colour));
-    QPainterPath area;
-    area.addRect(r);
-    painter.fillPath(outline.intersected(area), gradient);
-  }
-  painter.restore();
-}
-
-void PreviewBarPainter::drawText(QPainter& painter, const TextLine& line) {
-  if (line.text.empty()) return;
-  const QFont font = systemFont(line.fontSize, toQt(line.weight));
-  const QRectF box = toQt(line.box);
-  const QStaticText& text = texts_.line(line.text, font, box.width());
-  // Centred in its box, as one line.
-  const QSizeF size = text.size();
-  painter.setFont(font);
-  painter.setPen(colourOf(line.colour));
-  painter.drawStaticText(
-      QPointF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2), text);
-}
-
-void PreviewBarPainter::paintCard(QPainter& painter, const ThumbnailCardScene& card,
-                                  double pixelRatio) {
-  drawText(painter, card.title);
-
-  const QRectF area = toQt(card.area);
-  const QPainterPath areaPath = roundedRect(area, card.cornerRadius);
-  painter.save();
-  painter.translate(area.center());
-  painter.scale(card.scale, card.scale);
-  painter.translate(-area.center());
-  // The shadow is cast by what the area shows: an opaque thumbnail, or the translucent fill.
-  const double coverage = card.thumbnail ? 1.0 : card.areaFill.opacity;
-  shadows_.draw(painter, area, card.cornerRadius, card.shadowRadius, card.shadowOpacity * coverage,
-                pixelRatio);
-  painter.fillPath(areaPath, colourOf(card.areaFill));
-  if (card.thumbnail) {
-    const QImage& image = images_.imageFor(card.thumbnail);
-    if (!image.isNull() && card.crop.width > 0 && card.crop.height > 0) {
-      const double sx = area.width() / card.crop.width, sy = area.height() / card.crop.height;
-      QBrush brush(image);
-      brush.setTransform(
-          QTransform(sx, 0, 0, sy, area.x() - card.crop.x * sx, area.y() - card.crop.y * sy));
-      painter.fillPath(areaPath, brush);
-    }
-  }
-  if (card.placeholder) drawMark(painter, *card.placeholder);
-  if (card.closeButton) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colourOf(card.closeButton->fill));
-    painter.drawEllipse(toQt(card.closeButton->circle));
-    drawMark(painter, card.closeButton->cross);
-  }
-  painter.restore();
-
-  const QRectF capsule = toQt(card.indicator);
-  painter.save();
-  painter.setOpacity(painter.opacity() * card.indicatorOpacity);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(mixed(colourOf(card.indicatorFrom), colourOf(card.indicatorTo), card.colourMix));
-  painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-  painter.restore();
 }
 
 }  // namespace brellow::ui

@@ -23,7 +23,6 @@
 #include "platform/floating_windows.h"
 #include "platform/screens.h"
 #include "preview/preview_bar_layout.h"
-#include "preview/preview_bar_scene.h"
 #include "preview/preview_bar_view.h"
 #include "preview/scroll_capture.h"
 
@@ -54,7 +53,7 @@ class PreviewBarContent final : public FloatingWindowContent {
   bool isMonitoringScroll() const { return scrollCapture_.isMonitoring(); }
 
   // The bar drawn at `size` and `now` (dispatch clock), for a painter.
-  PreviewBarScene scene(Size size, double now) const { return view_.scene(size, now); }
+  Scene scene(Size size, double now) const { return view_.scene(size, now); }
   bool isAnimating(double now) const { return view_.isAnimating(now); }
 
   // Where a window's card and its close button (while it shows) are now, in the content's

@@ -110,27 +110,32 @@ std::optional<ViewRect> PreviewBarView::closeButtonFrame(std::uint32_t windowId,
   return offsetBy(*button, frame->origin);
 }
 
-PreviewBarScene PreviewBarView::scene(Size barSize, double now) const {
-  PreviewBarScene scene;
-  scene.size = barSize;
-  scene.cornerRadius = PreviewBarLayout::cornerRadius;
-  scene.background = {backLayer, frontLayer};
+Scene PreviewBarView::scene(Size barSize, double now) const {
+  Scene scene{barSize, appearance, {}};
+  const ViewRect bar(ViewPoint{0, 0}, barSize);
+  scene.items.emplace_back(
+      SceneMaterial{bar, PreviewBarLayout::cornerRadius, {backLayer, frontLayer}});
+  // The strip is clipped to the bar; cards keep clear of its rounded corners.
+  scene.items.emplace_back(SceneClip{bar});
   const double offset = scrollOffset(barSize, now);
-  const ViewRect visible = ViewRect(ViewPoint{0, 0}, barSize).insetBy(-kDrawingMargin, 0);
+  const ViewRect visible = bar.insetBy(-kDrawingMargin, 0);
   for (std::size_t i = 0; i < cards_.size(); ++i) {
     const ViewRect frame = layout_.cardFrame(i, offset, barSize.height);
-    if (frame.intersects(visible)) scene.cards.push_back(cards_[i].scene(frame.origin, now));
+    if (frame.intersects(visible)) scene.items.emplace_back(cards_[i].scene(frame.origin, now));
   }
-  const std::vector<FadeMaskScene::Stop> fromEdge = {
+  const std::vector<GradientStop> fromEdge = {
       {0, fadeMaskEdge}, {0.5, fadeMaskMiddle}, {1, fadeMaskClear}};
   if (canScrollLeft_)
-    scene.masks.push_back({layout_.leftFadeMask(barSize, fadeMaskWidth_), fromEdge});
+    scene.items.emplace_back(SceneGradient{layout_.leftFadeMask(barSize, fadeMaskWidth_), fromEdge,
+                                           bar, PreviewBarLayout::cornerRadius});
   if (canScrollRight_) {
-    std::vector<FadeMaskScene::Stop> toEdge;
+    std::vector<GradientStop> toEdge;
     for (auto it = fromEdge.rbegin(); it != fromEdge.rend(); ++it)
-      toEdge.push_back({1 - it->position, it->colour});
-    scene.masks.push_back({layout_.rightFadeMask(barSize, fadeMaskWidth_), toEdge});
+      toEdge.push_back({1 - it->position, it->paint});
+    scene.items.emplace_back(SceneGradient{layout_.rightFadeMask(barSize, fadeMaskWidth_), toEdge,
+                                           bar, PreviewBarLayout::cornerRadius});
   }
+  scene.items.emplace_back(SceneClip{});
   return scene;
 }
 

@@ -29,8 +29,8 @@
 #include "platform/floating_windows.h"
 #include "preview/animated_value.h"
 #include "preview/preview_bar_layout.h"
-#include "preview/preview_bar_scene.h"
 #include "preview/thumbnail_card_view.h"
+#include "views/scene.h"
 
 namespace brellow {
 
@@ -61,12 +61,14 @@ struct PreviewBarAction {
 
 class PreviewBarView {
  public:
-  static constexpr Fill fadeMaskEdge{ColourRole::black, PreviewBarLayout::fadeMaskEdgeOpacity};
-  static constexpr Fill fadeMaskMiddle{ColourRole::black, PreviewBarLayout::fadeMaskMiddleOpacity};
-  static constexpr Fill fadeMaskClear{ColourRole::black, 0};
+  static constexpr Paint fadeMaskEdge{ColourRole::black, PreviewBarLayout::fadeMaskEdgeOpacity};
+  static constexpr Paint fadeMaskMiddle{ColourRole::black, PreviewBarLayout::fadeMaskMiddleOpacity};
+  static constexpr Paint fadeMaskClear{ColourRole::black, 0};
   // The background's two layers, back to front.
-  static constexpr BackgroundLayer backLayer{BackgroundMaterial::underWindow, 0.65};
-  static constexpr BackgroundLayer frontLayer{BackgroundMaterial::overlay, 1.0};
+  static constexpr MaterialLayer backLayer{BackgroundMaterial::underWindow, 0.65};
+  static constexpr MaterialLayer frontLayer{BackgroundMaterial::overlay, 1.0};
+  // The bar is drawn in the dark appearance: white text on a dark material.
+  static constexpr Appearance appearance = Appearance::dark;
 
   explicit PreviewBarView(double fadeMaskWidth = PreviewBarLayout::standardFadeMaskWidth);
 
@@ -74,7 +76,9 @@ class PreviewBarView {
   // inputs are shown as they are; later changes animate.
   void update(PreviewBarInputs inputs, Size barSize, double now);
 
-  PreviewBarScene scene(Size barSize, double now) const;
+  // The bar drawn at `now`, in order: the background in the bar's rounded outline; clipped to
+  // the bar, the cards that reach into it (ThumbnailCardView::scene) and the fade masks.
+  Scene scene(Size barSize, double now) const;
   bool isAnimating(double now) const;
   // The parts of the bar that change while it animates at `now`: the reach of every animating
   // card, or the whole bar while the strip scrolls; nothing at rest. A window need redraw only

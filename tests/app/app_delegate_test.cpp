@@ -107,7 +107,7 @@ struct AppDelegateTest : ::testing::Test {
 };
 
 TEST_F(AppDelegateTest, FirstLaunchWithPermissionStartsEverythingInOrder) {
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   launch();
   EXPECT_EQ(journal, (Journal{"crash handlers", "menu bar created", "dock 1 created",
                               "dock 1 start", "preview start", "settings window"}));
@@ -131,7 +131,7 @@ TEST_F(AppDelegateTest, PermissionGrantedLaterStartsBothWithoutRestartAndRevokeS
   EXPECT_EQ(delegate->previewBarController(), nullptr);
   journal.clear();
 
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   p.dispatch.advance(1.0);
   EXPECT_EQ(journal, (Journal{"dock 1 created", "dock 1 start", "preview start"}));
   EXPECT_NE(delegate->dockEventMonitor(), nullptr);
@@ -142,7 +142,7 @@ TEST_F(AppDelegateTest, PermissionGrantedLaterStartsBothWithoutRestartAndRevokeS
   EXPECT_TRUE(journal.empty());
   EXPECT_EQ(monitors.size(), 1u);
 
-  p.accessibility.setTrusted(false);
+  p.control.setAccessibilityTrusted(false);
   p.dispatch.advance(1.0);
   EXPECT_EQ(journal, (Journal{"dock 1 stop", "preview stop"}));
   EXPECT_EQ(delegate->dockEventMonitor(), nullptr);
@@ -150,7 +150,7 @@ TEST_F(AppDelegateTest, PermissionGrantedLaterStartsBothWithoutRestartAndRevokeS
 }
 
 TEST_F(AppDelegateTest, HealthCheckRebuildsADeadDockMonitorEveryThirtySeconds) {
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   launch();
   monitors[0]->alive = false;
   journal.clear();
@@ -169,7 +169,7 @@ TEST_F(AppDelegateTest, HealthCheckRebuildsADeadDockMonitorEveryThirtySeconds) {
 }
 
 TEST_F(AppDelegateTest, HealthCheckCyclesThePreviewControllerWhenItsHoverTapIsDead) {
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   launch();
   preview.hoverAlive = false;
   journal.clear();
@@ -181,7 +181,7 @@ TEST_F(AppDelegateTest, HealthCheckCyclesThePreviewControllerWhenItsHoverTapIsDe
 TEST_F(AppDelegateTest, HoverPreviewSwitchedOffIsNeverReportedDead) {
   preview.hoverPreviewEnabled = false;
   preview.hoverAlive = false;
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   launch();
   journal.clear();
   p.dispatch.advance(300);
@@ -196,7 +196,7 @@ TEST_F(AppDelegateTest, HealthCheckLeavesAnAbsentMonitorAbsent) {
 }
 
 TEST_F(AppDelegateTest, TerminationLogsFlushesAndStopsWithoutReleasing) {
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   launch();
   journal.clear();
   delegate->applicationWillTerminate();

@@ -17,6 +17,7 @@
 #include "brellow_sim/sim_application.h"
 #include "picture_compare.h"
 #include "platform/posix/captured_output.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "sim/default_session.h"
 #include "support/local_http_server.h"
 #include "support/temp_home.h"
@@ -92,14 +93,15 @@ TEST_F(DesktopAlertsTest, TheAlertIsDrawnThePointerAnswersItAndTheDesktopSaysWha
         EXPECT_EQ(shown->request().title, "New version found: 9.9");
         EXPECT_TRUE(testing::matchesPicture(view.grab().toImage(), "desktop-update-alert"));
         // Nothing is opened before the user answers.
-        EXPECT_TRUE(app.desktop.session.openedURLs().empty());
+        EXPECT_TRUE(SimSessionControl(app.desktop.session).openedURLs().empty());
         click(view, *alerts.buttonPoint("Download"));
         EXPECT_TRUE(done());
       }});
   dispatch.main().async([&] { app.services.updateChecker().checkForUpdates(true); });
   dispatch.advance(1);
   ASSERT_TRUE(waited);
-  EXPECT_EQ(app.desktop.session.openedURLs(), std::vector<std::string>{download});
+  EXPECT_EQ(SimSessionControl(app.desktop.session).openedURLs(),
+            std::vector<std::string>{download});
   EXPECT_EQ(alertOn(view.picture()), nullptr);
   EXPECT_TRUE(app.desktop.dialogs.shownAlerts().empty());
 
@@ -144,7 +146,8 @@ wait 1
   EXPECT_NE(out.text().find("alerts.txt:13: no alert is on screen"), std::string::npos);
   // "Later" opened nothing, "Download" its address; the third alert was still up when the
   // script ended and was dismissed ("Later" again).
-  EXPECT_EQ(app.desktop.session.openedURLs(), std::vector<std::string>{download});
+  EXPECT_EQ(SimSessionControl(app.desktop.session).openedURLs(),
+            std::vector<std::string>{download});
   EXPECT_EQ(app.desktop.dialogs.alerts().size(), 3u);
   EXPECT_TRUE(app.desktop.dialogs.shownAlerts().empty());
 }

@@ -242,7 +242,7 @@ TEST_F(HoverTest, ATapDisabledForItsLateCallbackIsEnabledAgain) {
 TEST_F(HoverTest, NoTapWithoutThePermission) {
   monitor->stop();
   EXPECT_FALSE(monitor->isAlive());
-  p.session.setAccessibilityTrusted(false);
+  p.control.setAccessibilityTrusted(false);
   HoverEventMonitor another(testing::hoverDependencies(services));
   another.setDelegate(&recorder);
   another.start();
@@ -251,7 +251,7 @@ TEST_F(HoverTest, NoTapWithoutThePermission) {
 
   // The permission comes back: this monitor still has no tap (the health check builds a new
   // one), so resting on an icon recognises nothing.
-  p.session.setAccessibilityTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   driver.movePointer(centre("com.apple.Safari"));
   driver.advance(0.05);
   EXPECT_FALSE(another.isAlive());

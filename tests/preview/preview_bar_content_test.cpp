@@ -14,6 +14,7 @@
 #include "preview/preview_bar_geometry.h"
 #include "preview/preview_bar_view_model.h"
 #include "preview/preview_world.h"
+#include "support/scene_items.h"
 #include "windows/window_thumbnail_service.h"
 
 namespace brellow {
@@ -120,13 +121,16 @@ TEST_F(PreviewBarContentTest, TheControllersWindowShowsTheBarOverItsModel) {
   // The window is as large as the bar's layout for its cards, and every card shows in it.
   const ScreenRect frame = controller.barWindow()->frame();
   EXPECT_EQ(frame.size, content->view().barSize(controller.viewModel()->maxWidth()));
-  const PreviewBarScene scene = content->scene(frame.size, now());
-  ASSERT_EQ(scene.cards.size(), 3u);
-  for (const ThumbnailCardScene& card : scene.cards) {
-    EXPECT_TRUE(card.thumbnail);
-    EXPECT_TRUE(ViewRect(ViewPoint{0, 0}, frame.size).contains(card.frame.origin));
+  const Scene scene = content->scene(frame.size, now());
+  const auto cards = testing::idGroupsOf(scene);
+  ASSERT_EQ(cards.size(), 3u);
+  for (const SceneGroup& card : cards) {
+    EXPECT_EQ(testing::itemsOf<SceneImage>(card).size(), 1u) << card.id;
+    const auto cardFrame = content->cardFrame(static_cast<std::uint32_t>(card.id));
+    ASSERT_TRUE(cardFrame) << card.id;
+    EXPECT_TRUE(ViewRect(ViewPoint{0, 0}, frame.size).contains(cardFrame->origin));
   }
-  EXPECT_TRUE(scene.masks.empty());
+  EXPECT_TRUE(testing::itemsOf<SceneGradient>(scene).empty());
 
   // Hidden: the window lets go of the content, and the capture of its scroll monitor.
   controller.hidePreviewBar();
@@ -184,7 +188,8 @@ TEST_F(PreviewBarContentTest, TheCloseButtonClosesTheWindowAndItsCardGoes) {
   p.dispatch.advance(1);
   EXPECT_FALSE(p.session.window(weather));
   EXPECT_EQ(controller.viewModel()->windows.get().size(), 2u);
-  EXPECT_EQ(bar()->scene(controller.barWindow()->frame().size, now()).cards.size(), 2u);
+  EXPECT_EQ(testing::idGroupsOf(bar()->scene(controller.barWindow()->frame().size, now())).size(),
+            2u);
   EXPECT_FALSE(bar()->cardPoint(weather));
 }
 
@@ -226,7 +231,7 @@ TEST_F(PreviewBarScrollTest, TheWheelOverTheBarScrollsItsCardsAndGoesOnElsewhere
   EXPECT_GT(offset, 0);
   EXPECT_TRUE(content->view().showsLeftMask());
   EXPECT_TRUE(content->view().showsRightMask());
-  EXPECT_EQ(content->scene(size, now()).masks.size(), 2u);
+  EXPECT_EQ(testing::itemsOf<SceneGradient>(content->scene(size, now())).size(), 2u);
 }
 
 }  // namespace

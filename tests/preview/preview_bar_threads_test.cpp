@@ -7,28 +7,20 @@
 #include <atomic>
 #include <thread>
 
-#include "app/shared_services.h"
-#include "base/real_dispatch.h"
 #include "dock/dock_event_monitor.h"
-#include "platform/posix/captured_output.h"
-#include "platform/posix/in_memory_user_defaults.h"
-#include "platform/sim/seams/sim_desktop.h"
 #include "preview/preview_bar_view_model.h"
 #include "preview/preview_state_manager.h"
-#include "sim/default_session.h"
-#include "support/temp_home.h"
+#include "support/real_dispatch_world.h"
 
 namespace brellow {
 namespace {
 
 TEST(PreviewBarThreads, DockClicksFromOtherThreadsWhileModelsComeAndGo) {
-  RealDispatch dispatch;
-  NotificationCenter notifications;
-  CapturedOutput output;
-  InMemoryUserDefaults defaults;
-  testing::TempHome home;
-  SimDesktop desktop(dispatch, testing::defaultSessionConfig());
-  SharedServices services(desktop.platform(notifications, output, defaults, home.path(), "en_US"));
+  testing::RealDispatchWorld world;
+  RealDispatch& dispatch = world.dispatch;
+  NotificationCenter& notifications = world.notifications;
+  SimDesktop& desktop = world.desktop;
+  SharedServices& services = world.services;
   PreviewStateManager manager({.dispatch = dispatch,
                                .workspace = desktop.workspace,
                                .accessibility = desktop.accessibility,

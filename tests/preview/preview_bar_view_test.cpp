@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "preview/preview_bar_layout.h"
+#include "support/scene_items.h"
 
 namespace brellow {
 namespace {
@@ -87,16 +88,18 @@ TEST(PreviewBarLayout, CentringOffsetsStopAtTheStripsEnds) {
 TEST(PreviewBarView, AnEmptyBarIsTheBackgroundAlone) {
   PreviewBarView view;
   view.update(barInputs(0), {40, 180}, 0);
-  const PreviewBarScene scene = view.scene(view.barSize(1368), 0);
+  const Scene scene = view.scene(view.barSize(1368), 0);
   EXPECT_EQ(scene.size, (Size{40, 180}));
-  EXPECT_EQ(scene.cornerRadius, 16);
-  ASSERT_EQ(scene.background.size(), 2u);
-  EXPECT_EQ(scene.background[0].material, BackgroundMaterial::underWindow);
-  EXPECT_EQ(scene.background[0].alpha, 0.65);
-  EXPECT_EQ(scene.background[1].material, BackgroundMaterial::overlay);
-  EXPECT_EQ(scene.background[1].alpha, 1.0);
-  EXPECT_TRUE(scene.cards.empty());
-  EXPECT_TRUE(scene.masks.empty());
+  EXPECT_EQ(scene.appearance, Appearance::dark);
+  const auto background = testing::itemsOf<SceneMaterial>(scene);
+  ASSERT_EQ(background.size(), 1u);
+  EXPECT_EQ(background[0].rect, ViewRect(0, 0, 40, 180));
+  EXPECT_EQ(background[0].cornerRadius, 16);
+  EXPECT_EQ(background[0].layers,
+            (std::vector<MaterialLayer>{{BackgroundMaterial::underWindow, 0.65},
+                                        {BackgroundMaterial::overlay, 1.0}}));
+  EXPECT_TRUE(testing::idGroupsOf(scene).empty());
+  EXPECT_TRUE(testing::itemsOf<SceneGradient>(scene).empty());
 }
 
 TEST(PreviewBarView, FadeMasksShowOnlyWhileTheStripCanScrollThatWay) {
@@ -110,18 +113,22 @@ TEST(PreviewBarView, FadeMasksShowOnlyWhileTheStripCanScrollThatWay) {
     in.canScrollLeft = c.left;
     in.canScrollRight = c.right;
     view.update(in, bar, 0);
-    const auto masks = view.scene(bar, 0).masks;
+    const auto masks = testing::itemsOf<SceneGradient>(view.scene(bar, 0));
     ASSERT_EQ(masks.size(), std::size_t(c.left) + std::size_t(c.right));
+    for (const SceneGradient& mask : masks) {  // within the bar's rounded outline
+      EXPECT_EQ(mask.outline, ViewRect(0, 0, 1368, 180));
+      EXPECT_EQ(mask.outlineRadius, 16);
+    }
     if (c.left) {
       EXPECT_EQ(masks.front().rect, ViewRect(0, 0, 40, 180));
-      EXPECT_EQ(masks.front().stops.front().colour.opacity, 0.15);
-      EXPECT_EQ(masks.front().stops[1].colour.opacity, 0.05);
-      EXPECT_EQ(masks.front().stops.back().colour.opacity, 0);
+      EXPECT_EQ(masks.front().stops.front().paint.opacity, 0.15);
+      EXPECT_EQ(masks.front().stops[1].paint.opacity, 0.05);
+      EXPECT_EQ(masks.front().stops.back().paint.opacity, 0);
     }
     if (c.right) {
       EXPECT_EQ(masks.back().rect, ViewRect(1328, 0, 40, 180));
-      EXPECT_EQ(masks.back().stops.front().colour.opacity, 0);
-      EXPECT_EQ(masks.back().stops.back().colour.opacity, 0.15);
+      EXPECT_EQ(masks.back().stops.front().paint.opacity, 0);
+      EXPECT_EQ(masks.back().stops.back().paint.opacity, 0.15);
       EXPECT_EQ(masks.back().stops.back().position, 1);
     }
   }
@@ -163,8 +170,9 @@ TEST(PreviewBarView, ANewScrollTargetIsCentredWithAnimationAndARepeatDoesNotScro
 TEST(PreviewBarView, OnlyTheAnimatingCardsChangeUnlessTheStripScrolls) {
   const Size bar{1368, 180};
   const ViewRect whole(ViewPoint{0, 0}, bar);
-  // Card i's reach: its frame (20 + 184 i, 14.5, 176, 151) and 11 points of shadow either side.
-  const auto reach = [](double i) { return ViewRect(9 + 184 * i, 14.5, 198, 151); };
+  // Card i's reach: its frame (20 + 184 i, 14.5, 176, 151) and 11.75 points of the hovered
+  // area's shadow either side.
+  const auto reach = [](double i) { return ViewRect(8.25 + 184 * i, 14.5, 199.5, 151); };
   PreviewBarView view;
   view.update(barInputs(12, 100), bar, 0);
   EXPECT_TRUE(view.changingAreas(bar, 0).empty());  // a bar that appears shows as it is

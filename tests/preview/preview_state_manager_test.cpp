@@ -79,7 +79,7 @@ TEST_F(PreviewStateManagerTest, ShowingSynchronisesTheFocusAndShowsTheBar) {
   // Not running, or its focus unreadable: the set stays empty and nothing is logged.
   manager.showPreview("com.apple.Music", {600, 870});
   EXPECT_TRUE(manager.activeWindowIds().empty());
-  p.session.addReadFault({"com.apple.Safari", std::nullopt, "AXFocusedWindow"});
+  p.control.addReadFault({"com.apple.Safari", std::nullopt, "AXFocusedWindow"});
   showSafari();
   EXPECT_TRUE(manager.activeWindowIds().empty());
   const auto lines = newLogLines();
@@ -195,7 +195,7 @@ TEST_F(PreviewStateManagerTest, TheFocusGoesBackFiftyMillisecondsAfterAValidated
        false, false},
       {"an application whose windows cannot be read",
        [](PreviewWorld& w) {
-         w.p.session.addReadFault({"com.apple.Safari", std::nullopt, "AXWindows"});
+         w.p.control.addReadFault({"com.apple.Safari", std::nullopt, "AXWindows"});
          return w.number("com.apple.Safari", "Apple");
        },
        false, false},
@@ -326,7 +326,7 @@ TEST(PreviewClickDecision, RulesInOrderAndTheHiddenApplicationOverride) {
        false,
        [&](PreviewWorld& w) {
          w.p.session.makeWindowMain(w.number("com.apple.Safari", "Weather Forecast"));
-         w.p.session.addReadFault({"com.apple.Safari", std::nullopt, "AXFocusedWindow"});
+         w.p.control.addReadFault({"com.apple.Safari", std::nullopt, "AXFocusedWindow"});
          return weatherOf(w);
        },
        true,
@@ -393,12 +393,12 @@ TEST_F(PreviewStateManagerTest, ActivatingAWindowBringsItForwardThroughEveryChan
   EXPECT_FALSE(state.minimized);
   EXPECT_TRUE(state.isMain);
   EXPECT_EQ(state.zIndex, 0);
-  const auto fronts = p.session.frontProcessCalls();
+  const auto fronts = p.control.frontProcessCalls();
   ASSERT_EQ(fronts.size(), 1u);
   EXPECT_EQ(fronts[0].pid, pid("com.apple.TextEdit"));
   EXPECT_EQ(fronts[0].windowId, draft.windowId);
   EXPECT_EQ(fronts[0].mode, 0x200u);
-  const auto records = p.session.postedRecords();
+  const auto records = p.control.postedRecords();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].bytes, SkyLight::makeKeyWindowRecord(draft.windowId, 0x01));
   EXPECT_EQ(records[1].bytes, SkyLight::makeKeyWindowRecord(draft.windowId, 0x02));
@@ -423,7 +423,7 @@ TEST_F(PreviewStateManagerTest, AWindowMinimizedSinceTheBarLoadedIsStillBroughtB
 }
 
 TEST_F(PreviewStateManagerTest, WithoutTheWindowServerFrameworkTheWindowIsStillRaised) {
-  p.session.setFrameworkAvailable(false);
+  p.control.setFrameworkAvailable(false);
   activate("com.apple.TextEdit");
   showSafari();
   EXPECT_FALSE(manager.clickThumbnail(info("com.apple.Safari", "Weather Forecast")));
@@ -434,9 +434,9 @@ TEST_F(PreviewStateManagerTest, WithoutTheWindowServerFrameworkTheWindowIsStillR
 
 TEST_F(PreviewStateManagerTest, RefusedAccessibilityWritesAndActionsLoseNoWindow) {
   // The raise and the main-window write refused: the window server still brings the window.
-  p.session.addReadFault(
+  p.control.addReadFault(
       {"com.apple.Safari", std::nullopt, "AXRaise", AXError::cannotComplete, SimAXCall::action});
-  p.session.addReadFault(
+  p.control.addReadFault(
       {"com.apple.Safari", std::nullopt, "AXMain", AXError::cannotComplete, SimAXCall::write});
   activate("com.apple.TextEdit");
   showSafari();
@@ -445,7 +445,7 @@ TEST_F(PreviewStateManagerTest, RefusedAccessibilityWritesAndActionsLoseNoWindow
   EXPECT_EQ(window(weather).zIndex, 0);
 
   // Minimizing refused: the click that would put the window away leaves it where it is.
-  p.session.addReadFault(
+  p.control.addReadFault(
       {"com.apple.Safari", std::nullopt, "AXMinimized", AXError::cannotComplete, SimAXCall::write});
   EXPECT_TRUE(manager.clickThumbnail(info("com.apple.Safari", "Weather Forecast")));
   EXPECT_FALSE(window(weather).minimized);
@@ -456,7 +456,7 @@ TEST(PreviewFrameworkEntries, EitherEntryMissingStillBringsTheWindowForward) {
   for (const char* entry : {kSetFrontProcessWithOptionsSymbol, kPostEventRecordToSymbol}) {
     SCOPED_TRACE(entry);
     PreviewWorld w;
-    w.p.session.setFrameworkEntryMissing(entry, true);
+    w.p.control.setFrameworkEntryMissing(entry, true);
     w.activate("com.apple.TextEdit");
     w.manager.showPreview("com.apple.Safari", {400, 870});
     const std::uint32_t weather = w.number("com.apple.Safari", "Weather Forecast");
@@ -468,8 +468,8 @@ TEST(PreviewFrameworkEntries, EitherEntryMissingStillBringsTheWindowForward) {
     EXPECT_EQ(w.p.session.frontmostPid(), window->pid);
     // The missing entry was not called; the other one was.
     const bool noFront = entry == std::string(kSetFrontProcessWithOptionsSymbol);
-    EXPECT_EQ(w.p.session.frontProcessCalls().empty(), noFront);
-    EXPECT_EQ(w.p.session.postedRecords().empty(), !noFront);
+    EXPECT_EQ(w.p.control.frontProcessCalls().empty(), noFront);
+    EXPECT_EQ(w.p.control.postedRecords().empty(), !noFront);
   }
 }
 
@@ -548,7 +548,7 @@ TEST_F(PreviewStateManagerTest, AClickOnTheWindowOfAnApplicationThatQuitChangesN
   const WindowInfo list = info("com.apple.TextEdit", "Shopping List.txt");
   ASSERT_TRUE(p.session.terminateApplication(pid("com.apple.TextEdit")));
   EXPECT_FALSE(manager.clickThumbnail(list));
-  EXPECT_TRUE(p.session.frontProcessCalls().empty());
+  EXPECT_TRUE(p.control.frontProcessCalls().empty());
   EXPECT_EQ(frontmost(), "com.apple.Safari");
   EXPECT_EQ(manager.currentState(), PreviewState::showing("com.apple.TextEdit"));
   // A peek at it finds nothing to validate and hands nothing back.
@@ -579,11 +579,11 @@ TEST(PreviewActivationDeclined, ACardClickStillBringsItsWindowAndSaysTheActivati
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PreviewWorld w;
-    w.p.session.setFrameworkAvailable(c.framework);
+    w.p.control.setFrameworkAvailable(c.framework);
     const std::uint32_t weather = w.number("com.apple.Safari", "Weather Forecast");
     ASSERT_TRUE(w.p.session.setWindowMinimized(weather, true));
     w.activate("com.apple.TextEdit");
-    ASSERT_TRUE(w.p.session.setActivationDeclined("com.apple.Safari", true));
+    ASSERT_TRUE(w.p.control.setActivationDeclined("com.apple.Safari", true));
     const std::size_t windowsBefore = w.p.session.windows().size();
     w.manager.showPreview("com.apple.Safari", {400, 870});
     w.newLogLines();

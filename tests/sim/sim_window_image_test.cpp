@@ -12,8 +12,9 @@
 #include "base/virtual_dispatch.h"
 #include "default_session.h"
 #include "platform/posix/captured_output.h"
-#include "platform/sim/script/scenario_driver.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/model/session_file.h"
+#include "platform/sim/script/scenario_driver.h"
 #include "platform/sim/seams/sim_desktop.h"
 
 namespace brellow {
@@ -246,9 +247,9 @@ TEST_F(WindowPictures, AWindowIsDrawnAgainOnlyWhenItChanges) {
   const auto frame = session.window(apple)->frame;
   ASSERT_TRUE(session.setWindowFrame(apple, GlobalRect(frame.origin, {600, 400})));
   EXPECT_EQ(session.windowImage(apple, 2)->width, 1200);
-  const std::size_t held = session.windowImageBytes();
+  const std::size_t held = SimSessionControl(session).windowImageBytes();
   ASSERT_TRUE(session.closeWindow(apple));
-  EXPECT_LT(session.windowImageBytes(), held);
+  EXPECT_LT(SimSessionControl(session).windowImageBytes(), held);
   EXPECT_FALSE(session.windowImage(apple, 2));
 }
 

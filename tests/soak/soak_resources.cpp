@@ -32,8 +32,7 @@ SoakResources sampleResources(SoakWorld& world) {
   r.floatingWindows = world.desktop.floatingWindows.windows().size();
   // The application's heap: the simulated system's own pictures of its windows are a bounded
   // cache that fills as windows are first captured.
-  const std::size_t heap = mallinfo2().uordblks,
-                    pictures = world.desktop.session.windowImageBytes();
+  const std::size_t heap = mallinfo2().uordblks, pictures = world.control.windowImageBytes();
   r.heapBytes = heap > pictures ? heap - pictures : 0;
   return r;
 }

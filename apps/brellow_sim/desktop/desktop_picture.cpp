@@ -5,6 +5,7 @@
 
 #include "menubar/status_menu_layout.h"
 #include "platform/bundle_ids.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/model/sim_app_icon.h"
 #include "platform/sim/model/sim_window_image.h"
 #include "views/text_layout.h"
@@ -67,22 +68,8 @@ ImageRef makeWallpaper() {
 
 // Each item of a scene moved by `offset`.
 void appendMoved(Scene& into, const Scene& from, double dx, double dy) {
-  auto move = [&](ViewRect r) {
-    return ViewRect(r.minX() + dx, r.minY() + dy, r.width(), r.height());
-  };
   for (SceneItem item : from.items) {
-    std::visit(
-        [&](auto& i) {
-          using T = std::decay_t<decltype(i)>;
-          if constexpr (std::is_same_v<T, SceneSymbol>) {
-            i.box = move(i.box);
-          } else if constexpr (std::is_same_v<T, SceneClip>) {
-            if (i.rect) i.rect = move(*i.rect);
-          } else {
-            i.rect = move(i.rect);
-          }
-        },
-        item);
+    moveBy(item, dx, dy);
     into.items.push_back(std::move(item));
   }
 }
@@ -172,8 +159,8 @@ void DesktopPictureMaker::addDock(DesktopPicture& picture) {
   auto& scene = picture.dock.items;
   scene.push_back(SceneRect{.rect = view(panel),
                             .cornerRadius = kDockCornerRadius,
-                            .fill = {ColorRole::white, 0.35},
-                            .stroke = Paint{ColorRole::white, 0.5}});
+                            .fill = {ColourRole::white, 0.35},
+                            .stroke = Paint{ColourRole::white, 0.5}});
 
   std::vector<std::string> running;
   std::map<std::string, std::string> names;
@@ -188,7 +175,7 @@ void DesktopPictureMaker::addDock(DesktopPicture& picture) {
       const GlobalRect line = edge == DockEdge::bottom
                                   ? GlobalRect(f.midX() - 0.5, f.minY() + 4, 1, f.height() - 8)
                                   : GlobalRect(f.minX() + 4, f.midY() - 0.5, f.width() - 8, 1);
-      scene.push_back(SceneRect{.rect = view(line), .fill = {ColorRole::black, 0.25}});
+      scene.push_back(SceneRect{.rect = view(line), .fill = {ColourRole::black, 0.25}});
       continue;
     }
     std::string key = item.bundleId;
@@ -203,7 +190,7 @@ void DesktopPictureMaker::addDock(DesktopPicture& picture) {
     if (!name.empty()) {
       scene.push_back(centredText(metrics_, name.substr(0, 1),
                                   {std::round(icon.height() * 0.4), TextWeight::bold}, icon,
-                                  {ColorRole::black, 0.75}));
+                                  {ColourRole::black, 0.75}));
     }
     const bool application =
         item.kind == SimDockItemKind::application || item.kind == SimDockItemKind::applicationByURL;
@@ -224,7 +211,7 @@ void DesktopPictureMaker::addDock(DesktopPicture& picture) {
         break;
     }
     scene.push_back(SceneRect{
-        .rect = view(dot), .cornerRadius = kRunningDot / 2, .fill = {ColorRole::black, 0.7}});
+        .rect = view(dot), .cornerRadius = kRunningDot / 2, .fill = {ColourRole::black, 0.7}});
   }
 }
 
@@ -234,9 +221,9 @@ void DesktopPictureMaker::addMenuBar(DesktopPicture& picture) {
   const double width = screens.front().frame.width();
   auto& scene = picture.menuBar.items;
   scene.push_back(SceneRect{.rect = ViewRect(0, 0, width, kMenuBarHeight),
-                            .fill = {ColorRole::windowBackground, 0.85}});
+                            .fill = {ColourRole::windowBackground, 0.85}});
   const GlobalRect bar(0, 0, width, kMenuBarHeight);
-  auto line = [&](const std::string& text, double x, TextWeight weight, ColorRole role) {
+  auto line = [&](const std::string& text, double x, TextWeight weight, ColourRole role) {
     const FontSpec font{kMenuTextPoints, weight};
     const double w = metrics_.width(text, font), h = metrics_.lineHeight(font);
     scene.push_back(SceneText{ViewRect(x, (kMenuBarHeight - h) / 2, w, h), text, font, {role}});
@@ -245,14 +232,14 @@ void DesktopPictureMaker::addMenuBar(DesktopPicture& picture) {
   double x = kMenuBarInset;
   if (const auto pid = desktop_.session.frontmostPid()) {
     if (const auto app = desktop_.session.process(*pid)) {
-      x = line(app->name, x, TextWeight::bold, ColorRole::primary);
+      x = line(app->name, x, TextWeight::bold, ColourRole::primary);
       for (const char* menu : kApplicationMenus)
-        x = line(menu, x, TextWeight::regular, ColorRole::primary);
+        x = line(menu, x, TextWeight::regular, ColourRole::primary);
     }
   }
   const FontSpec clockFont{kMenuTextPoints, TextWeight::regular};
   line(kClock, width - 12 - metrics_.width(kClock, clockFont), TextWeight::regular,
-       ColorRole::primary);
+       ColourRole::primary);
 
   const auto open = desktop_.statusBar.openMenu();
   for (const auto& item : desktop_.statusBar.items()) {
@@ -261,7 +248,7 @@ void DesktopPictureMaker::addMenuBar(DesktopPicture& picture) {
     if (open && open->itemId == item.id)  // the item of the open menu stays highlighted
       scene.push_back(SceneRect{.rect = ViewRect(f.minX(), f.minY() + 2, f.width(), f.height() - 4),
                                 .cornerRadius = 4,
-                                .fill = {ColorRole::black, 0.12}});
+                                .fill = {ColourRole::black, 0.12}});
     if (item.image.source == StatusItemImage::Source::systemSymbol) {
       scene.push_back(SceneSymbol{.box = view(f), .name = item.image.name, .points = 15});
     } else if (item.image.image) {
@@ -290,7 +277,7 @@ void DesktopPictureMaker::addMenuBar(DesktopPicture& picture) {
 }
 
 void DesktopPictureMaker::addOpenedAddress(DesktopPicture& picture) {
-  const auto opened = desktop_.session.lastOpenedURL();
+  const auto opened = SimSessionControl(desktop_.session).lastOpenedURL();
   const auto screens = desktop_.session.screens();
   if (!opened || screens.empty()) return;
   const double until = opened->time + kNoticeSeconds;
@@ -302,25 +289,25 @@ void DesktopPictureMaker::addOpenedAddress(DesktopPicture& picture) {
   auto& scene = picture.menuBar.items;
   scene.push_back(SceneRect{.rect = view(box),
                             .cornerRadius = 14,
-                            .fill = {ColorRole::menuBackground, 0.97},
-                            .stroke = Paint{ColorRole::black, 0.08},
+                            .fill = {ColourRole::menuBackground, 0.97},
+                            .stroke = Paint{ColourRole::black, 0.08},
                             .shadow = kNoticeShadow});
   scene.push_back(SceneSymbol{.box = ViewRect(box.minX() + 12, box.minY() + 13, 32, 32),
                               .name = "globe",
                               .points = 26,
-                              .paint = {ColorRole::accent}});
+                              .paint = {ColourRole::accent}});
   const double x = box.minX() + 54, textWidth = box.maxX() - 14 - x;
   const FontSpec title{13, TextWeight::semibold}, body{12};
   scene.push_back(SceneText{ViewRect(x, box.minY() + 10, textWidth, metrics_.lineHeight(title)),
                             "Opened in the web browser",
                             title,
-                            {ColorRole::primary}});
+                            {ColourRole::primary}});
   const std::string address = truncateMiddle(opened->url, body, textWidth, metrics_);
   scene.push_back(SceneText{
       ViewRect(x, box.minY() + 30, metrics_.width(address, body), metrics_.lineHeight(body)),
       address,
       body,
-      {ColorRole::secondary}});
+      {ColourRole::secondary}});
 }
 
 void DesktopPictureMaker::addOwnWindows(DesktopPicture& picture) {

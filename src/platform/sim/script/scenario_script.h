@@ -104,11 +104,10 @@
 
 #include "base/geometry.h"
 #include "platform/accessibility.h"
+#include "platform/sim/model/sim_mouse_events.h"
 #include "platform/sim/model/sim_session_config.h"
 
 namespace brellow {
-
-enum class MouseButton { left, right, other };
 
 enum class ScriptOp {
   move,

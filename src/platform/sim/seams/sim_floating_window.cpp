@@ -5,34 +5,20 @@
 #include <optional>
 #include <utility>
 
+#include "base/property_animation.h"
+
 namespace brellow {
 
 namespace {
 
 template <class T>
-struct Animation {
-  T from;
-  T to;
-  double start = 0;
-  double duration = 0;
-  TimingCurve curve = TimingCurve::linear;
-  WorkItemRef item;
-  std::function<void()> completion;
-};
+using Animation = PropertyAnimation<T>;
 
-double lerp(double a, double b, double t) {
-  return a + (b - a) * t;
-}
-ScreenRect lerp(const ScreenRect& a, const ScreenRect& b, double t) {
-  return ScreenRect(lerp(a.minX(), b.minX(), t), lerp(a.minY(), b.minY(), t),
-                    lerp(a.width(), b.width(), t), lerp(a.height(), b.height(), t));
-}
-
+// A zero-length animation keeps the settled value until its queued work lands it.
 template <class T>
 T valueAt(const std::optional<Animation<T>>& animation, const T& settled, double now) {
   if (!animation || animation->duration <= 0) return settled;
-  const double t = std::clamp((now - animation->start) / animation->duration, 0.0, 1.0);
-  return lerp(animation->from, animation->to, timingCurveValue(animation->curve, t));
+  return animation->valueAt(now);
 }
 
 }  // namespace
@@ -233,8 +219,8 @@ void startAnimation(Dispatch& dispatch, const std::shared_ptr<State>& state, Val
                     std::function<void()> completion) {
   std::weak_ptr<State> weak = state;
   std::lock_guard lock(state->mutex);
-  Animation<T> a{(*state).*value, to,      dispatch.clock().now(), durationSeconds,
-                 curve,           nullptr, std::move(completion)};
+  Animation<T> a{(*state).*value, to,    dispatch.clock().now(),
+                 durationSeconds, curve, std::move(completion)};
   a.item = dispatch.main().asyncAfter(std::max(0.0, durationSeconds), [weak, value, slot] {
     auto s = weak.lock();
     if (!s) return;
