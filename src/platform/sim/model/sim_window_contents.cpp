@@ -587,33 +587,15 @@ SimTitleBarColours titleBarColours(const SimWindowLook& look) {
 
 void drawWindowContent(SimCanvas& canvas, const ViewRect& area, const SimWindowLook& look) {
   if (area.isEmpty()) return;
+  // In the order of SimWindowContent.
+  using Drawing = void (*)(SimCanvas&, const ViewRect&, const SimWindowLook&);
+  static constexpr Drawing kDrawings[] = {drawText,    drawWeb,        drawList,   drawPdf,
+                                          drawPicture, drawCalculator, drawSticky, drawFiles};
+  static_assert(std::size(kDrawings) == static_cast<std::size_t>(SimWindowContent::files) + 1);
+  const auto kind = static_cast<std::size_t>(look.content);
+  if (kind >= std::size(kDrawings)) return;
   const ViewRect previous = canvas.setClip(area);
-  switch (look.content) {
-    case SimWindowContent::text:
-      drawText(canvas, area, look);
-      break;
-    case SimWindowContent::web:
-      drawWeb(canvas, area, look);
-      break;
-    case SimWindowContent::list:
-      drawList(canvas, area, look);
-      break;
-    case SimWindowContent::pdf:
-      drawPdf(canvas, area, look);
-      break;
-    case SimWindowContent::picture:
-      drawPicture(canvas, area, look);
-      break;
-    case SimWindowContent::calculator:
-      drawCalculator(canvas, area, look);
-      break;
-    case SimWindowContent::sticky:
-      drawSticky(canvas, area, look);
-      break;
-    case SimWindowContent::files:
-      drawFiles(canvas, area, look);
-      break;
-  }
+  kDrawings[kind](canvas, area, look);
   canvas.restoreClip(previous);
 }
 
