@@ -186,6 +186,28 @@ TEST(WindowImage, AnySizeAndScaleIsDrawnWithinThePicture) {
   }
 }
 
+TEST(WindowImage, AnotherTitleBarOverTheSameContentGivesThePixelsOfAFreshDrawing) {
+  for (SimWindowContent kind : kKinds) {
+    for (double scale : {0.75, 1.0, 1.5, 2.0}) {
+      for (const Size size : {Size{90, 90}, Size{333, 217}, Size{60, 20}}) {
+        const auto key = lookOf(kind, "Front", true);
+        auto other = lookOf(kind, "Behind it", false);
+        other.minimizeButton = false;
+        const auto before = makeSyntheticWindowImage(other, size, scale);
+        const auto reused = makeSyntheticWindowImage(key, size, scale, nullptr, before.get());
+        const auto fresh = makeSyntheticWindowImage(key, size, scale);
+        ASSERT_EQ(reused->pixels, fresh->pixels) << simWindowContentName(kind) << " " << size.width
+                                                 << "x" << size.height << " at " << scale;
+      }
+    }
+  }
+  EXPECT_TRUE(sameContent(lookOf(SimWindowContent::web, "A", true),
+                          lookOf(SimWindowContent::web, "B", false)));
+  auto revised = lookOf(SimWindowContent::web);
+  revised.revision = 3;
+  EXPECT_FALSE(sameContent(revised, lookOf(SimWindowContent::web)));
+}
+
 TEST(WindowContentNames, EveryKindHasANameThatReadsBack) {
   for (SimWindowContent kind : kKinds)
     EXPECT_EQ(simWindowContentNamed(simWindowContentName(kind)), kind);

@@ -211,7 +211,7 @@ void SimCanvas::drawMask(const SimCoverageMask& mask, ViewPoint origin, SimColou
   }
 }
 
-void SimCanvas::cutRoundedCorners(double radius) {
+void SimCanvas::cutRoundedCorners(double radius, bool bottom) {
   const double w = image_.width, h = image_.height;
   const double r = std::clamp(radius * scale_, 0.0, std::min(w, h) / 2);
   const int zone = static_cast<int>(std::ceil(r));
@@ -228,7 +228,9 @@ void SimCanvas::cutRoundedCorners(double radius) {
     for (int i = std::max(zone, length - zone); i < length; ++i) at.push_back(i);
     return at;
   };
-  const std::vector<int> rows = ends(image_.height), columns = ends(image_.width);
+  std::vector<int> rows = ends(image_.height);
+  if (!bottom) std::erase_if(rows, [&](int y) { return y >= zone; });
+  const std::vector<int> columns = ends(image_.width);
   for (int y : rows)
     for (int x : columns) cut(x, y);
 }

@@ -73,8 +73,8 @@ class SimCanvas {
   void drawMask(const SimCoverageMask& mask, ViewPoint origin, SimColour colour);
 
   // Makes the pixels outside a rounded rectangle of the whole image transparent, the edge
-  // pixels partly so: the window's outline, applied last.
-  void cutRoundedCorners(double radius);
+  // pixels partly so: the window's outline, applied last (`bottom` false: the top corners).
+  void cutRoundedCorners(double radius, bool bottom = true);
 
  private:
   // Pixel bounds of the clip: [x0, x1) × [y0, y1).

@@ -223,8 +223,11 @@ ImageRef SimSession::captureImage(std::uint32_t number, Size size, double scale)
     titles = titles_;
   }
   if (ImageRef kept = images_.find(number, look, size, scale)) return kept;
-  // Drawn without the session's lock: a large picture takes milliseconds.
-  ImageRef image = makeSyntheticWindowImage(look, size, scale, titles.get());
+  // Drawn without the session's lock: a large picture takes milliseconds. Only the title bar
+  // is drawn when the content is as before (the window's application came or went to the
+  // back).
+  const ImageRef before = images_.findSameContent(number, look, size, scale);
+  ImageRef image = makeSyntheticWindowImage(look, size, scale, titles.get(), before.get());
   if (image) images_.store(number, look, size, scale, image);
   return image;
 }

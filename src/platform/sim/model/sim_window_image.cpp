@@ -64,11 +64,12 @@ constexpr std::array<ButtonColours, 3> kButtonColours = {
 };
 constexpr ButtonColours kGreyButton{{214, 214, 216}, {194, 194, 198}};
 
-void drawTitleBar(SimCanvas& canvas, const SimWindowLook& look, double width,
+// `height`: the bar's depth in points, ending on a row of pixels.
+void drawTitleBar(SimCanvas& canvas, const SimWindowLook& look, double width, double height,
                   const SimTitleText* titles) {
   const SimTitleBarColours colours = titleBarColours(look);
-  canvas.fillRect(ViewRect(0, 0, width, kSimTitleBarHeight), colours.bar);
-  canvas.fillRect(ViewRect(0, kSimTitleBarHeight - 1, width, 1), colours.separator);
+  canvas.fillRect(ViewRect(0, 0, width, height), colours.bar);
+  canvas.fillRect(ViewRect(0, height - 1, width, 1), colours.separator);
   const bool present[3] = {look.closeButton, look.minimizeButton, look.zoomButton};
   for (int i = 0; i < 3; ++i) {
     if (!present[i]) continue;
@@ -141,24 +142,41 @@ bool syntheticWindowImageFits(Size points, double scale) {
          width * height * 4 <= kMaxSyntheticImageBytes;
 }
 
+bool sameContent(const SimWindowLook& a, const SimWindowLook& b) {
+  return a.content == b.content && a.variant == b.variant && a.revision == b.revision &&
+         a.titleBar == b.titleBar;
+}
+
 ImageRef makeSyntheticWindowImage(const SimWindowLook& look, Size points, double scale,
-                                  const SimTitleText* titles) {
+                                  const SimTitleText* titles, const Image* sameContentAs) {
   if (!syntheticWindowImageFits(points, scale)) return nullptr;
   const int width = std::max(1, static_cast<int>(std::lround(points.width * scale)));
   const int height = std::max(1, static_cast<int>(std::lround(points.height * scale)));
-  auto image = std::make_shared<Image>(width, height);
-  image->pointSize = points;
   // The pixels' own scale, so the picture fills them exactly whatever the rounding did.
-  SimCanvas canvas(*image, points.width > 0 ? width / points.width : scale);
+  const double pixelScale = points.width > 0 ? width / points.width : scale;
+  // The title bar ends on a row of pixels, so that what lies below it is the content's alone.
+  const int barRows =
+      look.titleBar
+          ? std::min(height, static_cast<int>(std::lround(kSimTitleBarHeight * pixelScale)))
+          : 0;
+  const int cornerRows = static_cast<int>(std::ceil(kSimWindowCornerRadius * pixelScale));
+  const bool reuse = sameContentAs && sameContentAs->width == width &&
+                     sameContentAs->height == height && barRows >= cornerRows &&
+                     height >= barRows + cornerRows;
+  auto image =
+      reuse ? std::make_shared<Image>(*sameContentAs) : std::make_shared<Image>(width, height);
+  image->pointSize = points;
+  SimCanvas canvas(*image, pixelScale);
   const Size size = canvas.size();
-  const double bar = look.titleBar ? std::min(kSimTitleBarHeight, size.height) : 0;
-  drawWindowContent(canvas, ViewRect(0, bar, size.width, size.height - bar), look);
+  const double bar = barRows / pixelScale;
+  if (!reuse) drawWindowContent(canvas, ViewRect(0, bar, size.width, size.height - bar), look);
   if (look.titleBar) {
     const ViewRect previous = canvas.setClip(ViewRect(0, 0, size.width, bar));
-    drawTitleBar(canvas, look, size.width, titles);
+    drawTitleBar(canvas, look, size.width, bar, titles);
     canvas.restoreClip(previous);
   }
-  canvas.cutRoundedCorners(kSimWindowCornerRadius);
+  // A reused picture's bottom corners are cut already; the top ones were drawn again.
+  canvas.cutRoundedCorners(kSimWindowCornerRadius, /*bottom=*/!reuse);
   return image;
 }
 

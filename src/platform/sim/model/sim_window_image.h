@@ -73,9 +73,17 @@ ViewRect simTitleRoom(const SimWindowLook& look, double width);
 // Whether a capture of `points` at `scale` is within those bounds.
 bool syntheticWindowImageFits(Size points, double scale);
 
+// Whether two looks show the same content (they may differ in their title bars: the title, the
+// buttons and their colours).
+bool sameContent(const SimWindowLook& a, const SimWindowLook& b);
+
 // `points` × `scale` pixels (rounded, at least 1×1); pointSize = `points`. Nothing when the
-// picture would not fit the bounds above.
+// picture would not fit the bounds above. `sameContentAs`: a picture of the same size and
+// scale whose look shows the same content; its content is taken rather than drawn again, so a
+// change of the title bar alone (another application activated) costs a copy. Either way the
+// pixels are the same.
 ImageRef makeSyntheticWindowImage(const SimWindowLook& look, Size points, double scale,
-                                  const SimTitleText* titles = nullptr);
+                                  const SimTitleText* titles = nullptr,
+                                  const Image* sameContentAs = nullptr);
 
 }  // namespace brellow

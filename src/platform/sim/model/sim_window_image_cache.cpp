@@ -25,6 +25,16 @@ ImageRef SimWindowImageCache::find(std::uint32_t number, const SimWindowLook& lo
   return nullptr;
 }
 
+ImageRef SimWindowImageCache::findSameContent(std::uint32_t number, const SimWindowLook& look,
+                                              Size size, double scale) {
+  std::lock_guard lock(mutex_);
+  for (const Entry& e : entries_)
+    if (e.number == number && e.scale == scale)
+      return e.size == size && sameContent(e.look, look) ? (e.image ? e.image : e.found.lock())
+                                                         : nullptr;
+  return nullptr;
+}
+
 void SimWindowImageCache::store(std::uint32_t number, const SimWindowLook& look, Size size,
                                 double scale, ImageRef image) {
   std::lock_guard lock(mutex_);

@@ -26,6 +26,10 @@ class SimWindowImageCache {
 
   // The picture of window `number` drawn from exactly this look, size and scale, if kept.
   ImageRef find(std::uint32_t number, const SimWindowLook& look, Size size, double scale);
+  // The window's picture of this size and scale whose look shows the same content as `look`
+  // (only its title bar may differ), if kept: what a new picture takes its content from.
+  ImageRef findSameContent(std::uint32_t number, const SimWindowLook& look, Size size,
+                           double scale);
   // Keeps `image`, in place of the window's older picture at this scale.
   void store(std::uint32_t number, const SimWindowLook& look, Size size, double scale,
              ImageRef image);
