@@ -101,6 +101,22 @@ void BM_WindowImage2880x1800(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowImage2880x1800)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
+// The same window when only its title bar changed (its application came to the front or went
+// behind): the content is copied from its last picture and the bar drawn.
+void BM_WindowImageTitleBarOnly2880x1800(benchmark::State& state) {
+  SimWindowLook look;
+  look.content = SimWindowContent::web;
+  look.title = "Full screen";
+  const auto before = makeSyntheticWindowImage(look, {1440, 900}, 2.0);
+  for (auto _ : state) {
+    look.key = !look.key;
+    auto image = makeSyntheticWindowImage(look, {1440, 900}, 2.0, nullptr, before.get());
+    benchmark::DoNotOptimize(image->pixels.data());
+  }
+  state.SetBytesProcessed(state.iterations() * kRetinaBytes);
+}
+BENCHMARK(BM_WindowImageTitleBarOnly2880x1800)->Unit(benchmark::kMillisecond);
+
 // The same window through the private capture call of the window server seam: the picture kept
 // while the window is unchanged (argument 0), or drawn anew after each redraw (1).
 void BM_PrivateCapture2880x1800(benchmark::State& state) {
