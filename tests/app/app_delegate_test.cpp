@@ -29,7 +29,7 @@ class FakeDockMonitor final : public DockEventMonitoring {
   int id_;
 };
 
-class FakePreviewController final : public PreviewBarControlling {
+class FakePreviewController final : public HoverPreviewSwitch {
  public:
   explicit FakePreviewController(Journal& journal) : journal_(journal) {}
   void start() override {
@@ -76,7 +76,7 @@ struct AppDelegateTest : ::testing::Test {
       journal.push_back("dock " + std::to_string(monitors.size()) + " created");
       return m;
     };
-    c.sharedPreviewBarController = [this]() -> PreviewBarControlling& { return preview; };
+    c.hoverPreview = &preview;
     c.makeMenuBarController = [this] {
       journal.push_back("menu bar created");
       return std::make_unique<FakeMenuBar>(journal);
@@ -128,7 +128,7 @@ TEST_F(AppDelegateTest, LaterLaunchOpensNoSettingsWindow) {
 TEST_F(AppDelegateTest, PermissionGrantedLaterStartsBothWithoutRestartAndRevokeStopsBoth) {
   launch();
   EXPECT_EQ(delegate->dockEventMonitor(), nullptr);
-  EXPECT_EQ(delegate->previewBarController(), nullptr);
+  EXPECT_EQ(delegate->hoverPreview(), nullptr);
   journal.clear();
 
   p.control.setAccessibilityTrusted(true);
@@ -146,7 +146,7 @@ TEST_F(AppDelegateTest, PermissionGrantedLaterStartsBothWithoutRestartAndRevokeS
   p.dispatch.advance(1.0);
   EXPECT_EQ(journal, (Journal{"dock 1 stop", "preview stop"}));
   EXPECT_EQ(delegate->dockEventMonitor(), nullptr);
-  EXPECT_EQ(delegate->previewBarController(), nullptr);
+  EXPECT_EQ(delegate->hoverPreview(), nullptr);
 }
 
 TEST_F(AppDelegateTest, HealthCheckRebuildsADeadDockMonitorEveryThirtySeconds) {

@@ -13,8 +13,10 @@
 #include <thread>
 
 #include "diagnostics/debug_logger.h"
+#include "dock/dock_notifications.h"
 #include "dock/window_manager.h"
 #include "platform/sim/script/scenario_driver.h"
+#include "preview/large_preview.h"
 #include "preview/preview_bar_controller.h"
 #include "preview/preview_bar_view_model.h"
 #include "support/real_dispatch_world.h"
@@ -138,7 +140,7 @@ TEST(PreviewBarStress, MovesThroughTheHoverTapWhileTheBarComesResizesAndGoes) {
   EXPECT_FALSE(monitor.isPreviewBarVisible());
   EXPECT_FALSE(controller.barWindow() && controller.barWindow()->isVisible());
   EXPECT_EQ(controller.viewModel(), nullptr);
-  FloatingWindow* large = controller.largePreview().window();
+  FloatingWindow* large = services.largePreview().window();
   EXPECT_FALSE(large && large->isVisible());
   dispatch.shutDown();  // before the services the remaining work refers to
 

@@ -22,19 +22,17 @@ TEST(PreviewBarThreads, DockClicksFromOtherThreadsWhileModelsComeAndGo) {
   SimDesktop& desktop = world.desktop;
   SharedServices& services = world.services;
   PreviewStateManager manager({.dispatch = dispatch,
-                               .workspace = desktop.workspace,
-                               .accessibility = desktop.accessibility,
-                               .windowServer = desktop.windowServer,
-                               .processManager = desktop.processManager,
-                               .skyLight = services.skyLight(),
-                               .windows = services.windowThumbnailService(),
-                               .application = desktop.currentApplication,
+                               .windowActions = services.windowActions(),
                                .log = services.debugLogger()});
 
   constexpr int kPostsPerThread = 400;
   std::atomic<int> posted{0};
+  // The posts begin once the first model listens: on a loaded machine they could otherwise all
+  // be over before any model exists, and nothing would be tested.
+  std::atomic<bool> listening{false};
   auto poster = [&](const char* action) {
     return std::thread([&, action] {
+      while (!listening.load()) std::this_thread::yield();
       for (int i = 0; i < kPostsPerThread; ++i) {
         notifications.post(kDockIconClicked, {{"bundleId", std::string("com.apple.Safari")},
                                               {"action", std::string(action)}});
@@ -51,7 +49,7 @@ TEST(PreviewBarThreads, DockClicksFromOtherThreadsWhileModelsComeAndGo) {
     auto model = PreviewBarViewModel::make({.dispatch = dispatch,
                                             .notifications = notifications,
                                             .windows = services.windowThumbnailService(),
-                                            .windowManager = services.windowManager(),
+                                            .windowActions = services.windowActions(),
                                             .settings = services.settings(),
                                             .screens = desktop.screens,
                                             .log = services.debugLogger(),
@@ -61,6 +59,7 @@ TEST(PreviewBarThreads, DockClicksFromOtherThreadsWhileModelsComeAndGo) {
       ++syncs;
       if (!dispatch.isMainThread()) ++offMain;
     });
+    listening.store(true);
     dispatch.mainLoop().runFor(0.005);
     // Dropped here, on the main thread, with posts in flight and deferred steps queued.
   }

@@ -60,7 +60,7 @@ TEST_F(PreviewBarViewModelTest, LoadingListsTheWindowsWithTheirThumbnails) {
   EXPECT_EQ(model->thumbnails.get().size(), 3u);
   EXPECT_EQ(model->lastWindowCount.get(), 3);
   EXPECT_EQ(model->currentBundleId(), "com.apple.Safari");
-  EXPECT_EQ(model->contentWidth(), 540);
+  EXPECT_EQ(model->contentWidth(), 584);  // the strip: 3 cards of 176, 2 gaps of 8, 2 × 20
   EXPECT_EQ(model->scrollTargetId.get(), apple);
 }
 
@@ -128,7 +128,7 @@ struct ScrollTest : ::testing::Test, PreviewWorld {
 TEST_F(ScrollTest, ThreeWindowsFitAndNeverScroll) {
   auto m = open("com.example.Three");
   EXPECT_NEAR(m->maxWidth(), 1000, 1e-9);
-  EXPECT_EQ(m->contentWidth(), 540);
+  EXPECT_EQ(m->contentWidth(), 584);
   for (std::size_t i = 0; i < 3; ++i) {
     m->scrollTargetId = card(*m, i);
     m->updateScrollIndicators();
@@ -138,7 +138,7 @@ TEST_F(ScrollTest, ThreeWindowsFitAndNeverScroll) {
 
 TEST_F(ScrollTest, SmallDeltasMoveOneCardOnlyWhenTheyComeQuickly) {
   auto m = open("com.example.Ten");
-  EXPECT_EQ(m->contentWidth(), 1800);
+  EXPECT_EQ(m->contentWidth(), 1872);
   EXPECT_EQ(m->scrollTargetId.get(), card(*m, 0));
   expectIndicators(*m, false, true, "at the first card");
 

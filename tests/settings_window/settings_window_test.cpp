@@ -259,7 +259,7 @@ TEST(SettingsWindow, ADimmedSwitchKeepsItsStoredValueWhenClicked) {
 
 TEST(SettingsWindow, SwitchesAssignTheirSettingsAtOnceAndThePreviewStartsAndStops) {
   SettingsWorld world;
-  world.previewStarted = true;
+  world.preview.started = true;
   struct Step {
     SettingsTab tab;
     SettingsToggle toggle;
@@ -285,9 +285,9 @@ TEST(SettingsWindow, SwitchesAssignTheirSettingsAtOnceAndThePreviewStartsAndStop
   EXPECT_TRUE(world.p.loginItems.isRegistered());
   EXPECT_FALSE(world.item().visible);
   // The preview stopped at once, and starts again with the switch.
-  EXPECT_EQ(world.previewCalls, (Strings{"stop"}));
+  EXPECT_EQ(world.preview.calls, (Strings{"stop"}));
   world.click(*world.toggle(SettingsToggle::hoverPreviewEnabled));
-  EXPECT_EQ(world.previewCalls, (Strings{"stop", "start"}));
+  EXPECT_EQ(world.preview.calls, (Strings{"stop", "start"}));
 }
 
 TEST(SettingsWindow, ThePickerOffersEnglishFirstAndSwitchesWindowAndMenuAtOnce) {

@@ -5,7 +5,8 @@
 // scripts), it is put on screen and the host's loop runs until the user answers it (the
 // pointer on a button, a script's `alert choose`), as a modal alert runs on a Mac; without
 // either it takes its default, the first button, at once. An open panel without a queued
-// answer is cancelled. Every request is kept for inspection.
+// answer is cancelled. Every request is kept for inspection, and a request made off the main
+// thread (which the platform would refuse) is counted.
 
 #include <deque>
 #include <functional>
@@ -30,6 +31,11 @@ class SimDialogs final : public Dialogs {
     std::function<void(const std::function<bool()>& answered)> wait;
   };
 
+  // `isMainThread` tells whether the calling thread is the main one; without it every call
+  // counts as made there.
+  explicit SimDialogs(std::function<bool()> isMainThread = {})
+      : isMainThread_(std::move(isMainThread)) {}
+
   int runAlert(const AlertRequest& request) override;
   std::vector<std::string> runOpenPanel(const OpenPanelRequest& request) override;
 
@@ -42,9 +48,15 @@ class SimDialogs final : public Dialogs {
   // last).
   std::vector<AlertRequest> shownAlerts() const;
   std::vector<OpenPanelRequest> openPanels() const;
+  // Alerts and panels asked for off the main thread so far.
+  int requestsOffTheMainThread() const;
 
  private:
+  void noteThread();  // with mutex_ held
+
+  const std::function<bool()> isMainThread_;
   mutable std::mutex mutex_;
+  int offMainThread_ = 0;
   std::shared_ptr<const AlertHost> host_;
   std::deque<int> alertAnswers_;
   std::deque<std::vector<std::string>> panelAnswers_;
