@@ -195,10 +195,8 @@ int main(int argc, char** argv) {
       std::cout << "  " << verb.name << " " << verb.usage << "\n";
     return 0;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(options.home, ec);
-  if (!std::filesystem::is_directory(options.home)) {
-    std::cerr << "brellow-sim: cannot use home folder " << options.home << "\n";
+  if (const auto error = prepareHome(options)) {
+    std::cerr << "brellow-sim: " << *error << "\n";
     return 1;
   }
   auto session = loadSessionFile(options.sessionFile);

@@ -17,6 +17,14 @@ std::optional<double> parseNumberUpTo(const std::string& text, double maximum) {
   return value;
 }
 
+// A script's own home: named by the script's file, whatever that name holds.
+std::filesystem::path scriptHome(const std::filesystem::path& defaultHome,
+                                 const std::filesystem::path& script) {
+  std::string name = script.stem().string();
+  if (name.empty() || name == "." || name == "..") name = "script";
+  return defaultHome.parent_path() / "script-homes" / name;
+}
+
 }  // namespace
 
 std::string simUsage() {
@@ -25,7 +33,9 @@ std::string simUsage() {
 Usage: brellow-sim [options]
 
   --home DIR             the simulated user's home folder (settings, logs, caches live
-                         under it); default: a folder in the build tree, never your own home
+                         under it); default: a folder in the build tree, never your own home.
+                         Without it a --script starts from an empty home of its own each run
+                         (script-homes/NAME beside the default one, kept after the run)
   --run-for SECONDS      quit through the normal shut-down after this long (at most a
                          year); default: run until Ctrl-C (SIGINT) or SIGTERM
   --session FILE         the simulated session: screens, Dock, applications, windows,
@@ -73,6 +83,7 @@ ParseResult parseSimOptions(const std::vector<std::string>& args,
   SimOptions options;
   options.home = defaultHome;
   options.sessionFile = defaultSession;
+  bool homeGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&](std::string& out) {
@@ -86,6 +97,7 @@ ParseResult parseSimOptions(const std::vector<std::string>& args,
     } else if (arg == "--home") {
       if (!value(v) || v.empty()) return {std::nullopt, "--home needs a folder"};
       options.home = v;
+      homeGiven = true;
     } else if (arg == "--run-for" || arg == "--toggle-accessibility-after") {
       if (!value(v)) return {std::nullopt, arg + " needs a number of seconds"};
       auto seconds = parseNumberUpTo(v, kMaxOptionSeconds);
@@ -137,12 +149,27 @@ ParseResult parseSimOptions(const std::vector<std::string>& args,
     return {std::nullopt, "--real-time applies to a --script"};
   if (options.screenshotFolder && !options.scriptFile)
     return {std::nullopt, "--screenshots applies to a --script"};
+  if (options.scriptFile && !homeGiven) {
+    options.home = scriptHome(defaultHome, *options.scriptFile);
+    options.freshHome = true;
+  }
   if (options.scriptFile && !options.updateInfoURL)
     options.updateInfoURL = std::string(kScriptUpdateInfoURL);
   if (options.scriptFile && options.display == SimOptions::Display::desktop)
     return {std::nullopt,
             "--desktop runs without a --script (pictures of a script: --screenshots)"};
   return {options, {}};
+}
+
+std::optional<std::string> prepareHome(const SimOptions& options) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (options.freshHome) fs::remove_all(options.home, ec);
+  if (ec)
+    return "cannot empty the script's home folder " + options.home.string() + ": " + ec.message();
+  fs::create_directories(options.home, ec);
+  if (!fs::is_directory(options.home, ec)) return "cannot use home folder " + options.home.string();
+  return std::nullopt;
 }
 
 }  // namespace brellow::sim

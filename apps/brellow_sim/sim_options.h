@@ -15,7 +15,10 @@ inline constexpr std::string_view kScriptUpdateInfoURL =
     "http://127.0.0.1:9/brellow/updates/version.json";
 
 struct SimOptions {
-  std::filesystem::path home;                // the simulated user's home folder
+  std::filesystem::path home;  // the simulated user's home folder
+  // A script's own home (no --home given): emptied before the run, so that every run starts
+  // from a first launch as the script expects, and kept afterwards for its log and files.
+  bool freshHome = false;
   std::optional<double> runForSeconds;       // quit after this long; absent: until SIGINT/SIGTERM
   std::optional<bool> accessibilityGranted;  // absent: as the session file says
   std::filesystem::path sessionFile;         // the simulated session
@@ -40,9 +43,14 @@ struct ParseResult {
   std::string error;  // set when options is absent
 };
 
+// Without --home a run lives in `defaultHome`, a script's run in a home of its own beside it:
+// script-homes/NAME, NAME the script's file name without its extension.
 ParseResult parseSimOptions(const std::vector<std::string>& args,
                             const std::filesystem::path& defaultHome,
                             const std::filesystem::path& defaultSession);
+// Makes the home folder ready: empties a fresh home, creates the folder. What went wrong, or
+// nothing.
+std::optional<std::string> prepareHome(const SimOptions& options);
 std::string simUsage();
 
 }  // namespace brellow::sim

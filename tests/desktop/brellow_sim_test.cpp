@@ -57,6 +57,43 @@ TEST(SimOptions, AScriptsUpdateCheckStaysOnThisMachine) {
   EXPECT_FALSE(parse({}).options->updateInfoURL);
 }
 
+// A script without --home runs in a home of its own, named by the script and emptied before
+// each run; a home given is used as it is.
+TEST(SimOptions, AScriptWithoutAHomeStartsFromAnEmptyOneOfItsOwn) {
+  testing::TempHome root;
+  const std::filesystem::path defaultHome = root / "sim-home";
+  const std::pair<std::string, std::string> named[] = {
+      {"sessions/scripts/demo.txt", "demo"}, {"..", "script"}, {"/tmp/.", "script"}};
+  for (const auto& [script, name] : named) {
+    const ParseResult parsed = parseSimOptions({"--script", script}, defaultHome, "s.json");
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->home, root / "script-homes" / name) << script;
+    EXPECT_TRUE(parsed.options->freshHome);
+  }
+
+  const SimOptions fresh =
+      *parseSimOptions({"--script", "demo.txt"}, defaultHome, "s.json").options;
+  root.write("script-homes/demo/Library/Preferences/com.brellow.app.json",
+             "{\"hasLaunchedBefore\": true}");
+  EXPECT_EQ(prepareHome(fresh), std::nullopt);
+  EXPECT_TRUE(std::filesystem::is_directory(fresh.home));
+  EXPECT_TRUE(std::filesystem::is_empty(fresh.home));
+
+  // The desktop's home, and a home named on the command line, keep what they hold.
+  const SimOptions desktop = *parseSimOptions({}, defaultHome, "s.json").options;
+  const SimOptions given =
+      *parseSimOptions({"--script", "demo.txt", "--home", (root / "mine").string()}, defaultHome,
+                       "s.json")
+           .options;
+  for (const SimOptions& options : {desktop, given}) {
+    EXPECT_FALSE(options.freshHome);
+    const auto kept = options.home / "Library/Preferences/com.brellow.app.json";
+    root.write(std::filesystem::relative(kept, root.path()).string(), "{}");
+    EXPECT_EQ(prepareHome(options), std::nullopt);
+    EXPECT_TRUE(std::filesystem::exists(kept)) << options.home;
+  }
+}
+
 TEST(SimTranscript, TitlesArePrintedWithTheirControlCharactersEscaped) {
   const std::string hostile = std::string("Inbox\0", 6) + "\a\x1b[31mred\x1b]0;owned\a\xc2\x9b[2J";
   const std::string escaped = "Inbox\\u0000\\u0007\\u001b[31mred\\u001b]0;owned\\u0007\\u009b[2J";
