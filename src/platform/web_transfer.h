@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace brellow {
 
@@ -27,6 +28,10 @@ struct URLRequest {
   // A body longer than this is not read to its end: the transfer ends with an error and no
   // data. It keeps a lying server from filling the memory.
   std::size_t maximumResponseBytes = 1 << 20;
+  // When set, a redirect is followed only to an address it accepts: one to any other address
+  // ends the transfer with an error before anything is sent there. Unset: any web address.
+  // Called on the transfer's thread.
+  std::function<bool(std::string_view url)> allowsRedirectTo;
 };
 
 struct URLTransferResult {

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <string>
 
 #include "app/app_delegate.h"
 #include "base/virtual_dispatch.h"
 #include "brellow_sim/host_commands.h"
+#include "brellow_sim/local_web_transfer.h"
 #include "brellow_sim/sim_application.h"
 #include "brellow_sim/sim_options.h"
 #include "platform/posix/captured_output.h"
 #include "sim/default_session.h"
+#include "support/local_http_server.h"
 #include "support/temp_home.h"
 
 namespace brellow::sim {
@@ -92,6 +95,32 @@ TEST(SimOptions, AScriptWithoutAHomeStartsFromAnEmptyOneOfItsOwn) {
     EXPECT_EQ(prepareHome(options), std::nullopt);
     EXPECT_TRUE(std::filesystem::exists(kept)) << options.home;
   }
+}
+
+// A script's local server that sends the request elsewhere: the redirect is refused before
+// anything goes there and counts as a transfer refused (127.0.0.2 is this machine too, but no
+// address a script may use). One to the same local server is followed.
+TEST(SimLocalTransfer, ARedirectToAnotherHostIsRefusedAndRemembered) {
+  testing::LocalHttpServer server;
+  const std::string elsewhere = "http://127.0.0.2:" + std::to_string(server.port()) + "/m";
+  server.serve("/m", testing::LocalHttpServer::Reply("{}"));
+  server.serve("/here", testing::LocalHttpServer::Reply::redirect(server.url("/m")));
+  server.serve("/away", testing::LocalHttpServer::Reply::redirect(elsewhere));
+  CurlWebTransfer network;
+  LocalWebTransfer local(network);
+  auto fetch = [&](const std::string& path) {
+    std::promise<URLTransferResult> reply;
+    URLRequest request;
+    request.url = server.url(path);
+    request.timeoutInterval = 5;
+    local.dataTask(request, [&](URLTransferResult result) { reply.set_value(std::move(result)); });
+    return reply.get_future().get();
+  };
+  EXPECT_EQ(fetch("/here").data, "{}");
+  EXPECT_TRUE(local.refused().empty());
+  const URLTransferResult away = fetch("/away");
+  EXPECT_EQ(away.data, std::nullopt);
+  EXPECT_EQ(local.refused(), std::vector<std::string>{elsewhere});
 }
 
 TEST(SimTranscript, TitlesArePrintedWithTheirControlCharactersEscaped) {

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/local_http_server.h"
 
@@ -152,6 +155,48 @@ TEST(CurlWebTransferTest, RedirectsStayOnTheWeb) {
   const auto toFile = fetch(transfer, requestFor(server.url("/to-file")));
   EXPECT_EQ(toFile.result.data, std::nullopt);
   EXPECT_TRUE(toFile.result.error);
+}
+
+// With a redirect filter each redirect is asked first; one it refuses is never requested,
+// and the transfer fails saying where it was sent. The filter sees every hop of a chain, and
+// a chain too long still ends.
+TEST(CurlWebTransferTest, ARedirectFilterIsAskedBeforeAnythingIsSent) {
+  LocalHttpServer server;
+  server.serve("/new", Reply("moved here"));
+  server.serve("/old", Reply::redirect(server.url("/older")));
+  server.serve("/older", Reply::redirect(server.url("/new")));
+  server.serve("/away", Reply::redirect(server.url("/refused")));
+  server.serve("/refused", Reply("must not be asked"));
+  server.serve("/loop", Reply::redirect(server.url("/loop")));
+  CurlWebTransfer transfer;
+  std::vector<std::string> asked;
+  std::mutex mutex;
+  auto filtered = [&](const std::string& path) {
+    URLRequest request = requestFor(server.url(path));
+    request.allowsRedirectTo = [&](std::string_view url) {
+      std::lock_guard lock(mutex);
+      asked.emplace_back(url);
+      return url.find("/refused") == std::string_view::npos;
+    };
+    return fetch(transfer, request).result;
+  };
+
+  const URLTransferResult followed = filtered("/old");
+  EXPECT_EQ(followed.data, "moved here");
+  EXPECT_EQ(followed.statusCode, 200);
+  EXPECT_EQ(asked, (std::vector<std::string>{server.url("/older"), server.url("/new")}));
+
+  const URLTransferResult refused = filtered("/away");
+  EXPECT_EQ(refused.data, std::nullopt);
+  EXPECT_EQ(refused.error, "a redirect to " + server.url("/refused") + " was refused");
+  const URLTransferResult loop = filtered("/loop");
+  EXPECT_EQ(loop.data, std::nullopt);
+  EXPECT_EQ(loop.error, "Maximum (5) redirects followed");
+  const auto received = server.requests();
+  for (const auto& request : received) EXPECT_NE(request.path, "/refused");
+  EXPECT_EQ(std::count_if(received.begin(), received.end(),
+                          [](const auto& r) { return r.path == "/loop"; }),
+            6);
 }
 
 // Destroying the service stops the transfers under way, waits for their threads and does not

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -66,7 +67,9 @@ std::optional<URLTransferResult> perform(const URLRequest& request,
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  // A redirect filter is asked before each redirect is followed: curl then only reports them.
+  const bool filtered = static_cast<bool>(request.allowsRedirectTo);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, filtered ? 0L : 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, CurlWebTransfer::maximumRedirects);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -86,7 +89,31 @@ std::optional<URLTransferResult> perform(const URLRequest& request,
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &stopping);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
 
-  const CURLcode code = curl_easy_perform(h);
+  const long timeout = timeoutMilliseconds(request.timeoutInterval);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+  CURLcode code = curl_easy_perform(h);
+  // Redirects followed here, one request each, keep the one deadline of the whole transfer.
+  std::optional<std::string> redirectFailure;
+  for (long redirects = 0; filtered && code == CURLE_OK; ++redirects) {
+    char* location = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) break;
+    const std::string next = location;
+    const long left = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            deadline - std::chrono::steady_clock::now())
+                                            .count());
+    if (!request.allowsRedirectTo(next)) {
+      redirectFailure = "a redirect to " + next + " was refused";
+    } else if (redirects == CurlWebTransfer::maximumRedirects) {
+      redirectFailure = "Maximum (" + std::to_string(redirects) + ") redirects followed";
+    } else if (timeout != 0 && left <= 0) {
+      redirectFailure = "Operation timed out after " + std::to_string(timeout) + " milliseconds";
+    }
+    if (redirectFailure) break;
+    if (timeout != 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, left);
+    body.bytes.clear();
+    curl_easy_setopt(h, CURLOPT_URL, next.c_str());
+    code = curl_easy_perform(h);
+  }
   if (code == CURLE_ABORTED_BY_CALLBACK && stopping.load(std::memory_order_acquire)) {
     return std::nullopt;
   }
@@ -95,7 +122,9 @@ std::optional<URLTransferResult> perform(const URLRequest& request,
   if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) {
     result.statusCode = static_cast<int>(status);
   }
-  if (code == CURLE_OK) {
+  if (redirectFailure) {
+    result.error = std::move(redirectFailure);
+  } else if (code == CURLE_OK) {
     result.data = std::move(body.bytes);
   } else if (body.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
     result.error = "the reply is longer than " + std::to_string(body.limit) + " bytes";

@@ -9,7 +9,8 @@
 // and does not call their completions. Transfers are rare (a click on "Check for Updates"), so
 // a thread each costs nothing worth a shared event loop.
 //
-// What a transfer allows: http and https only (redirects included, at most 5 of them),
+// What a transfer allows: http and https only (redirects included, at most 5 of them, each
+// asked of the request's redirect filter, when it has one, before anything is sent there),
 // certificate and host-name checks on, no proxy cache answers for a reload request, the
 // request's whole-transfer timeout, and a body cut short at the request's byte limit (the
 // transfer then fails without data).
