@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "base/printable_text.h"
 #include "brellow_sim/accessibility_commands.h"
 #include "brellow_sim/preview_commands.h"
 #include "brellow_sim/settings_commands.h"
@@ -69,7 +70,8 @@ void addHostCommands(ScenarioDriver& driver, SimApplication& app, VirtualDispatc
                           if (!alerts || !alerts->shown()) return "no alert is on screen";
                           const auto button = alerts->buttonPoint(args[0]);
                           if (!button)
-                            return "the alert \"" + alerts->shown()->request().title +
+                            return "the alert \"" +
+                                   printableText(alerts->shown()->request().title) +
                                    "\" has no button \"" + args[0] + "\"";
                           driver.click(*button);
                           return std::nullopt;

@@ -132,7 +132,8 @@ Outcome expectCards(PreviewBarController& controller, const Arguments& args) {
   std::string actual;
   bool holds = cards.size() == args.size();
   for (std::size_t i = 0; i < cards.size(); ++i) {
-    actual += (i ? ", " : "") + std::to_string(cards[i].windowId) + " \"" + cards[i].title + "\"";
+    actual += (i ? ", " : "") + std::to_string(cards[i].windowId) + " \"" +
+              printableText(cards[i].title) + "\"";
     if (holds && cards[i].title != args[i] && std::to_string(cards[i].windowId) != args[i])
       holds = false;
   }

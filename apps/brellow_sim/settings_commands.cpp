@@ -263,7 +263,7 @@ Outcome expectAlert(SimApplication& app, const Arguments& args) {
   const auto alerts = app.desktop.dialogs.alerts();
   if (alerts.empty()) return std::string("no alert was shown");
   if (alerts.back().title == args[0]) return std::nullopt;
-  return "the latest alert is \"" + alerts.back().title + "\"";
+  return "the latest alert is \"" + printableText(alerts.back().title) + "\"";
 }
 
 void printSettings(SimApplication& app, StandardOutput& out) {

@@ -143,12 +143,15 @@ TEST(SimTranscript, TitlesArePrintedWithTheirControlCharactersEscaped) {
   addHostCommands(driver, app, &dispatch);
   const auto script = parseScenarioScript(
       "move-dock com.apple.Safari\nwait 0.3\nprint preview\nprint state\nthumbnails "
-      "com.apple.Safari\n",
+      "com.apple.Safari\n"
+      // Expectations that fail say what they found, the title among it.
+      "expect cards 1\nexpect z-order \"Weather Forecast\"\n"
+      "expect main com.apple.Safari \"Weather Forecast\"\n",
       "transcript.txt", hostVerbs());
   ASSERT_TRUE(script.commands) << script.error;
 
   CapturedOutput out;
-  EXPECT_EQ(driver.run(*script.commands, out), 0);
+  EXPECT_EQ(driver.run(*script.commands, out), 3);
   const std::string text = out.text();
   const auto control = std::find_if(text.begin(), text.end(), [](char ch) {
     const auto c = static_cast<unsigned char>(ch);
@@ -156,11 +159,11 @@ TEST(SimTranscript, TitlesArePrintedWithTheirControlCharactersEscaped) {
   });
   EXPECT_EQ(control, text.end()) << "a raw control character at byte " << control - text.begin();
   EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos);
-  // Each of the three listings shows the title, escaped.
+  // Each of the three listings and the three failures shows the title, escaped.
   std::size_t shown = 0;
   for (auto at = text.find(escaped); at != std::string::npos; at = text.find(escaped, at + 1))
     ++shown;
-  EXPECT_EQ(shown, 3u) << text;
+  EXPECT_EQ(shown, 6u) << text;
   app.delegate.applicationWillTerminate();
   dispatch.runUntilIdle();
 }

@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadScriptTest,
     ::testing::Values(
         BadLine{"move 1 2\nclik 3 4", "tour.txt:2: unknown command \"clik\""},
+        // Bytes of another encoding and a terminal's escape sequence show as what they are.
+        BadLine{"\xff\xfem\x1b[2J", "tour.txt:1: unknown command \"\\xff\\xfem\\u001b[2J\""},
         BadLine{"move 1", "tour.txt:1: move: expected X Y"},
         BadLine{"\n\nclick 1 2 middle",
                 "tour.txt:3: click: expected X Y [left|right|other|control]"},

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/printable_text.h"
 #include "platform/bundle_ids.h"
 #include "platform/sim/script/scenario_driver.h"
 #include "platform/workspace.h"
@@ -11,8 +12,9 @@ namespace brellow {
 
 namespace {
 
+// A window title from the session may hold anything: it is printed escaped.
 std::string quoted(const std::string& text) {
-  return "\"" + text + "\"";
+  return "\"" + printableText(text) + "\"";
 }
 
 std::string windowName(const ScriptCommand& c) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 
+#include "base/printable_text.h"
 #include "platform/sim/model/sim_mac_rules.h"
 #include "platform/sim/model/sim_timing_keys.h"
 #include "platform/sim/model/sim_window_image.h"
@@ -290,7 +291,7 @@ ScriptCommand parseLine(const std::vector<std::string>& w, const HostVerbs& host
     c.name = w[1];
     c.number = seconds(w[2], usage);
   } else {
-    throw LineError("unknown command \"" + verb + "\"");
+    throw LineError("unknown command \"" + printableText(verb) + "\"");
   }
   return c;
 }
