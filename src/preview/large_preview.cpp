@@ -100,12 +100,18 @@ void LargePreview::showLargePreview(std::uint32_t windowId, ImageRef image) {
   std::snprintf(size, sizeof size, "(%g, %g)", image->pointSize.width, image->pointSize.height);
   log.log(std::string("🖼 Image size (Point): ") + size + " set to Content View");
 
-  // Moving from one thumbnail to the next only changes the content, without a fade.
+  // Moving from one thumbnail to the next only changes the content, without a fade. An image
+  // that follows a click's exit while it dissolves comes back from where the fade has got to,
+  // and the end of that fade leaves it.
+  ++exitGeneration_;
   if (!window_->isVisible()) {
     window_->setAlpha(0);
     window_->orderFront();
     window_->animateAlpha(1, fadeInDuration, TimingCurve::systemDefault, nullptr);
+  } else if (exiting_) {
+    window_->animateAlpha(1, fadeInDuration, TimingCurve::systemDefault, nullptr);
   }
+  exiting_ = false;
 }
 
 void LargePreview::withdrawImage() {
@@ -142,11 +148,18 @@ void LargePreview::performSeamlessExit(std::function<void()> faded) {
   if (unpeekWorkItem_) unpeekWorkItem_->cancel();
   unpeekWorkItem_.reset();
   if (!window_) return;
+  // The image is on its way out: a peek that starts meanwhile, at this window too, shows its
+  // own, and a capture still under way for this one comes too late.
+  currentPeekWindowId_.store(0);
+  const std::uint64_t exit = ++exitGeneration_;
+  exiting_ = true;
   window_->animateAlpha(0, seamlessExitDuration, TimingCurve::easeOut,
-                        lifetime_.guard([this, faded = std::move(faded)] {
-                          window_->orderOut();
-                          window_->setContent(nullptr);
-                          currentPeekWindowId_.store(0);
+                        lifetime_.guard([this, exit, faded = std::move(faded)] {
+                          if (exit == exitGeneration_) {
+                            exiting_ = false;
+                            window_->orderOut();
+                            window_->setContent(nullptr);
+                          }
                           if (faded) faded();
                         }));
 }

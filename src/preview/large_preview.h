@@ -88,6 +88,10 @@ class LargePreview final : public PreviewPeekDelegate {
   std::unique_ptr<FloatingWindow> window_;
   std::atomic<std::uint32_t> currentPeekWindowId_{0};
   WorkItemRef unpeekWorkItem_;
+  // Counts the seamless exits and the images shown: an exit's fade, when it ends, takes the
+  // window away only when nothing came after it.
+  std::uint64_t exitGeneration_ = 0;
+  bool exiting_ = false;    // an exit's fade is under way
   AsyncLifetime lifetime_;  // last: deferred work ends before the members go
 };
 

@@ -492,6 +492,38 @@ TEST_F(LargePreviewTest, AClickFadesTheImageOutAndKeepsTheBar) {
   EXPECT_TRUE(barShown());
 }
 
+// The pointer moves on from a clicked card while its image dissolves, to the next card or back
+// onto the same one: the peek that starts then shows its image, which the end of the fade
+// leaves alone.
+TEST_F(LargePreviewTest, APeekDuringTheFadeAfterAClickShowsItsImage) {
+  struct Case {
+    const char* next;
+    ScreenRect frame;
+  };
+  const Case cases[] = {{"Shopping List.txt", {420, 260, 640, 480}},
+                        {"Placed", {100, 250, 800, 600}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.next);
+    open();
+    rest("Placed");
+    controller.viewModel()->clickWindow(card("Placed"));
+    driver.advance(0.05);
+    leave("Placed");
+    controller.viewModel()->hoverWindow(card(c.next), true);
+    driver.advance(LargePreview::seamlessExitDuration + 0.3);
+    ASSERT_TRUE(controller.stateManager().currentState().isPeeking());
+    EXPECT_EQ(services.largePreview().currentPeekWindowId(), card(c.next).windowId);
+    ASSERT_NE(large(), nullptr);
+    EXPECT_TRUE(large()->isVisible());
+    EXPECT_EQ(large()->alpha(), 1);
+    EXPECT_EQ(large()->frame(), c.frame);
+    EXPECT_NE(large()->content(), nullptr);
+    controller.stateManager().hidePreview();
+    driver.movePointer({720, 400});
+    driver.advance(0.5);
+  }
+}
+
 // Clicks on the cards of a bar that is fading out (the preview was hidden while the pointer
 // rested on it): the second click's fade of the image replaces the first, whose end finds the
 // preview hidden and takes the bar away. The model is let go only once those fades have run
