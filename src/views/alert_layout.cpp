@@ -19,12 +19,30 @@ constexpr FontSpec kTitle{13, TextWeight::bold};
 constexpr FontSpec kMessage{11};
 constexpr FontSpec kButtonTitle{13};
 const Shadow kShadow{16, 6, 0.25};
+// Texts from elsewhere (a server's release notes) may run to pages: the alert shows their
+// start, so that it stays within a screen and its buttons within reach.
+constexpr std::size_t kMaxTitleLines = 4, kMaxMessageLines = 20;
 
-// Wrapped and centred lines; the height they take.
+// Wrapped and centred lines, at most `maxLines` of them, the last ending in "…" when the text
+// goes on; the height they take.
 double centredText(Scene& scene, double x, double y, double width, const std::string& text,
-                   const FontSpec& font, Paint paint, const TextMetrics& metrics) {
+                   const FontSpec& font, Paint paint, const TextMetrics& metrics,
+                   std::size_t maxLines) {
   const double lineHeight = metrics.lineHeight(font);
-  const auto lines = wrapText(text, font, width, metrics);
+  auto lines = wrapText(text, font, width, metrics);
+  if (lines.size() > maxLines) {
+    lines.resize(maxLines);
+    std::vector<std::string_view> points = codePoints(lines.back());
+    std::string last;
+    do {
+      last.clear();
+      for (std::string_view point : points) last += point;
+      last += "…";
+      if (points.empty()) break;
+      points.pop_back();
+    } while (metrics.width(last, font) > width);
+    lines.back() = std::move(last);
+  }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const double lineWidth = metrics.width(lines[i], font);
     scene.items.push_back(
@@ -60,19 +78,20 @@ AlertLayout layoutAlert(const AlertRequest& request, ImageRef appIcon, const Tex
            .role = AccessibleRole::alert,
            .name = request.title,
            .description = request.message};
-  const auto text = [&](std::string id, const std::string& shown, const FontSpec& font) {
+  const auto text = [&](std::string id, const std::string& shown, const FontSpec& font,
+                        std::size_t maxLines) {
     const double height =
-        centredText(scene, x, y, width, shown, font, {ColourRole::primary}, metrics);
+        centredText(scene, x, y, width, shown, font, {ColourRole::primary}, metrics, maxLines);
     alert.children.push_back({.id = std::move(id),
                               .role = AccessibleRole::staticText,
                               .name = shown,
                               .rect = ViewRect(x, y, width, height)});
     y += height;
   };
-  text("title", request.title, kTitle);
+  text("title", request.title, kTitle, kMaxTitleLines);
   if (!request.message.empty()) {
     y += kTitleBelow;
-    text("message", request.message, kMessage);
+    text("message", request.message, kMessage, kMaxMessageLines);
   }
   y += kMessageBelow;
 
