@@ -73,7 +73,20 @@ enum class CardGesture { hover, leave, click, close };
 // padding beside the cards) and clicks there or on the card's close button, through the
 // session like any pointer, so the bar's view turns them into what its model hears.
 Outcome onCard(ScenarioDriver& driver, SimApplication& app, const std::string& verb,
-               const std::string& name, CardGesture gesture) {
+               const Arguments& args, CardGesture gesture) {
+  const std::string& name = args[0];
+  // click-card's button: left unless named.
+  MouseButton button = MouseButton::left;
+  if (args.size() > 1) {
+    bool known = false;
+    for (const MouseButton b :
+         {MouseButton::left, MouseButton::right, MouseButton::middle, MouseButton::other}) {
+      if (args[1] != mouseButtonName(b)) continue;
+      button = b;
+      known = true;
+    }
+    if (!known) return verb + ": expected CARD [left|right|middle|other], not " + args[1];
+  }
   PreviewBarController& controller = app.services.previewBarController();
   const auto card = findCard(controller, name);
   if (!card) return verb + ": no card " + name + " in the bar on screen";
@@ -91,7 +104,7 @@ Outcome onCard(ScenarioDriver& driver, SimApplication& app, const std::string& v
       break;
     }
     case CardGesture::click:
-      driver.click(*point);
+      driver.click(*point, button);
       break;
     case CardGesture::close: {
       driver.movePointer(*point);  // the close button shows on the hovered card
@@ -210,7 +223,7 @@ HostVerbs previewVerbs() {
       {"expect frame", "bar|large X Y W H | large none", 2, 5},
       {"hover-card", "CARD", 1, 1},
       {"leave-card", "CARD", 1, 1},
-      {"click-card", "CARD", 1, 1},
+      {"click-card", "CARD [left|right|middle|other]", 1, 2},
       {"close-card", "CARD", 1, 1},
   };
 }
@@ -246,7 +259,7 @@ void addPreviewCommands(ScenarioDriver& driver, SimApplication& app) {
     const std::string verb = verbs[index].name;
     driver.addHostCommand(verbs[index], [&driver, &app, verb, gesture = gesture](
                                             const Arguments& args, StandardOutput&) {
-      return onCard(driver, app, verb, args[0], gesture);
+      return onCard(driver, app, verb, args, gesture);
     });
   }
 }

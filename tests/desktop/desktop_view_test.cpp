@@ -17,6 +17,7 @@
 #include "brellow_sim/sim_application.h"
 #include "picture_compare.h"
 #include "preview/preview_bar_content.h"
+#include "preview/preview_bar_view_model.h"
 #include "settings_window/settings_window_content.h"
 #include "sim/default_session.h"
 #include "support/temp_home.h"
@@ -106,6 +107,29 @@ TEST_F(DesktopViewTest, RestingOnADockIconOpensTheBarAndAClickOnTheFrontmostIcon
   click(dockIcon("com.apple.Safari"));
   settle(0.5);
   EXPECT_TRUE(app.desktop.session.runningApplication("com.apple.Safari")->hidden);
+}
+
+TEST_F(DesktopViewTest, TheMiddleButtonOnACardClosesItsWindowAndTheBackButtonDoesNot) {
+  view.show();
+  mouse(QEvent::MouseMove, dockIcon("com.apple.Safari"));
+  settle(0.5);
+  ASSERT_NE(bar(), nullptr);
+  const auto weather = app.desktop.session.findWindow("com.apple.Safari", "Weather Forecast");
+  ASSERT_TRUE(weather);
+  const auto content = std::dynamic_pointer_cast<PreviewBarContent>(bar()->content);
+  ASSERT_TRUE(content);
+  const GlobalPoint card = content->cardPoint(weather->number).value();
+  const auto clickWith = [&](Qt::MouseButton button) {
+    mouse(QEvent::MouseMove, card);
+    mouse(QEvent::MouseButtonPress, card, button, button);
+    mouse(QEvent::MouseButtonRelease, card, button, Qt::NoButton);
+    settle(0.5);
+  };
+  clickWith(Qt::BackButton);
+  EXPECT_TRUE(app.desktop.session.window(weather->number));
+  clickWith(Qt::MiddleButton);
+  EXPECT_FALSE(app.desktop.session.window(weather->number));
+  EXPECT_EQ(content->viewModel()->windows.get().size(), 2u);
 }
 
 TEST_F(DesktopViewTest, RedrawsOnlyAfterAVisibleChange) {
