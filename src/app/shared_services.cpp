@@ -11,6 +11,7 @@
 #include "preview/hover_event_monitor.h"
 #include "preview/large_preview.h"
 #include "preview/large_preview_content.h"
+#include "preview/live_thumbnails.h"
 #include "preview/preview_bar_content.h"
 #include "preview/preview_bar_controller.h"
 #include "preview/preview_bar_view_model.h"
@@ -19,6 +20,7 @@
 #include "update/update_checker.h"
 #include "windows/cache_manager.h"
 #include "windows/screen_capture_manager.h"
+#include "windows/thumbnail_scaler.h"
 #include "windows/window_thumbnail_service.h"
 
 namespace brellow {
@@ -32,6 +34,17 @@ PreviewBarController::BarContentFactory barContentFactory(const Platform& platfo
         std::move(model), PreviewBarContent::Dependencies{.clock = platform.dispatch.clock(),
                                                           .eventMonitors = platform.eventMonitors,
                                                           .screens = platform.screens});
+  };
+}
+
+// A live card's picture: the window's capture scaled into the thumbnail box, on the calling
+// (background) thread.
+LiveThumbnails::Capture liveThumbnailCapture(ScreenCaptureManager& captureManager) {
+  return [&captureManager](std::uint32_t windowId) -> ImageRef {
+    const ImageRef full = captureManager.captureWindow(windowId);
+    if (!full) return nullptr;
+    return std::make_shared<const Image>(createThumbnail(
+        *full, WindowThumbnailService::thumbnailMaxWidth, WindowThumbnailService::thumbnailMaxHeight));
   };
 }
 
@@ -117,6 +130,10 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
                                      .log = *logger_,
                                      .stateManager = *previewStateManager_,
                                      .makeContent = largePreviewContentFactory()})),
+      liveThumbnails_(std::make_unique<LiveThumbnails>(
+          LiveThumbnails::Dependencies{.dispatch = platform_.dispatch,
+                                       .settings = *settings_,
+                                       .capture = liveThumbnailCapture(*captureManager_)})),
       previewBarController_(
           std::make_unique<PreviewBarController>(PreviewBarController::Dependencies{
               .dispatch = platform_.dispatch,
@@ -129,6 +146,7 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
               .dockPosition = *dockPosition_,
               .hoverMonitor = *hoverMonitor_,
               .stateManager = *previewStateManager_,
+              .liveThumbnails = *liveThumbnails_,
               .log = *logger_,
               .makeViewModel = [this] { return makePreviewBarViewModel(); },
               .makeBarContent = barContentFactory(platform_)})) {}

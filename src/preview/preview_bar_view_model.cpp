@@ -88,6 +88,21 @@ const PreviewBarLayout& PreviewBarViewModel::layout() const {
   return p_->layout;
 }
 
+std::vector<std::uint32_t> PreviewBarViewModel::visibleWindowIds() const {
+  const auto& list = windows.get();
+  const PreviewBarLayout& layout = p_->layout;
+  const Size bar = layout.barSize(list.size(), maxWidth());
+  // The view scrolls to centre the target's card, as far as the strip's ends allow.
+  const double offset = layout.clampedOffset(
+      layout.centringOffset(scrollTargetIndex(), list.size(), bar.width), list.size(), bar.width);
+  std::vector<std::uint32_t> visible;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const ViewRect card = layout.cardFrame(i, offset, bar.height);
+    if (card.maxX() > 0 && card.minX() < bar.width) visible.push_back(list[i].windowId);
+  }
+  return visible;
+}
+
 // ---- Loading.
 
 void PreviewBarViewModel::loadWindows(const std::string& bundleId) {

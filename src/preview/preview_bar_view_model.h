@@ -90,6 +90,9 @@ class PreviewBarViewModel : public std::enable_shared_from_this<PreviewBarViewMo
   // 0.95 × the main screen's width, or 1140 without a main screen.
   double maxWidth() const;
   const PreviewBarLayout& layout() const;
+  // The windows whose cards reach into the bar once its strip has come to rest on the scroll
+  // target, in the bar's order; those scrolled out of view are left out.
+  std::vector<std::uint32_t> visibleWindowIds() const;
 
   // ---- What the controller and the views call.
   void loadWindows(const std::string& bundleId);
