@@ -226,6 +226,7 @@ SimWindowState SimSession::stateOf(const Window& w, int zIndex) const {
   s.alpha = w.details.alpha;
   s.subrole = w.details.subrole;
   s.zIndex = zIndex;
+  s.contentRevision = w.contentRevision;
   return s;
 }
 

@@ -136,6 +136,9 @@ class SimSession {
   bool setWindowMinimized(std::uint32_t number, bool minimized);
   bool raiseWindow(std::uint32_t number);
   bool closeWindow(std::uint32_t number);
+  // The application draws the window anew (text typed, a page scrolled, a clock ticking): a
+  // new revision of its content, which its captures show from now on.
+  bool redrawWindow(std::uint32_t number);
   // The running application opens a window: it comes to the front of the window order (off
   // screen while the application is hidden). Its number, or nothing for no live application.
   std::optional<std::uint32_t> openWindow(pid_t pid, const SimWindowSpec& details);
@@ -226,6 +229,7 @@ class SimSession {
     std::uint32_t number = 0;
     pid_t pid = 0;
     SimWindowSpec details;
+    std::uint32_t contentRevision = 0;  // counts the application's redraws of it
   };
   struct KeyFault {
     std::string key;

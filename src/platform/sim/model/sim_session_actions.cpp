@@ -228,6 +228,13 @@ bool SimSession::closeWindow(std::uint32_t number) {
   return true;
 }
 
+bool SimSession::redrawWindow(std::uint32_t number) {
+  SessionLock lock(*this);
+  if (!liveWindow(number)) return false;
+  ++windows_.at(number).contentRevision;
+  return true;
+}
+
 std::optional<std::uint32_t> SimSession::openWindow(pid_t pid, const SimWindowSpec& details) {
   SessionLock lock(*this);
   if (!liveProcess(pid) || bundleOf(*liveProcess(pid)).bundleId == kDockBundleId) {

@@ -48,6 +48,7 @@ struct SimWindowState {
   double alpha = 1;
   std::string subrole;
   int zIndex = 0;  // position in the session's window order, 0 = front-most
+  std::uint32_t contentRevision = 0;  // counts the application's redraws of it
 };
 
 // Where an item sits in the Dock: the applications kept in it, then the running ones that are

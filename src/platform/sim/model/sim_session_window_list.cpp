@@ -178,6 +178,7 @@ std::optional<std::vector<ImageRef>> SimSession::capturePrivate(std::int32_t con
   std::string title;
   Size points;
   double scale = 1;
+  std::uint32_t revision = 0;
   {
     SessionLock lock(*this);
     closePendingCaptures();
@@ -187,18 +188,20 @@ std::optional<std::vector<ImageRef>> SimSession::capturePrivate(std::int32_t con
     const Window* w = liveWindow(windowId);
     if (!w) return std::vector<ImageRef>{};
     title = w->details.title;
+    revision = w->contentRevision;
     points = w->details.frame.size;
     scale = captureScale(w->details.frame);  // the backing scale of the screen holding it
     if (!syntheticWindowImageFits(points, scale)) return std::vector<ImageRef>{};
     ++records_.captures;
   }
-  return std::vector<ImageRef>{makeSyntheticWindowImage(windowId, title, points, scale)};
+  return std::vector<ImageRef>{makeSyntheticWindowImage(windowId, title, points, scale, revision)};
 }
 
 ImageRef SimSession::capturePublic(const GlobalRect& frame, std::uint32_t listOption,
                                    std::uint32_t windowId, std::uint32_t) {
   std::string title;
   double scale = 1;
+  std::uint32_t revision = 0;
   {
     SessionLock lock(*this);
     closePendingCaptures();
@@ -207,11 +210,12 @@ ImageRef SimSession::capturePublic(const GlobalRect& frame, std::uint32_t listOp
     const Window* w = liveWindow(windowId);
     if (!w) return nullptr;
     title = w->details.title;
+    revision = w->contentRevision;
     scale = captureScale(w->details.frame);  // the backing scale of the screen holding it
     if (!syntheticWindowImageFits(frame.size, scale)) return nullptr;
     ++records_.captures;
   }
-  return makeSyntheticWindowImage(windowId, title, frame.size, scale);
+  return makeSyntheticWindowImage(windowId, title, frame.size, scale, revision);
 }
 
 }  // namespace brellow

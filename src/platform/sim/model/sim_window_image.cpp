@@ -41,7 +41,7 @@ bool syntheticWindowImageFits(Size points, double scale) {
 }
 
 ImageRef makeSyntheticWindowImage(std::uint32_t windowNumber, std::string_view title, Size points,
-                                  double scale) {
+                                  double scale, std::uint32_t contentRevision) {
   if (!syntheticWindowImageFits(points, scale)) return nullptr;
   const int width = std::max(1, static_cast<int>(std::lround(points.width * scale)));
   const int height = std::max(1, static_cast<int>(std::lround(points.height * scale)));
@@ -50,6 +50,8 @@ ImageRef makeSyntheticWindowImage(std::uint32_t windowNumber, std::string_view t
 
   const std::uint32_t seed = patternSeed(windowNumber, title);
   const std::uint32_t background = 0x808080u | (seed & 0x7F7F7Fu);
+  // A redraw keeps the window's colours and moves its bars.
+  const std::uint32_t bars = contentRevision ? seed ^ (contentRevision * 2654435761u) : seed;
   const std::uint32_t bar = ~background & 0xFFFFFFu;
   const std::uint32_t titleBar = 0xE8E8E8u;
   const int titleBarHeight = std::min(height, static_cast<int>(std::lround(28 * scale)));
@@ -57,7 +59,7 @@ ImageRef makeSyntheticWindowImage(std::uint32_t windowNumber, std::string_view t
   std::vector<std::uint8_t> body(image->bytesPerRow());
   fill(body.data(), 0, width, background);
   for (int i = 0; i < 3; ++i) {
-    const int x = static_cast<int>((seed >> (8 * i)) % static_cast<std::uint32_t>(width));
+    const int x = static_cast<int>((bars >> (8 * i)) % static_cast<std::uint32_t>(width));
     const int barWidth = std::max(1, width / 24);
     fill(body.data(), x, std::min(width, x + barWidth), bar);
   }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The synthetic content of a captured window: a deterministic picture made from the window's
-// number and title (a background colour, a title bar and a few vertical bars), at a backing
-// scale. Cheap to make: two row patterns copied down the image.
+// number, title and content revision (a background colour, a title bar and a few vertical
+// bars, which move when the application redraws the window), at a backing scale. Cheap to
+// make: two row patterns copied down the image.
 
 #include <cstdint>
 #include <string_view>
@@ -23,6 +24,6 @@ bool syntheticWindowImageFits(Size points, double scale);
 // `points` × `scale` pixels (rounded, at least 1×1); pointSize = `points`. Nothing when the
 // picture would not fit the bounds above.
 ImageRef makeSyntheticWindowImage(std::uint32_t windowNumber, std::string_view title, Size points,
-                                  double scale);
+                                  double scale, std::uint32_t contentRevision = 0);
 
 }  // namespace brellow

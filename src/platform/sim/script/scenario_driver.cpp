@@ -243,6 +243,7 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
       case ScriptOp::switchTo:
       case ScriptOp::raise:
       case ScriptOp::closeWindow:
+      case ScriptOp::redrawWindow:
       case ScriptOp::minimize:
       case ScriptOp::unminimize:
       case ScriptOp::moveWindow:

@@ -165,6 +165,10 @@ std::optional<std::string> ScenarioDriver::act(const ScriptCommand& c) {
       if (!w->hasCloseButton) return windowName(c) + " has no close button";
       session.closeWindow(w->number);
       break;
+    case ScriptOp::redrawWindow:
+      // Any window of a running application: a hidden or minimized one draws too.
+      session.redrawWindow(w->number);
+      break;
     case ScriptOp::minimize:
       if (auto problem = offScreen(c, *w)) return problem;
       if (!w->hasMinimizeButton) return windowName(c) + " has no minimize button";

@@ -96,11 +96,12 @@ const std::map<std::string, ScriptOp, std::less<>>& applicationVerbs() {
   return verbs;
 }
 
-// raise, close-window, minimize, unminimize: BUNDLE_ID "TITLE".
+// raise, close-window, redraw-window, minimize, unminimize: BUNDLE_ID "TITLE".
 const std::map<std::string, ScriptOp, std::less<>>& windowVerbs() {
   static const std::map<std::string, ScriptOp, std::less<>> verbs = {
       {"raise", ScriptOp::raise},
       {"close-window", ScriptOp::closeWindow},
+      {"redraw-window", ScriptOp::redrawWindow},
       {"minimize", ScriptOp::minimize},
       {"unminimize", ScriptOp::unminimize},
   };

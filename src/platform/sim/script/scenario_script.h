@@ -34,6 +34,8 @@
 //   switch BUNDLE_ID             activates it with all its windows, as Command-Tab does
 //   raise BUNDLE_ID "TITLE"      a click on the window: activates its application, window first
 //   close-window BUNDLE_ID "TITLE"    its close button
+//   redraw-window BUNDLE_ID "TITLE"   the application draws the window anew (a new revision
+//                                of its content; its captures show it from now on)
 //   minimize BUNDLE_ID "TITLE"   its minimize button
 //   unminimize BUNDLE_ID "TITLE" its Dock tile: activates the application, window first
 //   move-window BUNDLE_ID "TITLE" X Y [W H]   drags (and resizes) it; global points
@@ -132,6 +134,7 @@ enum class ScriptOp {
   switchTo,
   raise,
   closeWindow,
+  redrawWindow,
   minimize,
   unminimize,
   moveWindow,
