@@ -43,8 +43,9 @@ LiveThumbnails::Capture liveThumbnailCapture(ScreenCaptureManager& captureManage
   return [&captureManager](std::uint32_t windowId) -> ImageRef {
     const ImageRef full = captureManager.captureWindow(windowId);
     if (!full) return nullptr;
-    return std::make_shared<const Image>(createThumbnail(
-        *full, WindowThumbnailService::thumbnailMaxWidth, WindowThumbnailService::thumbnailMaxHeight));
+    return std::make_shared<const Image>(
+        createThumbnail(*full, WindowThumbnailService::thumbnailMaxWidth,
+                        WindowThumbnailService::thumbnailMaxHeight));
   };
 }
 

@@ -163,8 +163,9 @@ void LiveThumbnails::apply(std::uint64_t generation, const std::vector<Result>& 
   bool changed = false;
   for (const Result& r : results) {
     if (!r.changed) continue;
-    const bool stillListed = std::any_of(listed.begin(), listed.end(),
-                                         [&](const WindowInfo& w) { return w.windowId == r.windowId; });
+    const bool stillListed = std::any_of(listed.begin(), listed.end(), [&](const WindowInfo& w) {
+      return w.windowId == r.windowId;
+    });
     const auto it = thumbs.find(r.windowId);
     const ImageRef current = it == thumbs.end() ? nullptr : it->second;
     // A load or a click's capture that replaced the thumbnail meanwhile is newer.
