@@ -6,6 +6,9 @@
 #include "brellow_sim/script_text.h"
 #include "preview/large_preview.h"
 #include "preview/preview_bar_on_screen.h"
+#include "windows/screen_capture_manager.h"
+#include "windows/thumbnail_scaler.h"
+#include "windows/window_thumbnail_service.h"
 
 namespace brellow::sim {
 
@@ -149,6 +152,29 @@ Outcome expectActive(PreviewBarController& controller, const Arguments& args) {
   return "the active cards are [" + text + "]";
 }
 
+// `expect thumbnail CARD current|stale`: whether the card shows what its window shows now, that
+// is the picture a capture of the window scaled to a thumbnail gives at this moment.
+Outcome expectThumbnail(SimApplication& app, const Arguments& args) {
+  PreviewBarController& controller = app.services.previewBarController();
+  if (args.size() != 2 || (args[1] != "current" && args[1] != "stale"))
+    return std::string("expect thumbnail: expected CARD current|stale");
+  const auto card = findCard(controller, args[0]);
+  if (!card) return "expect thumbnail: no card " + args[0] + " in the bar on screen";
+  const auto& thumbs = controller.viewModel()->thumbnails.get();
+  const auto shown = thumbs.find(card->windowId);
+  const ImageRef now = app.services.screenCaptureManager().captureWindow(card->windowId);
+  bool current = false;
+  if (shown != thumbs.end() && now) {
+    const Image fresh = createThumbnail(*now, WindowThumbnailService::thumbnailMaxWidth,
+                                        WindowThumbnailService::thumbnailMaxHeight);
+    current = fresh.pixels == shown->second->pixels && fresh.width == shown->second->width;
+  }
+  if (current == (args[1] == "current")) return std::nullopt;
+  return "card " + args[0] +
+         (current ? " shows what its window shows now"
+                  : " does not show what its window shows now");
+}
+
 std::optional<ScreenRect> rectArguments(const Arguments& args, std::size_t from) {
   double v[4];
   for (std::size_t i = 0; i < 4; ++i) {
@@ -225,6 +251,8 @@ HostVerbs previewVerbs() {
       {"leave-card", "CARD", 1, 1},
       {"click-card", "CARD [left|right|middle|other]", 1, 2},
       {"close-card", "CARD", 1, 1},
+      {"expect thumbnail", "CARD current|stale (the card shows what its window shows now, or not)",
+       2, 2},
   };
 }
 
@@ -255,6 +283,9 @@ void addPreviewCommands(ScenarioDriver& driver, SimApplication& app) {
                                                           {7, CardGesture::leave},
                                                           {8, CardGesture::click},
                                                           {9, CardGesture::close}};
+  driver.addHostCommand(verbs[10], [&app](const Arguments& args, StandardOutput&) {
+    return expectThumbnail(app, args);
+  });
   for (const auto& [index, gesture] : gestures) {
     const std::string verb = verbs[index].name;
     driver.addHostCommand(verbs[index], [&driver, &app, verb, gesture = gesture](
