@@ -132,6 +132,28 @@ TEST_F(DesktopViewTest, TheMiddleButtonOnACardClosesItsWindowAndTheBackButtonDoe
   EXPECT_EQ(content->viewModel()->windows.get().size(), 2u);
 }
 
+TEST_F(DesktopViewTest, AnOpenBarsCardFollowsItsWindowAndIsDrawnOnlyWhenItChanged) {
+  view.show();
+  mouse(QEvent::MouseMove, dockIcon("com.apple.Safari"));
+  settle(0.5);
+  ASSERT_NE(bar(), nullptr);
+  const auto content = std::dynamic_pointer_cast<PreviewBarContent>(bar()->content);
+  const auto weather = app.desktop.session.findWindow("com.apple.Safari", "Weather Forecast");
+  const ImageRef before = content->viewModel()->thumbnails.get().at(weather->number);
+  // The live captures of unchanged windows draw nothing.
+  const int painted = view.paintCount();
+  settle(4.5);
+  EXPECT_EQ(view.paintCount(), painted);
+  EXPECT_EQ(content->viewModel()->thumbnails.get().at(weather->number), before);
+  // Safari draws the forecast anew: within two seconds the desktop shows its card anew.
+  app.desktop.session.redrawWindow(weather->number);
+  settle(0.05);
+  const int afterRedraw = view.paintCount();
+  settle(2);
+  EXPECT_NE(content->viewModel()->thumbnails.get().at(weather->number), before);
+  EXPECT_GT(view.paintCount(), afterRedraw);
+}
+
 TEST_F(DesktopViewTest, RedrawsOnlyAfterAVisibleChange) {
   view.show();
   settle(0.5);
