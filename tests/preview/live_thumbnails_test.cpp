@@ -237,6 +237,11 @@ TEST_F(LiveThumbnailsScrollTest, OnlyTheCardsInViewAreCapturedAndScrollingBrings
   EXPECT_EQ(visible.size(), 6u);
   // Every card in view was captured since it came into view; the first cards are out of it.
   EXPECT_EQ(std::count(visible.begin(), visible.end(), model->windows.get().front().windowId), 0);
+  // Off the cards into the bar's top padding (the strip came to rest with a card under the
+  // pointer): six cards every two seconds.
+  driver.movePointer({frame.midX(), frame.minY() + 4});
+  ASSERT_FALSE(model->hoveredWindowId.get());
+  driver.advance(2);
   EXPECT_EQ(capturesOver(2), 6u);
 }
 
