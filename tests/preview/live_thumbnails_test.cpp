@@ -8,6 +8,7 @@
 
 #include "preview/preview_bar_on_screen.h"
 #include "preview/preview_bar_world.h"
+#include "preview/preview_world.h"
 #include "settings/settings_manager.h"
 
 namespace brellow {
@@ -20,16 +21,7 @@ using testing::shippedPreviewSession;
 // 1000 points: six of its cards reach into the bar.
 SimSessionConfig liveSession(bool tenWindows = false) {
   SimSessionConfig config = shippedPreviewSession("default.json");
-  if (!tenWindows) return config;
-  config.screens = {SimScreenSpec{{1000 / 0.95, 800}, 2}};
-  for (SimApplicationSpec& app : config.applications) {
-    if (app.bundleId != "com.example.Sketchpad") continue;
-    app.windows.clear();
-    for (int i = 0; i < 10; ++i)
-      app.windows.push_back({.title = "Sketch " + std::to_string(i + 1),
-                             .frame = {40.0 + 10 * i, 40.0 + 10 * i, 500, 400}});
-  }
-  return config;
+  return tenWindows ? testing::withTenSketches(config) : config;
 }
 
 struct LiveBar : PreviewBarWorld {

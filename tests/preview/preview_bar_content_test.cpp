@@ -20,20 +20,10 @@ namespace {
 using testing::previewSessionConfig;
 using testing::PreviewWorld;
 
-// The default session, or one whose Sketchpad has ten windows on a screen `screenWidth` wide
-// (by default one that leaves the bar 1000 points: more than it holds).
+// The default session, or one whose Sketchpad has ten windows on a screen `screenWidth` wide.
 SimSessionConfig barSession(bool manyWindows, double screenWidth) {
   SimSessionConfig config = previewSessionConfig(true);
-  if (!manyWindows) return config;
-  config.screens = {SimScreenSpec{{screenWidth, 800}, 2}};
-  for (SimApplicationSpec& app : config.applications) {
-    if (app.bundleId != "com.example.Sketchpad") continue;
-    app.windows.clear();
-    for (int i = 0; i < 10; ++i)
-      app.windows.push_back({.title = "Sketch " + std::to_string(i + 1),
-                             .frame = {40.0 + 10 * i, 40.0 + 10 * i, 500, 400}});
-  }
-  return config;
+  return manyWindows ? testing::withTenSketches(config, screenWidth) : config;
 }
 
 struct BarOnScreen : PreviewWorld {
