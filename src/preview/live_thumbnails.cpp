@@ -41,6 +41,11 @@ LiveThumbnails::~LiveThumbnails() {
 }
 
 void LiveThumbnails::follow(const std::shared_ptr<PreviewBarViewModel>& model) {
+  // The same bar shown again (the pointer back on its icon): its rhythm goes on.
+  if (model && model == model_.lock()) {
+    reschedule();
+    return;
+  }
   stop();
   if (!model) return;
   model_ = model;

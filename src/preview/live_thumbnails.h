@@ -48,7 +48,8 @@ class LiveThumbnails {
   LiveThumbnails(const LiveThumbnails&) = delete;
   LiveThumbnails& operator=(const LiveThumbnails&) = delete;
 
-  // The bar shows `model` on screen from now on; its thumbnails count as just captured.
+  // The bar shows `model` on screen from now on; its thumbnails count as just captured. The
+  // model already followed: nothing changes (a show again while the bar is up).
   void follow(const std::shared_ptr<PreviewBarViewModel>& model);
   // The bar left the screen: no capture starts, none under way is applied, no timer is left.
   void stop();

@@ -181,6 +181,16 @@ TEST_F(LiveThumbnailsTest, NothingRunsWhileTheBarIsHiddenOrTheSettingIsOff) {
   EXPECT_EQ(capturesOver(2), 3u);
 }
 
+TEST_F(LiveThumbnailsTest, AShowAgainWhileTheBarIsUpKeepsItsRhythm) {
+  driver.advance(1.5);
+  const std::size_t shows = logged("📺 Reusing existing VM for com.apple.Safari");
+  controller.hoverEventMonitorDidHoverIcon(controller.hoverMonitor(), "com.apple.Safari",
+                                           iconCentre("com.apple.Safari"));
+  ASSERT_EQ(logged("📺 Reusing existing VM for com.apple.Safari"), shows + 1);
+  // Still due two seconds after the first show, not after this one.
+  EXPECT_EQ(capturesOver(0.6), 3u);
+}
+
 TEST_F(LiveThumbnailsTest, TheSwitchIsStoredAndReadAtStart) {
   services.settings().setLiveThumbnailsEnabled(false);
   EXPECT_EQ(p.defaults.object(SettingsManager::kLiveThumbnailsEnabled), DefaultsValue(false));
