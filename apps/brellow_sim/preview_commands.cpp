@@ -6,8 +6,6 @@
 #include "brellow_sim/script_text.h"
 #include "preview/large_preview.h"
 #include "preview/preview_bar_on_screen.h"
-#include "windows/screen_capture_manager.h"
-#include "windows/thumbnail_scaler.h"
 #include "windows/window_thumbnail_service.h"
 
 namespace brellow::sim {
@@ -68,6 +66,27 @@ Outcome expectBar(PreviewBarController& controller, const Arguments& args) {
   if (static_cast<int>(cards.size()) == expected) return std::nullopt;
   return "expected " + std::to_string(expected) + " cards on screen, there are " +
          std::to_string(cards.size());
+}
+
+// `expect pictures N`: how many of the bar's cards show their window's picture (the cards in
+// view and their neighbours, once their thumbnails have come in).
+Outcome expectPictures(PreviewBarController& controller, const Arguments& args) {
+  int expected = 0;
+  try {
+    std::size_t used = 0;
+    expected = std::stoi(args[0], &used);
+    if (used != args[0].size() || expected < 0) throw std::invalid_argument(args[0]);
+  } catch (const std::exception&) {
+    return "expect pictures: expected a number of cards, not " + args[0];
+  }
+  int pictures = 0;
+  if (!cardsOnScreen(controller).empty()) {
+    for (const auto& [windowId, thumbnail] : controller.viewModel()->thumbnails.get())
+      if (thumbnail) ++pictures;
+  }
+  if (pictures == expected) return std::nullopt;
+  return "expected " + std::to_string(expected) + " cards with their pictures, there are " +
+         std::to_string(pictures);
 }
 
 enum class CardGesture { hover, leave, click, close };
@@ -153,7 +172,7 @@ Outcome expectActive(PreviewBarController& controller, const Arguments& args) {
 }
 
 // `expect thumbnail CARD current|stale`: whether the card shows what its window shows now, that
-// is the picture a capture of the window scaled to a thumbnail gives at this moment.
+// is the thumbnail the window service makes of the window at this moment.
 Outcome expectThumbnail(SimApplication& app, const Arguments& args) {
   PreviewBarController& controller = app.services.previewBarController();
   if (args.size() != 2 || (args[1] != "current" && args[1] != "stale"))
@@ -162,13 +181,10 @@ Outcome expectThumbnail(SimApplication& app, const Arguments& args) {
   if (!card) return "expect thumbnail: no card " + args[0] + " in the bar on screen";
   const auto& thumbs = controller.viewModel()->thumbnails.get();
   const auto shown = thumbs.find(card->windowId);
-  const ImageRef now = app.services.screenCaptureManager().captureWindow(card->windowId);
-  bool current = false;
-  if (shown != thumbs.end() && now) {
-    const Image fresh = createThumbnail(*now, WindowThumbnailService::thumbnailMaxWidth,
-                                        WindowThumbnailService::thumbnailMaxHeight);
-    current = fresh.pixels == shown->second->pixels && fresh.width == shown->second->width;
-  }
+  const ImageRef now =
+      app.services.windowThumbnailService().makeThumbnail(card->windowId, card->bounds.size);
+  const bool current = shown != thumbs.end() && now && now->width == shown->second->width &&
+                       now->pixels == shown->second->pixels;
   if (current == (args[1] == "current")) return std::nullopt;
   return "card " + args[0] +
          (current ? " shows what its window shows now"
@@ -251,6 +267,7 @@ HostVerbs previewVerbs() {
       {"leave-card", "CARD", 1, 1},
       {"click-card", "CARD [left|right|middle|other]", 1, 2},
       {"close-card", "CARD", 1, 1},
+      {"expect pictures", "CARDS (how many cards show their window's picture)", 1, 1},
       {"expect thumbnail", "CARD current|stale (the card shows what its window shows now, or not)",
        2, 2},
   };
@@ -279,11 +296,14 @@ void addPreviewCommands(ScenarioDriver& driver, SimApplication& app) {
   driver.addHostCommand(verbs[5], [&controller, &large](const Arguments& args, StandardOutput&) {
     return expectFrame(controller, large, args);
   });
+  driver.addHostCommand(verbs[10], [&controller](const Arguments& args, StandardOutput&) {
+    return expectPictures(controller, args);
+  });
   const std::pair<std::size_t, CardGesture> gestures[] = {{6, CardGesture::hover},
                                                           {7, CardGesture::leave},
                                                           {8, CardGesture::click},
                                                           {9, CardGesture::close}};
-  driver.addHostCommand(verbs[10], [&app](const Arguments& args, StandardOutput&) {
+  driver.addHostCommand(verbs[11], [&app](const Arguments& args, StandardOutput&) {
     return expectThumbnail(app, args);
   });
   for (const auto& [index, gesture] : gestures) {

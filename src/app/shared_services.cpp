@@ -20,7 +20,7 @@
 #include "update/update_checker.h"
 #include "windows/cache_manager.h"
 #include "windows/screen_capture_manager.h"
-#include "windows/thumbnail_scaler.h"
+#include "windows/thumbnail_loader.h"
 #include "windows/window_thumbnail_service.h"
 
 namespace brellow {
@@ -28,30 +28,21 @@ namespace brellow {
 namespace {
 
 // What the preview's windows show: the bar's view over its model, the large preview's image.
-PreviewBarController::BarContentFactory barContentFactory(const Platform& platform) {
-  return [&platform](std::shared_ptr<PreviewBarViewModel> model) {
+// Both are read to a screen reader in the interface language.
+PreviewBarController::BarContentFactory barContentFactory(const Platform& platform,
+                                                          const SettingsManager& settings) {
+  return [&platform, &settings](std::shared_ptr<PreviewBarViewModel> model) {
     return std::make_shared<PreviewBarContent>(
         std::move(model), PreviewBarContent::Dependencies{.clock = platform.dispatch.clock(),
                                                           .eventMonitors = platform.eventMonitors,
-                                                          .screens = platform.screens});
+                                                          .screens = platform.screens,
+                                                          .language = &settings.language});
   };
 }
 
-// A live card's picture: the window's capture scaled into the thumbnail box, on the calling
-// (background) thread.
-LiveThumbnails::Capture liveThumbnailCapture(ScreenCaptureManager& captureManager) {
-  return [&captureManager](std::uint32_t windowId) -> ImageRef {
-    const ImageRef full = captureManager.captureWindow(windowId);
-    if (!full) return nullptr;
-    return std::make_shared<const Image>(
-        createThumbnail(*full, WindowThumbnailService::thumbnailMaxWidth,
-                        WindowThumbnailService::thumbnailMaxHeight));
-  };
-}
-
-LargePreview::ContentFactory largePreviewContentFactory() {
-  return [](ImageRef image, LargePreviewAlignment alignment) {
-    return std::make_shared<LargePreviewContent>(std::move(image), alignment);
+LargePreview::ContentFactory largePreviewContentFactory(const SettingsManager& settings) {
+  return [&settings](ImageRef image, LargePreviewAlignment alignment) {
+    return std::make_shared<LargePreviewContent>(std::move(image), alignment, &settings.language);
   };
 }
 
@@ -78,6 +69,8 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
                                                .dispatch = platform_.dispatch,
                                                .captureManager = *captureManager_,
                                                .cache = *cacheManager_})),
+      thumbnailLoader_(std::make_unique<ThumbnailLoader>(ThumbnailLoader::Dependencies{
+          .dispatch = platform_.dispatch, .thumbnails = *windowService_})),
       dockPosition_(std::make_unique<DockPositionManager>(platform_.screens)),
       dockIcons_(std::make_unique<DockIconCacheManager>(
           DockIconCacheManager::Dependencies{.dispatch = platform_.dispatch,
@@ -130,11 +123,9 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
                                      .settings = *settings_,
                                      .log = *logger_,
                                      .stateManager = *previewStateManager_,
-                                     .makeContent = largePreviewContentFactory()})),
-      liveThumbnails_(std::make_unique<LiveThumbnails>(
-          LiveThumbnails::Dependencies{.dispatch = platform_.dispatch,
-                                       .settings = *settings_,
-                                       .capture = liveThumbnailCapture(*captureManager_)})),
+                                     .makeContent = largePreviewContentFactory(*settings_)})),
+      liveThumbnails_(std::make_unique<LiveThumbnails>(LiveThumbnails::Dependencies{
+          .dispatch = platform_.dispatch, .settings = *settings_, .loader = *thumbnailLoader_})),
       previewBarController_(
           std::make_unique<PreviewBarController>(PreviewBarController::Dependencies{
               .dispatch = platform_.dispatch,
@@ -150,7 +141,7 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
               .liveThumbnails = *liveThumbnails_,
               .log = *logger_,
               .makeViewModel = [this] { return makePreviewBarViewModel(); },
-              .makeBarContent = barContentFactory(platform_)})) {}
+              .makeBarContent = barContentFactory(platform_, *settings_)})) {}
 
 SharedServices::~SharedServices() = default;
 
@@ -167,6 +158,7 @@ std::shared_ptr<PreviewBarViewModel> SharedServices::makePreviewBarViewModel() {
       PreviewBarViewModel::Dependencies{.dispatch = platform_.dispatch,
                                         .notifications = platform_.notifications,
                                         .windows = *windowService_,
+                                        .thumbnailLoader = *thumbnailLoader_,
                                         .windowActions = *windowActions_,
                                         .settings = *settings_,
                                         .screens = platform_.screens,

@@ -11,8 +11,8 @@ namespace brellow {
 namespace {
 
 // The same picture: the same size and the same pixels. Comparing the bytes of a thumbnail (at
-// most 1280 × 800 pixels) costs a fraction of what its capture and scaling cost, and unlike a
-// hash it cannot take a changed picture for the old one.
+// most 1280 × 800 pixels, 320 × 200 at its usual size) costs a fraction of what making it
+// costs, and unlike a hash it cannot take a changed picture for the old one.
 bool samePicture(const Image& image, const ImageRef& before) {
   return before && image.width == before->width && image.height == before->height &&
          image.pointSize == before->pointSize && image.pixels == before->pixels;
@@ -28,6 +28,9 @@ std::vector<std::uint32_t> windowIdsOf(const std::vector<WindowInfo>& windows) {
 }  // namespace
 
 LiveThumbnails::LiveThumbnails(Dependencies deps) : deps_(std::move(deps)) {
+  requests_ = deps_.loader.makeClient([this](std::uint32_t windowId, ImageRef thumbnail) {
+    delivered(windowId, std::move(thumbnail));
+  });
   settingSubscription_ = deps_.settings.liveThumbnailsEnabled.subscribe([this](const bool& on) {
     // Off: what is under way is not applied; on again: the cards in view are due at once.
     if (!on) abandon();
@@ -36,6 +39,7 @@ LiveThumbnails::LiveThumbnails(Dependencies deps) : deps_(std::move(deps)) {
 }
 
 LiveThumbnails::~LiveThumbnails() {
+  requests_.reset();  // nothing more is handed back
   lifetime_.close();
   if (timer_) timer_->cancel();
 }
@@ -84,7 +88,9 @@ void LiveThumbnails::stop() {
 }
 
 void LiveThumbnails::abandon() {
-  ++generation_;
+  asked_.clear();
+  arrivals_.clear();
+  if (requests_) requests_->want({});
   schedule_.abandonCaptures();
 }
 
@@ -135,56 +141,67 @@ void LiveThumbnails::capture(const std::vector<std::uint32_t>& windowIds) {
   if (!model) return;
   schedule_.started(windowIds, deps_.dispatch.clock().now());
   captureCount_ += windowIds.size();
-  std::vector<std::pair<std::uint32_t, ImageRef>> jobs;
-  const auto& thumbs = model->thumbnails.get();
-  for (std::uint32_t id : windowIds) {
-    const auto it = thumbs.find(id);
-    jobs.emplace_back(id, it == thumbs.end() ? nullptr : it->second);
+  for (std::uint32_t id : windowIds)
+    if (std::find(asked_.begin(), asked_.end(), id) == asked_.end()) asked_.push_back(id);
+  // What is still asked for stays wanted, in the order asked; the loader captures a window for
+  // this service once at a time.
+  std::vector<ThumbnailRequest> requests;
+  for (std::uint32_t id : asked_) {
+    ThumbnailRequest request{id, std::nullopt};
+    for (const WindowInfo& w : model->windows.get())
+      if (w.windowId == id) request.windowSize = w.bounds.size;
+    requests.push_back(request);
   }
-  // The capture stays behind the one function the composition root gives, so the window
-  // service's own scheduling of captures can take its place.
-  deps_.dispatch.global(QualityOfService::utility)
-      .async(lifetime_.guard([this, jobs = std::move(jobs), generation = generation_] {
-        std::vector<Result> results;
-        results.reserve(jobs.size());
-        for (const auto& [id, before] : jobs) {
-          Result r{id, deps_.capture(id), before, false};
-          r.changed = r.image && !samePicture(*r.image, before);
-          results.push_back(std::move(r));
-        }
-        deps_.dispatch.main().async(lifetime_.guard(
-            [this, generation, results = std::move(results)] { apply(generation, results); }));
-      }));
+  requests_->want(std::move(requests));
 }
 
-void LiveThumbnails::apply(std::uint64_t generation, const std::vector<Result>& results) {
-  if (generation != generation_) return;  // the bar left, or another one came since
+void LiveThumbnails::delivered(std::uint32_t windowId, ImageRef thumbnail) {
+  const auto asked = std::find(asked_.begin(), asked_.end(), windowId);
+  if (asked == asked_.end()) return;  // dropped since: the bar left, the switch went off
+  asked_.erase(asked);
+  schedule_.finished(windowId, thumbnail != nullptr);
   const auto model = model_.lock();
-  if (!model) return;
-  for (const Result& r : results) schedule_.finished(r.windowId, r.image != nullptr);
+  if (thumbnail && model) {
+    const auto& thumbs = model->thumbnails.get();
+    const auto it = thumbs.find(windowId);
+    const ImageRef current = it == thumbs.end() ? nullptr : it->second;
+    if (!current || !samePicture(*thumbnail, current))
+      arrivals_[windowId] = Arrival{std::move(thumbnail), current};
+  }
+  // The pictures that come in during one turn of the main queue are shown together.
+  if (!arrivals_.empty() && !arrivalsQueued_) {
+    arrivalsQueued_ = true;
+    deps_.dispatch.main().async(lifetime_.guard([this] {
+      arrivalsQueued_ = false;
+      applyArrivals();
+    }));
+  }
+  reschedule();
+}
 
+void LiveThumbnails::applyArrivals() {
+  const auto arrivals = std::exchange(arrivals_, {});
+  const auto model = model_.lock();
+  if (!model || arrivals.empty()) return;
   auto thumbs = model->thumbnails.get();
   const auto& listed = model->windows.get();
   bool changed = false;
-  for (const Result& r : results) {
-    if (!r.changed) continue;
-    const bool stillListed = std::any_of(listed.begin(), listed.end(), [&](const WindowInfo& w) {
-      return w.windowId == r.windowId;
-    });
-    const auto it = thumbs.find(r.windowId);
+  for (const auto& [id, arrival] : arrivals) {
+    const bool stillListed = std::any_of(listed.begin(), listed.end(),
+                                         [&](const WindowInfo& w) { return w.windowId == id; });
+    const auto it = thumbs.find(id);
     const ImageRef current = it == thumbs.end() ? nullptr : it->second;
-    // A load or a click's capture that replaced the thumbnail meanwhile is newer.
-    if (!stillListed || current != r.before) continue;
-    thumbs[r.windowId] = r.image;
+    // The model's own picture that came in meanwhile is as new (the loader captures a window
+    // once at a time, in the order asked), and a card scrolled away keeps none.
+    if (!stillListed || current != arrival.before) continue;
+    thumbs[id] = arrival.image;
     changed = true;
   }
-  if (changed) {
-    applying_ = true;
-    model->thumbnails = std::move(thumbs);
-    applying_ = false;
-    noteThumbnails();
-  }
-  reschedule();
+  if (!changed) return;
+  applying_ = true;
+  model->thumbnails = std::move(thumbs);
+  applying_ = false;
+  noteThumbnails();
 }
 
 }  // namespace brellow

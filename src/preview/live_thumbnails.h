@@ -2,16 +2,16 @@
 
 // Live thumbnails: while the bar is on screen, its cards follow their windows. The cards in
 // view are captured again on the rhythm of LiveThumbnailSchedule (the hovered one about every
-// half second, the others about every two seconds, none scrolled out of view), the captures
-// and their scaling run on a background queue, and a card's thumbnail is replaced only when
-// its pixels changed, so an unchanged window costs no redraw. A window that gives no picture
-// (it closed, the permission went) keeps its last image until the list is read again.
+// half second, the others about every two seconds, none scrolled out of view), through the
+// thumbnail loader (captured at the thumbnail's size where the system can, on its workers), and
+// a card's thumbnail is replaced only when its pixels changed, so an unchanged window costs no
+// redraw. A window that gives no picture (it closed, the permission went) keeps its last image
+// until the list is read again.
 //
 // One per run, told by the bar controller when the bar comes on screen over a model (follow)
 // and when it leaves (stop). Between those, and while the setting "liveThumbnailsEnabled" is
 // on, one timer waits for the next card due; otherwise none is left: the process sleeps.
-// Main thread only; the captures run on the utility queue, and destroying the service waits
-// for one under way.
+// Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +25,7 @@
 #include "base/image.h"
 #include "base/subscription.h"
 #include "preview/live_thumbnail_schedule.h"
+#include "windows/thumbnail_loader.h"
 
 namespace brellow {
 
@@ -33,14 +34,10 @@ class SettingsManager;
 
 class LiveThumbnails {
  public:
-  // The window's thumbnail as it shows now (capture and scaling), or nothing. Called on a
-  // background queue, several at a time.
-  using Capture = std::function<ImageRef(std::uint32_t windowId)>;
-
   struct Dependencies {
     Dispatch& dispatch;
     const SettingsManager& settings;  // liveThumbnailsEnabled
-    Capture capture;
+    ThumbnailLoader& loader;          // must outlive the service
   };
 
   explicit LiveThumbnails(Dependencies deps);
@@ -57,28 +54,28 @@ class LiveThumbnails {
   bool isFollowing() const { return !model_.expired(); }
   // A wake-up is pending (for tests: none while the bar is hidden).
   bool isTimerPending() const { return timer_ != nullptr; }
-  // Captures started since the service was made.
+  // Captures asked for since the service was made.
   std::size_t captureCount() const { return captureCount_; }
   const LiveThumbnailSchedule& schedule() const { return schedule_; }
 
  private:
-  struct Result {
-    std::uint32_t windowId = 0;
-    ImageRef image;   // nothing: no picture
-    ImageRef before;  // the thumbnail the capture was compared with
-    bool changed = false;
+  // A new picture of a card, waiting to be shown with the others that came in this turn.
+  struct Arrival {
+    ImageRef image;
+    ImageRef before;  // the card's thumbnail it was compared with
   };
 
   bool isActive() const;
   LiveThumbnailSchedule::Cards cards() const;
   // Starts the captures due now and waits for the next card due, or for nothing.
   void reschedule();
-  void wake();
   void capture(const std::vector<std::uint32_t>& windowIds);
-  void apply(std::uint64_t generation, const std::vector<Result>& results);
+  void delivered(std::uint32_t windowId, ImageRef thumbnail);
+  // Shows the pictures that came in, in one change of the model's thumbnails.
+  void applyArrivals();
   // The cards' thumbnails as last seen, to tell another capture's replacements from ours.
   void noteThumbnails();
-  // Drops what is under way: its answers are not applied.
+  // Drops what is asked for: the answers still coming are not applied.
   void abandon();
 
   Dependencies deps_;
@@ -87,12 +84,15 @@ class LiveThumbnails {
   std::vector<Subscription> modelSubscriptions_;
   Subscription settingSubscription_;
   std::map<std::uint32_t, ImageRef> seen_;
+  std::unique_ptr<ThumbnailLoader::Client> requests_;
+  std::vector<std::uint32_t> asked_;  // cards asked for and not answered yet, most wanted first
+  std::map<std::uint32_t, Arrival> arrivals_;
+  bool arrivalsQueued_ = false;
   WorkItemRef timer_;
   double timerDue_ = 0;
-  std::uint64_t generation_ = 0;
   std::size_t captureCount_ = 0;
   bool applying_ = false;
-  AsyncLifetime lifetime_;  // last: work under way ends before the members go
+  AsyncLifetime lifetime_;  // last: queued steps end before the members go
 };
 
 }  // namespace brellow

@@ -78,9 +78,10 @@ TEST_F(LiveThumbnailsTest, ACardFollowsItsRedrawnWindowAndUnchangedCardsAreNotRe
   EXPECT_EQ(thumbnail(weather)->pointSize, weatherBefore->pointSize);
   EXPECT_EQ(thumbnail(apple), appleBefore);
   EXPECT_EQ(barRedraws(), redraws + 1);
-  // The same picture as a fresh capture of the window by the thumbnail service.
-  EXPECT_EQ(thumbnail(weather)->pixels,
-            services.windowThumbnailService().captureThumbnail(weather, true)->pixels);
+  // The same picture as the thumbnail service makes of the window now.
+  EXPECT_EQ(
+      thumbnail(weather)->pixels,
+      services.windowThumbnailService().makeThumbnail(weather, card(weather).bounds.size)->pixels);
 
   // Two more seconds of unchanged windows: captured, compared, and nothing redrawn.
   const ImageRef weatherNow = thumbnail(weather);
@@ -109,9 +110,9 @@ TEST_F(LiveThumbnailsTest, TheHoveredCardIsCapturedEveryHalfSecondTheOthersEvery
   EXPECT_EQ(capturesOver(4), 6u);
 }
 
-TEST_F(LiveThumbnailsTest, CapturesRunOnABackgroundQueueAndNeverOverwriteANewerThumbnail) {
-  // The utility queue answers half a second late: the card changes only when it has.
-  p.dispatch.setGlobalLatency(QualityOfService::utility, 0.5);
+TEST_F(LiveThumbnailsTest, CapturesRunOnTheWorkersAndTheCardEndsOnTheNewestPicture) {
+  // The workers answer half a second late: the card changes only when they have.
+  p.dispatch.setGlobalLatency(ThumbnailLoader::captureQueue, 0.5);
   p.session.redrawWindow(weather);
   const ImageRef before = thumbnail(weather);
   driver.advance(2.1);
@@ -121,15 +122,17 @@ TEST_F(LiveThumbnailsTest, CapturesRunOnABackgroundQueueAndNeverOverwriteANewerT
   EXPECT_NE(thumbnail(weather), before);
   EXPECT_FALSE(live.schedule().isCapturing(weather));
 
-  // A load that reads the list anew while a capture is under way: its thumbnails are the
-  // newer ones and the late answer leaves them be.
-  driver.advance(1.6);  // the next round has started
+  // Drawn anew again while the next round's capture is under way, and read again by a reload
+  // that asks for every card too: the card ends on what the window shows now.
+  driver.advance(1.6);
   ASSERT_TRUE(live.schedule().isCapturing(weather));
+  p.session.redrawWindow(weather);
   p.session.setWindowMinimized(apple, true);  // so the reload captures every window
   controller.viewModel()->loadWindows("com.apple.Safari");
-  const ImageRef loaded = thumbnail(weather);
-  driver.advance(0.6);
-  EXPECT_EQ(thumbnail(weather), loaded);
+  driver.advance(1.5);
+  EXPECT_EQ(
+      thumbnail(weather)->pixels,
+      services.windowThumbnailService().makeThumbnail(weather, card(weather).bounds.size)->pixels);
 }
 
 TEST_F(LiveThumbnailsTest, AWindowThatClosedKeepsItsLastImageUntilTheListIsReadAgain) {

@@ -33,7 +33,15 @@ TEST(LiveThumbnailsThreads, CardsFollowWindowsRedrawnOnAnotherThreadWhileTheBarC
 
   controller.showPreviewBar("com.apple.Safari", icon);
   ASSERT_TRUE(controller.viewModel());
-  const ImageRef first = controller.viewModel()->thumbnails.get().at(weather);
+  // The bar's first pictures come from the workers.
+  auto shown = [&] {
+    const auto& thumbs = controller.viewModel()->thumbnails.get();
+    const auto it = thumbs.find(weather);
+    return it == thumbs.end() ? nullptr : it->second;
+  };
+  for (int i = 0; i < 300 && !shown(); ++i) dispatch.mainLoop().runFor(0.01);
+  const ImageRef first = shown();
+  ASSERT_TRUE(first);
 
   std::atomic<bool> done{false};
   std::thread redrawer([&] {
@@ -44,11 +52,12 @@ TEST(LiveThumbnailsThreads, CardsFollowWindowsRedrawnOnAnotherThreadWhileTheBarC
   });
 
   // The pointer rests on the card: within about a second it has shown a new picture.
-  auto model = controller.viewModel();
-  model->hoverWindow(model->windows.get().back(), true);
-  for (int i = 0; i < 300 && controller.viewModel()->thumbnails.get().at(weather) == first; ++i)
-    dispatch.mainLoop().runFor(0.01);
-  EXPECT_NE(controller.viewModel()->thumbnails.get().at(weather), first);
+  {
+    const auto model = controller.viewModel();  // not kept: it must go before the services
+    model->hoverWindow(model->windows.get().back(), true);
+  }
+  for (int i = 0; i < 300 && shown() == first; ++i) dispatch.mainLoop().runFor(0.01);
+  EXPECT_NE(shown(), first);
 
   // The bar goes and the switch flips about when the hovered card's next capture starts (half
   // a second after each show), so some go while a capture is under way.

@@ -50,6 +50,7 @@
 #include "platform/event_taps.h"
 #include "platform/process_manager.h"
 #include "platform/screens.h"
+#include "platform/sim/model/sim_dock_layout.h"
 #include "platform/sim/model/sim_element.h"
 #include "platform/sim/model/sim_session_config.h"
 #include "platform/sim/model/sim_session_state.h"
@@ -189,6 +190,10 @@ class SimSession {
                                                       std::uint32_t options);
   ImageRef capturePublic(const GlobalRect& frame, std::uint32_t listOption, std::uint32_t windowId,
                          std::uint32_t imageOption);
+  // The window drawn to fit `width` × `height` pixels, its aspect ratio kept; nothing without
+  // screen recording, for a closed window, or where the session has no such capture
+  // (sizedCaptureUnavailable).
+  ImageRef captureAtSize(std::uint32_t windowId, int width, int height);
 
   // ---- This application as a process of the session (sim_session_self.cpp).
   // Its pid while it runs; nothing when the session runs without it.
@@ -242,19 +247,28 @@ class SimSession {
   void leaveRegistry();
 
   // The session's lock. Taken in a member that may change the model (a non-const one), it
-  // also counts a new state of the model, which retires the window lists built so far.
-  // Letting go of it after a change calls the change handler.
+  // also counts a new state of the model, on taking and again on letting go, which retires
+  // the window lists and the Dock's layout built so far (also those built during the member,
+  // before its change). Letting go of it after a change calls the change handler.
   // Either way it first applies the pending changes that have come due.
   class SessionLock {
    public:
-    explicit SessionLock(SimSession& session) : lock_(session.mutex_), changed_(&session) {
+    explicit SessionLock(SimSession& session)
+        : lock_(session.mutex_), changed_(&session), mutating_(true) {
       ++session.generation_;
       session.applyDueChanges();
     }
     explicit SessionLock(const SimSession& session) : lock_(session.mutex_) {
       if (session.applyDueChanges()) changed_ = const_cast<SimSession*>(&session);
     }
+    // Taken for a read, by a member that then changes the model after all.
+    void changing(const SimSession& session) {
+      changed_ = const_cast<SimSession*>(&session);
+      ++changed_->generation_;
+      mutating_ = true;
+    }
     ~SessionLock() {
+      if (mutating_) ++changed_->generation_;
       lock_.unlock();
       if (changed_) changed_->notifyChanged();
     }
@@ -264,6 +278,7 @@ class SimSession {
    private:
     std::unique_lock<std::mutex> lock_;
     SimSession* changed_ = nullptr;
+    bool mutating_ = false;
   };
   void notifyChanged() const;
 
@@ -294,6 +309,10 @@ class SimSession {
   const Process* findProcess(pid_t pid) const;
   const Bundle& bundleOf(const Process& p) const { return bundles_[p.bundle]; }
   std::optional<std::size_t> bundleIndex(std::string_view bundleId) const;
+  // Every bundle and process enters through these, which keep the look-ups above quick (a
+  // session may run thousands of applications).
+  void addBundle(Bundle bundle);
+  void addProcess(Process process);
   SimApplicationState stateOf(const Bundle& b, const Process* p) const;
   SimWindowState stateOf(const Window& w, int zIndex) const;
   bool isOnScreen(const Window& w) const;
@@ -321,7 +340,10 @@ class SimSession {
                                   std::uint64_t flags);
   std::int32_t recordFrontProcess(pid_t pid, std::uint32_t windowId, std::uint32_t mode);
   std::int32_t recordEventRecord(pid_t pid, const std::uint8_t* record);
-  std::vector<SimDockItemState> layoutDock() const;
+  // The Dock as it is now, laid out once per state of the model (and of the auto-hidden Dock
+  // coming out) and kept until the next: its items are read many times between two changes
+  // (every refresh of the logic's icon map reads a few attributes of each).
+  const SimDockLayout& layoutDock() const;
   // The item list before layout: the described items with the running, recent and minimized
   // ones and the Trash in their places.
   std::vector<SimDockItemState> dockContents() const;
@@ -369,6 +391,12 @@ class SimSession {
   SimDockExtras dockExtras_;
   bool dockLoaded_ = true;
   bool dockRevealed_ = false;  // an auto-hidden Dock is out
+  struct DockLayoutCache {
+    std::uint64_t generation = ~std::uint64_t{0};
+    bool revealed = false;
+    SimDockLayout layout;
+  };
+  mutable DockLayoutCache dockLayout_;
   struct DockPress {
     SimDockItemState item;
     CGEventType type = CGEventType::leftMouseDown;
@@ -377,6 +405,8 @@ class SimSession {
   std::optional<DockPress> dockPress_;  // the Dock item a press is held on
   std::vector<Bundle> bundles_;
   std::vector<Process> processes_;  // launch order; quit ones stay, not running
+  std::map<std::string, std::size_t, std::less<>> bundleById_;  // the first with the id
+  std::map<pid_t, std::size_t> processByPid_;                   // index in processes_
   std::map<std::uint32_t, Window> windows_;
   std::vector<std::uint32_t> zOrder_;  // application windows, front-most first
   pid_t frontmost_ = 0;
@@ -401,6 +431,7 @@ class SimSession {
     bool privateCaptureFailsAll = false;
     std::set<std::uint32_t> failingCaptureOptions;
     bool publicCaptureFails = false;
+    bool sizedCaptureUnavailable = false;
     std::vector<SimAXFault> readFaults;
     std::map<std::uint32_t, std::vector<KeyFault>> keyFaults;
     std::vector<std::uint32_t> closeOnCapture;
@@ -413,6 +444,7 @@ class SimSession {
     int screenRecordingRequests = 0;
     int captures = 0;
     int readFaultHits = 0;
+    int dockLayouts = 0;
     std::vector<SimFrontProcessCall> frontProcessCalls;
     std::vector<SimPostedRecord> postedRecords;
     std::vector<std::string> openedURLs;
