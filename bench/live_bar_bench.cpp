@@ -3,14 +3,13 @@
 // threads and the real clock, beside the same process with the bar closed.
 //
 // The session is the Retina default session (1440×900 points at 2×) with one more application
-// in the Dock whose 10 windows are 1000×650 points (2000×1300-pixel captures). At 1440 points
-// the bar holds 8 of the 10 cards (the rest scroll); the argument widens the main screen so
+// in the Dock whose 10 windows are 1000×650 points (captured at the thumbnail's size). At 1440
+// points the bar holds 8 of the 10 cards (the rest scroll); the argument widens the main screen so
 // that all 10 are in view (2048 points). The application's services run as at launch (the
 // logger's file, the Dock icon map's refresh every 3 s), so "closed" is the process at rest.
 //
-// One live round of the 10 cards, on one thread, splits the cost: the session's capture
-// (drawing each synthetic window picture, which stands for the window server's work) and ours
-// (scaling each capture to its thumbnail and comparing it with the card's).
+// One live round of the 10 cards, on one thread, splits the cost into its parts (see
+// BM_LiveRoundOfTenCards).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,6 +26,7 @@
 #include "preview/live_thumbnails.h"
 #include "preview/preview_bar_controller.h"
 #include "preview/preview_bar_view_model.h"
+#include "windows/png_codec.h"
 #include "windows/screen_capture_manager.h"
 #include "windows/thumbnail_scaler.h"
 #include "windows/window_thumbnail_service.h"
@@ -145,8 +145,12 @@ BENCHMARK(BM_OpenBarCpuShare)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
-// One round of the ten cards on this thread: the session's capture of each window (argument
-// 0), our scaling and comparison of each (argument 1).
+// One round of the ten cards on this thread, part by part: 0, the loader's work on a worker
+// (the window service's thumbnail of each window, captured at the thumbnail's size); 1, the
+// comparison of each new picture with the card's, on the main thread; 2, the PNG each fresh
+// thumbnail becomes in the disk cache (encoding only; the write is the file system's); 3, for
+// comparison, a full-size capture of each and its scaling, what a system without captures at a
+// chosen size costs.
 void BM_LiveRoundOfTenCards(benchmark::State& state) {
   LiveBarFixture f(2048);
   if (!f.showBar()) {
@@ -154,26 +158,41 @@ void BM_LiveRoundOfTenCards(benchmark::State& state) {
     return;
   }
   const auto& model = f.controller.viewModel();
+  WindowThumbnailService& thumbnails = f.services.windowThumbnailService();
   ScreenCaptureManager& capture = f.services.screenCaptureManager();
-  std::vector<std::pair<std::uint32_t, ImageRef>> cards;
-  for (const WindowInfo& w : model->windows.get())
-    cards.emplace_back(w.windowId, model->thumbnails.get().at(w.windowId));
-  std::vector<ImageRef> captures;
-  for (const auto& [id, thumb] : cards) captures.push_back(capture.captureWindow(id));
-  const bool ours = state.range(0) == 1;
+  struct Card {
+    std::uint32_t id;
+    Size size;
+    ImageRef shown, fresh;
+  };
+  std::vector<Card> cards;
+  for (const WindowInfo& w : model->windows.get()) {
+    cards.push_back({w.windowId, w.bounds.size, model->thumbnails.get().at(w.windowId),
+                     thumbnails.makeThumbnail(w.windowId, w.bounds.size)});
+  }
+  const int part = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-      if (!ours) {
-        benchmark::DoNotOptimize(capture.captureWindow(cards[i].first));
-        continue;
+    for (const Card& c : cards) {
+      switch (part) {
+        case 0:
+          benchmark::DoNotOptimize(thumbnails.makeThumbnail(c.id, c.size));
+          break;
+        case 1:
+          benchmark::DoNotOptimize(c.fresh->pixels == c.shown->pixels);
+          break;
+        case 2:
+          benchmark::DoNotOptimize(encodePng(*c.fresh));
+          break;
+        default: {
+          const ImageRef full = capture.captureWindow(c.id);
+          benchmark::DoNotOptimize(createThumbnail(*full, WindowThumbnailService::thumbnailMaxWidth,
+                                                   WindowThumbnailService::thumbnailMaxHeight));
+        }
       }
-      const Image thumb = createThumbnail(*captures[i], WindowThumbnailService::thumbnailMaxWidth,
-                                          WindowThumbnailService::thumbnailMaxHeight);
-      benchmark::DoNotOptimize(thumb.pixels == cards[i].second->pixels);
     }
   }
 }
-BENCHMARK(BM_LiveRoundOfTenCards)->ArgName("ours")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveRoundOfTenCards)->ArgName("part")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace brellow
