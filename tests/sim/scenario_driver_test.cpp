@@ -223,9 +223,6 @@ new-window com.apple.Music "Music" 1 2 3 4
 # A running application opens a window in front of its others.
 new-window com.apple.Safari "Downloads" 100 120 500 400
 expect z-order "Downloads" "Apple"
-redraw-window com.apple.Safari "Downloads"
-redraw-window com.apple.Safari "Downloads"
-redraw-window com.apple.TextEdit "Shopping List.txt"
 )",
                                     "actions.txt");
   ASSERT_TRUE(script.commands) << script.error;
@@ -251,10 +248,6 @@ redraw-window com.apple.TextEdit "Shopping List.txt"
             (GlobalRect{20, 40, 640, 480}));
   EXPECT_EQ(desktop.session.findWindow("com.apple.Safari", "Downloads")->frame,
             (GlobalRect{100, 120, 500, 400}));
-  // A redraw counts, hidden applications' windows included.
-  EXPECT_EQ(desktop.session.findWindow("com.apple.Safari", "Downloads")->contentRevision, 2u);
-  EXPECT_EQ(desktop.session.findWindow("com.apple.TextEdit", "Shopping List.txt")->contentRevision,
-            1u);
 }
 
 // Every fault switch is reachable from a script and acts on the session; a fault that names

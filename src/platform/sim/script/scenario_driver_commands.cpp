@@ -165,10 +165,6 @@ std::optional<std::string> ScenarioDriver::act(const ScriptCommand& c) {
       if (!w->hasCloseButton) return windowName(c) + " has no close button";
       session.closeWindow(w->number);
       break;
-    case ScriptOp::redrawWindow:
-      // Any window of a running application: a hidden or minimized one draws too.
-      session.redrawWindow(w->number);
-      break;
     case ScriptOp::minimize:
       if (auto problem = offScreen(c, *w)) return problem;
       if (!w->hasMinimizeButton) return windowName(c) + " has no minimize button";
@@ -182,6 +178,9 @@ std::optional<std::string> ScenarioDriver::act(const ScriptCommand& c) {
     case ScriptOp::moveWindow:
       if (auto problem = offScreen(c, *w)) return problem;
       session.setWindowFrame(w->number, GlobalRect(c.point, c.size.value_or(w->frame.size)));
+      break;
+    case ScriptOp::redrawWindow:
+      session.redrawWindow(w->number, c.content);
       break;
     default:
       break;
