@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -38,7 +39,10 @@ constexpr const char* kTen = "com.example.TenWindows";
 
 SimSessionConfig liveSession(double mainScreenWidth) {
   auto loaded = loadSessionFile(BRELLOW_SOURCE_DIR "/sessions/default.json");
-  if (!loaded.config) std::abort();
+  if (!loaded.config) {
+    std::fprintf(stderr, "live_bar_bench: %s\n", loaded.error.c_str());
+    std::abort();
+  }
   SimSessionConfig config = *loaded.config;
   config.screenRecordingGranted = true;
   config.screens.front().size.width = mainScreenWidth;
