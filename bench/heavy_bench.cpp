@@ -9,7 +9,8 @@
 // thumbnails' PNG files, written on the background queue, are held back (a latency on that
 // queue) and counted apart.
 //
-//   BM_StartUp                  launch to both taps ready and the Dock's 103 icons mapped
+//   BM_StartUp/applications:0   launch to both taps ready and the Dock's 103 icons mapped
+//   BM_StartUp/applications:2000  the same with 2,000 running applications
 //   BM_HoverToFirstCards/sized  hover on Atlas's icon to the cards in view with pictures, and to
 //                               the two on either side (captures at the thumbnail's size, or
 //                               /full: at full size and scaled by us)
@@ -186,12 +187,33 @@ void reportOurs(benchmark::State& state, const Elapsed& total, const Elapsed& se
   state.counters[p + "total_ms"] = total.wall / n * 1e3;
 }
 
+// 2,000 running applications of one window each, none kept in the Dock: all of them join it.
+SimSessionConfig manyApplicationsSession(int count) {
+  SimSessionConfig config;
+  config.accessibilityGranted = true;
+  config.screenRecordingGranted = true;
+  config.macOS.screenRecordingNeedsRelaunch = false;
+  for (int i = 0; i < count; ++i) {
+    SimApplicationSpec app;
+    app.bundleId = "com.example.App" + std::to_string(i);
+    app.windows.push_back({.title = "Window " + std::to_string(i),
+                           .frame = {100.0 + i % 300, 50.0 + i % 200, 800, 600}});
+    config.applications.push_back(app);
+  }
+  config.dockItems = {{SimDockItemKind::application, kFinderBundleId},
+                      {SimDockItemKind::downloads, ""}};
+  return config;
+}
+
 // ---- Start-up.
 
+// The argument: 0, the heavy session; otherwise that many running applications.
 void BM_StartUp(benchmark::State& state) {
+  const SimSessionConfig config =
+      state.range(0) ? manyApplicationsSession(static_cast<int>(state.range(0))) : heavySession();
   Elapsed total, session;
   for (auto _ : state) {
-    VirtualApp app(heavySession());
+    VirtualApp app(config);
     malloc_trim(0);
     const std::size_t before = bench::heapInUse();
     const Stopwatch watch;
@@ -210,7 +232,12 @@ void BM_StartUp(benchmark::State& state) {
   }
   reportOurs(state, total, session, static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUp)
+    ->ArgName("applications")
+    ->Arg(0)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // ---- Hover to the first cards.
 
@@ -380,6 +407,9 @@ void BM_Memory(benchmark::State& state) {
     driver.advance(1);
     state.counters["peak_resident_MiB"] =
         static_cast<double>(bench::peakResidentBytes()) / (1 << 20);
+    // Of what is resident, the pictures the session keeps of the windows it drew (its own).
+    state.counters["session_pictures_MiB"] =
+        static_cast<double>(app->control.windowImageBytes()) / (1 << 20);
     state.counters["thumbnails_held_MiB"] = static_cast<double>(app->thumbnailBytes()) / (1 << 20);
     state.counters["memory_cache_entries"] =
         static_cast<double>(app->services->windowThumbnailService().thumbnailCache().size());
@@ -415,6 +445,7 @@ void BM_TenThousandWindows(benchmark::State& state) {
     state.counters["bar_peak_resident_MiB"] =
         static_cast<double>(bench::peakResidentBytes()) / (1 << 20);
 
+    app.seams.reset();
     const Stopwatch clicks;
     driver.clickDockItem(kMyriad);
     driver.advance(1);
@@ -426,10 +457,13 @@ void BM_TenThousandWindows(benchmark::State& state) {
       break;
     }
     state.counters["two_clicks_cpu_ms"] = clicks.elapsed().cpu * 1e3;
+    state.counters["two_clicks_ours_cpu_ms"] = (clicks.elapsed().cpu - app.seams.total().cpu) * 1e3;
     state.counters["after_clicks_resident_MiB"] =
         static_cast<double>(bench::residentBytes()) / (1 << 20);
     state.counters["after_clicks_peak_resident_MiB"] =
         static_cast<double>(bench::peakResidentBytes()) / (1 << 20);
+    state.counters["session_pictures_MiB"] =
+        static_cast<double>(app.control.windowImageBytes()) / (1 << 20);
   }
 }
 BENCHMARK(BM_TenThousandWindows)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -311,11 +311,12 @@ void BM_MemoryWhileShowing(benchmark::State& state) {
     f.hoverRecognised("com.apple.Safari");
     f.hideAndSettle();
     malloc_trim(0);
-    const std::size_t before = bench::heapInUse();
+    // The session keeps the pictures it draws (up to its bound): its memory, not ours.
+    const std::size_t before = bench::heapInUse() - f.control.windowImageBytes();
     f.hoverRecognised(kTwelve);
     f.dispatch.advance(0.5);
     f.dispatch.runUntilIdle();
-    const std::size_t showing = bench::heapInUse();
+    const std::size_t showing = bench::heapInUse() - f.control.windowImageBytes();
     if (!f.showing(kTwelve, 12)) {
       state.SkipWithError("the bar did not show the twelve windows with their thumbnails");
       break;
