@@ -158,16 +158,13 @@ void PreviewBarViewModel::requestThumbnails(bool fresh) {
   }
   update(thumbnails, std::move(thumbs));
 
+  // Each with its window's size, to be captured at its thumbnail's; most visible first.
+  std::map<std::uint32_t, Size> sizes;
+  for (const WindowInfo& w : windows.get())
+    if (inView.count(w.windowId)) sizes.emplace(w.windowId, w.bounds.size);
   std::vector<ThumbnailRequest> requests;
-  for (const WindowInfo& w : windows.get()) {
-    if (!p_->awaiting.count(w.windowId)) continue;
-    requests.push_back({w.windowId, w.bounds.size});
-  }
-  // Most visible first: the order of windowsInView.
-  std::sort(requests.begin(), requests.end(), [&](const auto& a, const auto& b) {
-    return std::find(wanted.begin(), wanted.end(), a.windowId) <
-           std::find(wanted.begin(), wanted.end(), b.windowId);
-  });
+  for (std::uint32_t w : wanted)
+    if (p_->awaiting.count(w)) requests.push_back({w, sizes.at(w)});
   p_->thumbnailRequests->want(std::move(requests));
 }
 
