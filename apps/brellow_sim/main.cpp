@@ -108,7 +108,12 @@ int runScriptInRealTime(const SimOptions& options, const SimSessionConfig& confi
     dispatch.main().async([&] { app.delegate.applicationDidFinishLaunching(); });
     dispatch.mainLoop().runFor(kSettleSeconds);
     ScenarioDriver driver(app.desktop, dispatch, dispatch.mainLoop(), kSettleSeconds);
-    addHostCommands(driver, app, nullptr);
+    // An alert stays on screen while the script's next lines run, as on the virtual clock.
+    SimAlerts alerts(app.desktop, EstimatedTextMetrics::instance(),
+                     {.wait = [&driver](const std::function<bool()>& done) {
+                       driver.runScriptUntil(done);
+                     }});
+    addHostCommands(driver, app, nullptr, nullptr, &alerts);
     const int failures = driver.run(*script, app.output());
     app.delegate.applicationWillTerminate();
     dispatch.mainLoop().runFor(kSettleSeconds);
