@@ -8,18 +8,28 @@
 #include <vector>
 
 #include "preview/preview_bar_content.h"
+#include "ui/card_faces.h"
+#include "ui/drop_shadows.h"
 #include "ui/preview_colours.h"
+#include "ui/qt_image_cache.h"
+#include "ui/text_line_cache.h"
 #include "ui/ui_fonts.h"
 
 namespace brellow::ui {
 
+// What the painter keeps between frames for one bar.
+struct PreviewBarPainter::Caches {
+  QtImageCache images;  // converted thumbnails, for faces drawn in every frame
+  DropShadows shadows;
+  TextLineCache texts;
+  CardFaces faces;
+
+  std::size_t bytes() const { return images.bytes() + shadows.bytes() + faces.bytes(); }
+};
+
 namespace {
 
-QRectF toQt(const ViewRect& r) {
-  return QRectF(r.minX(), r.minY(), r.width(), r.height());
-}
-
-QFont::Weight toQt(FontWeight weight) {
+QFont::Weight weightOf(FontWeight weight) {
   switch (weight) {
     case FontWeight::regular:
       return QFont::Normal;
@@ -35,10 +45,6 @@ QPainterPath roundedRect(const QRectF& r, double radius) {
   QPainterPath path;
   path.addRoundedRect(r, radius, radius);
   return path;
-}
-
-void drawMark(QPainter& painter, const SymbolMark& mark) {
-  drawSymbol(painter, mark.name, toQt(mark.box), mark.pointSize, colourOf(mark.colour));
 }
 
 // The background's layers, back to front, as one colour. Qt's stand-ins for the materials are
@@ -59,12 +65,43 @@ QColor stacked(const std::vector<BackgroundLayer>& layers) {
                           static_cast<float>(blue / alpha), static_cast<float>(alpha));
 }
 
+void drawText(QPainter& painter, const TextLine& line, TextLineCache& texts) {
+  if (line.text.empty()) return;
+  const QFont font = systemFont(line.fontSize, weightOf(line.weight));
+  const QRectF box = toQt(line.box);
+  const QStaticText& text = texts.line(line.text, font, box.width());
+  // Centred in its box, as one line.
+  const QSizeF size = text.size();
+  painter.setFont(font);
+  painter.setPen(colourOf(line.colour));
+  painter.drawStaticText(
+      QPointF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2), text);
+}
+
 }  // namespace
+
+PreviewBarPainter::PreviewBarPainter(CardFaceDrawing faces)
+    : faces_(faces), own_(std::make_unique<Caches>()) {}
+
+PreviewBarPainter::~PreviewBarPainter() = default;
 
 void PreviewBarPainter::paint(QPainter& painter, const FloatingWindowContent& content,
                               const QSizeF& size, double now) {
   const auto& bar = static_cast<const PreviewBarContent&>(content);
-  paintScene(painter, bar.scene(Size{size.width(), size.height()}, now));
+  // Only this painter fills the slot, with its own caches.
+  std::shared_ptr<void>& slot = bar.painterCaches();
+  if (!slot) slot = std::make_shared<Caches>();
+  paintScene(painter, bar.scene(Size{size.width(), size.height()}, now),
+             *static_cast<Caches*>(slot.get()));
+}
+
+std::size_t PreviewBarPainter::cacheBytes() const {
+  return own_->bytes();
+}
+
+std::size_t PreviewBarPainter::cacheBytes(const FloatingWindowContent& content) {
+  const auto& slot = static_cast<const PreviewBarContent&>(content).painterCaches();
+  return slot ? static_cast<const Caches*>(slot.get())->bytes() : 0;
 }
 
 bool PreviewBarPainter::isAnimating(const FloatingWindowContent& content, double now) const {
@@ -81,15 +118,23 @@ std::vector<QRectF> PreviewBarPainter::changingAreas(const FloatingWindowContent
 }
 
 void PreviewBarPainter::paintScene(QPainter& painter, const PreviewBarScene& scene) {
+  paintScene(painter, scene, *own_);
+}
+
+void PreviewBarPainter::paintScene(QPainter& painter, const PreviewBarScene& scene,
+                                   Caches& caches) {
   const double pixelRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
   const QRectF bounds(0, 0, scene.size.width, scene.size.height);
   // What this frame draws: all of the bar, or the part a clip leaves (a window that redraws
   // only what moves).
   const QRectF drawn =
       painter.hasClipping() ? painter.clipBoundingRect().intersected(bounds) : bounds;
-  images_.forgetUnused();
-  // Only a frame of the whole bar knows which titles are no longer shown.
-  if (drawn.contains(bounds)) texts_.beginFrame();
+  caches.images.forgetUnused();
+  // Only a frame of the whole bar knows which titles and faces are no longer shown.
+  if (drawn.contains(bounds)) {
+    caches.texts.beginFrame();
+    caches.faces.beginFrame();
+  }
   const QPainterPath outline = roundedRect(bounds, scene.cornerRadius);
 
   painter.save();
@@ -100,7 +145,7 @@ void PreviewBarPainter::paintScene(QPainter& painter, const PreviewBarScene& sce
   // rectangle is enough (and cheaper than a path).
   painter.setClipRect(bounds, Qt::IntersectClip);
   for (const ThumbnailCardScene& card : scene.cards)
-    if (toQt(card.reach).intersects(drawn)) paintCard(painter, card, pixelRatio);
+    if (toQt(card.reach).intersects(drawn)) paintCard(painter, card, pixelRatio, caches);
 
   for (const FadeMaskScene& mask : scene.masks) {
     const QRectF r = toQt(mask.rect);
@@ -114,52 +159,25 @@ void PreviewBarPainter::paintScene(QPainter& painter, const PreviewBarScene& sce
   painter.restore();
 }
 
-void PreviewBarPainter::drawText(QPainter& painter, const TextLine& line) {
-  if (line.text.empty()) return;
-  const QFont font = systemFont(line.fontSize, toQt(line.weight));
-  const QRectF box = toQt(line.box);
-  const QStaticText& text = texts_.line(line.text, font, box.width());
-  // Centred in its box, as one line.
-  const QSizeF size = text.size();
-  painter.setFont(font);
-  painter.setPen(colourOf(line.colour));
-  painter.drawStaticText(
-      QPointF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2), text);
-}
-
 void PreviewBarPainter::paintCard(QPainter& painter, const ThumbnailCardScene& card,
-                                  double pixelRatio) {
-  drawText(painter, card.title);
+                                  double pixelRatio, Caches& caches) {
+  drawText(painter, card.title, caches.texts);
 
-  const QRectF area = toQt(card.area);
-  const QPainterPath areaPath = roundedRect(area, card.cornerRadius);
-  painter.save();
-  painter.translate(area.center());
-  painter.scale(card.scale, card.scale);
-  painter.translate(-area.center());
   // The shadow is cast by what the area shows: an opaque thumbnail, or the translucent fill.
   const double coverage = card.thumbnail ? 1.0 : card.areaFill.opacity;
-  shadows_.draw(painter, area, card.cornerRadius, card.shadowRadius, card.shadowOpacity * coverage,
-                pixelRatio);
-  painter.fillPath(areaPath, colourOf(card.areaFill));
-  if (card.thumbnail) {
-    const QImage& image = images_.imageFor(card.thumbnail);
-    if (!image.isNull() && card.crop.width > 0 && card.crop.height > 0) {
-      const double sx = area.width() / card.crop.width, sy = area.height() / card.crop.height;
-      QBrush brush(image);
-      brush.setTransform(
-          QTransform(sx, 0, 0, sy, area.x() - card.crop.x * sx, area.y() - card.crop.y * sy));
-      painter.fillPath(areaPath, brush);
-    }
+  const double shadowOpacity = card.shadowOpacity * coverage;
+  if (faces_ == CardFaceDrawing::eachFrame ||
+      !caches.faces.draw(painter, card, shadowOpacity, caches.shadows, pixelRatio)) {
+    const QRectF area = toQt(card.area);
+    painter.save();
+    painter.translate(area.center());
+    painter.scale(card.scale, card.scale);
+    painter.translate(-area.center());
+    caches.shadows.draw(painter, area, card.cornerRadius, card.shadowRadius, shadowOpacity,
+                        pixelRatio);
+    paintCardFace(painter, card, caches.images.imageFor(card.thumbnail));
+    painter.restore();
   }
-  if (card.placeholder) drawMark(painter, *card.placeholder);
-  if (card.closeButton) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colourOf(card.closeButton->fill));
-    painter.drawEllipse(toQt(card.closeButton->circle));
-    drawMark(painter, card.closeButton->cross);
-  }
-  painter.restore();
 
   const QRectF capsule = toQt(card.indicator);
   painter.save();

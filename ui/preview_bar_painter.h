@@ -4,41 +4,50 @@
 // background's two translucent layers in the bar's rounded outline, each card (title, the
 // thumbnail area with its shadow, thumbnail or placeholder symbol and close button scaled
 // together, the indicator capsule), and the fade masks. Colours and fonts are its only
-// choices. It keeps the thumbnails converted for Qt, the blurred shadows and the shaped titles
-// between frames.
+// choices. Between frames it keeps the blurred shadows, the shaped titles and each card's face
+// drawn once (card_faces.h), so a frame of an animation draws again only what moves. What it
+// keeps for a bar is held by the bar's content and goes with it when the bar hides.
 
 #include <cstddef>
+#include <memory>
 
 #include "preview/preview_bar_scene.h"
 #include "ui/content_painter.h"
-#include "ui/drop_shadows.h"
-#include "ui/qt_image_cache.h"
-#include "ui/text_line_cache.h"
 
 namespace brellow::ui {
 
 class PreviewBarPainter final : public ContentPainter {
  public:
+  // How cards are drawn: their faces kept between frames, or drawn anew in every frame (as the
+  // painter first did; the benchmark measures both side by side).
+  enum class CardFaceDrawing { kept, eachFrame };
+  explicit PreviewBarPainter(CardFaceDrawing faces = CardFaceDrawing::kept);
+  ~PreviewBarPainter() override;
+
   void paint(QPainter& painter, const FloatingWindowContent& content, const QSizeF& size,
              double now) override;
   bool isAnimating(const FloatingWindowContent& content, double now) const override;
   std::vector<QRectF> changingAreas(const FloatingWindowContent& content, const QSizeF& size,
                                     double now) const override;
 
-  // Draws a scene as it is (the painter's transform maps the scene's points to pixels). With a
-  // clip on the painter, only what reaches into it is drawn: a frame that redraws what moves.
+  // Draws a scene as it is (the painter's transform maps the scene's points to pixels), keeping
+  // what it draws between frames in the painter itself. With a clip on the painter, only what
+  // reaches into it is drawn: a frame that redraws what moves.
   void paintScene(QPainter& painter, const PreviewBarScene& scene);
 
-  // The bytes of converted thumbnails and shadows held between frames.
-  std::size_t cacheBytes() const { return images_.bytes() + shadows_.bytes(); }
+  // The bytes of pixels kept between frames (converted thumbnails, shadows, card faces) for the
+  // scenes paintScene drew, and for a bar's content.
+  std::size_t cacheBytes() const;
+  static std::size_t cacheBytes(const FloatingWindowContent& content);
 
  private:
-  void paintCard(QPainter& painter, const ThumbnailCardScene& card, double pixelRatio);
-  void drawText(QPainter& painter, const TextLine& line);
+  struct Caches;
+  void paintScene(QPainter& painter, const PreviewBarScene& scene, Caches& caches);
+  void paintCard(QPainter& painter, const ThumbnailCardScene& card, double pixelRatio,
+                 Caches& caches);
 
-  QtImageCache images_;
-  DropShadows shadows_;
-  TextLineCache texts_;
+  CardFaceDrawing faces_;
+  std::unique_ptr<Caches> own_;
 };
 
 }  // namespace brellow::ui

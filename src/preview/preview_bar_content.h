@@ -56,6 +56,9 @@ class PreviewBarContent final : public FloatingWindowContent {
   // The bar drawn at `size` and `now` (dispatch clock), for a painter.
   PreviewBarScene scene(Size size, double now) const { return view_.scene(size, now); }
   bool isAnimating(double now) const { return view_.isAnimating(now); }
+  // What the painter keeps between frames for this bar (its pictures of the cards), held here
+  // so that it goes with the bar when the bar hides. Only the painter knows what it holds.
+  std::shared_ptr<void>& painterCaches() const { return painterCaches_; }
 
   // Where a window's card and its close button (while it shows) are now, in the content's
   // coordinates: what a script needs to point at them.
@@ -84,6 +87,7 @@ class PreviewBarContent final : public FloatingWindowContent {
   FloatingWindow* window_ = nullptr;
   bool hasAppeared_ = false;
   std::vector<Subscription> subscriptions_;
+  mutable std::shared_ptr<void> painterCaches_;
 };
 
 }  // namespace brellow

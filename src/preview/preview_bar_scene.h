@@ -77,6 +77,11 @@ struct ThumbnailCardScene {
   double shadowOpacity = 0;  // black, without offset
   double shadowRadius = 0;   // blur radius, points
   double scale = 1;
+  // The scale the area comes to rest at (1, or the hover scale), and whether the area moves at
+  // this instant (its hover transition, or the strip scrolling): a painter may keep the area
+  // drawn at its resting scale and show it through a transform while it moves.
+  double restingScale = 1;
+  bool isMoving = false;
   ImageRef thumbnail;  // filling the area, cropped to `crop` (in the image's pixels)
   PixelRect crop;
   std::optional<SymbolMark> placeholder;  // when there is no thumbnail

@@ -117,9 +117,12 @@ PreviewBarScene PreviewBarView::scene(Size barSize, double now) const {
   scene.background = {backLayer, frontLayer};
   const double offset = scrollOffset(barSize, now);
   const ViewRect visible = ViewRect(ViewPoint{0, 0}, barSize).insetBy(-kDrawingMargin, 0);
+  const bool scrolling = scroll_.isAnimating(now);
   for (std::size_t i = 0; i < cards_.size(); ++i) {
     const ViewRect frame = layout_.cardFrame(i, offset, barSize.height);
-    if (frame.intersects(visible)) scene.cards.push_back(cards_[i].scene(frame.origin, now));
+    if (!frame.intersects(visible)) continue;
+    scene.cards.push_back(cards_[i].scene(frame.origin, now));
+    if (scrolling) scene.cards.back().isMoving = true;
   }
   const std::vector<FadeMaskScene::Stop> fromEdge = {
       {0, fadeMaskEdge}, {0.5, fadeMaskMiddle}, {1, fadeMaskClear}};

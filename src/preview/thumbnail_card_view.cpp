@@ -146,6 +146,8 @@ ThumbnailCardScene ThumbnailCardView::scene(ViewPoint origin, double now) const 
   card.cornerRadius = ThumbnailCardLayout::thumbnailCornerRadius;
   card.areaFill = areaColour;
   card.scale = scale(now);
+  card.restingScale = inputs_.isHovered ? hoverScale : 1;
+  card.isMoving = hover_.isAnimating(now);
   card.shadowOpacity = shadowOpacity(now);
   card.shadowRadius = shadowRadius(now);
   if (inputs_.thumbnail && !inputs_.thumbnail->isEmpty()) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+
 #include "preview/preview_bar_layout.h"
 
 namespace brellow {
@@ -182,6 +185,33 @@ TEST(PreviewBarView, OnlyTheAnimatingCardsChangeUnlessTheStripScrolls) {
   EXPECT_EQ(view.changingAreas(bar, 3.3), (std::vector<ViewRect>{whole}));
   EXPECT_TRUE(view.changingAreas(bar, 3.35).empty());
   EXPECT_FALSE(view.isAnimating(3.35));
+}
+
+// The scene says which cards move, so a painter can keep a resting card's picture exact and
+// show a moving one through a transform: a hovered card while it grows, every card while the
+// strip scrolls.
+TEST(PreviewBarView, TheSceneNamesTheMovingCardsAndTheScaleEachComesToRestAt) {
+  const Size bar{1368, 180};
+  PreviewBarView view;
+  view.update(barInputs(12, 100), bar, 0);
+  const auto cardsAt = [&](double now) {
+    std::map<std::uint32_t, std::pair<bool, double>> cards;  // moving, resting scale
+    for (const ThumbnailCardScene& card : view.scene(bar, now).cards)
+      cards[card.windowId] = {card.isMoving, card.restingScale};
+    return cards;
+  };
+  for (const auto& [id, card] : cardsAt(0)) EXPECT_EQ(card, std::pair(false, 1.0)) << id;
+
+  view.update(barInputs(12, 100, 101), bar, 1.0);
+  EXPECT_EQ(cardsAt(1.05)[101], std::pair(true, 1.05));
+  EXPECT_EQ(cardsAt(1.05)[102], std::pair(false, 1.0));
+  EXPECT_EQ(cardsAt(1.15)[101], std::pair(false, 1.05));
+  view.update(barInputs(12, 100), bar, 2.0);  // the pointer leaves: back to 1
+  EXPECT_EQ(cardsAt(2.05)[101], std::pair(true, 1.0));
+
+  view.update(barInputs(12, 105), bar, 3.0);  // a new target: every card moves with the strip
+  for (const auto& [id, card] : cardsAt(3.1)) EXPECT_TRUE(card.first) << id;
+  for (const auto& [id, card] : cardsAt(3.35)) EXPECT_FALSE(card.first) << id;
 }
 
 TEST(PreviewBarView, CardsKeepTheirStateByWindowNumber) {
