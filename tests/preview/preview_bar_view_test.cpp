@@ -12,7 +12,7 @@
 namespace brellow {
 namespace {
 
-WindowInfo window(std::uint32_t id) {
+WindowInfo windowNumbered(std::uint32_t id) {
   WindowInfo w;
   w.id = w.windowId = id;
   w.title = "Window " + std::to_string(id);
@@ -22,7 +22,7 @@ WindowInfo window(std::uint32_t id) {
 
 std::vector<WindowInfo> windows(std::size_t count) {
   std::vector<WindowInfo> list;
-  for (std::size_t i = 0; i < count; ++i) list.push_back(window(100 + i));
+  for (std::size_t i = 0; i < count; ++i) list.push_back(windowNumbered(100 + i));
   return list;
 }
 

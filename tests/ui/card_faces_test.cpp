@@ -28,12 +28,12 @@ ImageRef thumbnail(std::uint32_t id, const std::string& title, Size points = {11
   return std::make_shared<const Image>(createThumbnail(*capture, 320, 200));
 }
 
-struct Bar {
+struct Cards {
   std::vector<WindowInfo> windows;
   std::map<std::uint32_t, ImageRef> thumbnails;
   std::optional<std::uint32_t> hovered;
 
-  explicit Bar(std::size_t count, bool placeholders = true) {
+  explicit Cards(std::size_t count, bool placeholders = true) {
     for (std::uint32_t i = 0; i < count; ++i) {
       WindowInfo w;
       w.id = w.windowId = 100 + i;
@@ -90,12 +90,12 @@ int largestDifference(const QImage& a, const QImage& b) {
 }
 
 TEST(CardFaces, KeptFacesDrawTheSamePicturesAsFacesDrawnInEveryFrame) {
-  Bar resting(7);
-  Bar hovered = resting;
+  Cards resting(7);
+  Cards hovered = resting;
   hovered.hovered = 101;
   const struct {
     const char* what;
-    const Bar& bar;
+    const Cards& bar;
     Placement at;
     int tolerance;  // of any channel: laying a face over the background rounds once more
   } cases[] = {
@@ -123,7 +123,7 @@ TEST(CardFaces, KeptFacesDrawTheSamePicturesAsFacesDrawnInEveryFrame) {
 // A face is found by what it shows: a card whose thumbnail, crop, hover or place changes is
 // drawn anew, never from the face it had.
 TEST(CardFaces, ACardThatChangesNeverShowsItsOldFace) {
-  Bar bar(4);
+  Cards bar(4);
   PreviewBarView view;
   const Size size = view.layout().barSize(bar.windows.size(), 1368);
   PreviewBarPainter kept(Faces::kept);
@@ -157,7 +157,7 @@ TEST(CardFaces, ACardThatChangesNeverShowsItsOldFace) {
 
 // Never more than kKeptFaces are kept, and those a whole frame no longer draws are dropped.
 TEST(CardFaces, FacesAreBoundedAndThoseNoLongerDrawnAreDropped) {
-  Bar bar(40, false);
+  Cards bar(40, false);
   PreviewBarView view;
   const Size size = view.layout().barSize(bar.windows.size(), 1e5);  // every card shows
   view.update(bar.inputs(), size, 0);
