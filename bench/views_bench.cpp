@@ -1,9 +1,10 @@
 // The preview bar on screen: a full paint of the bar with 12 cards at the Retina scale, one
 // frame of a hover animation, and the memory the bar holds for its 12 cards. Offscreen images
-// (QT_QPA_PLATFORM=offscreen), the packaged fonts. Goals: a full paint within 4 ms and an
-// animation frame within 2 ms (half of a 120 Hz frame) on one core. Qt's raster engine hands
-// parts of large fills to its own thread pool, so the times are the process's CPU time, and the
-// program is pinned to one core:
+// (QT_QPA_PLATFORM=offscreen), the packaged fonts. Goals (printed as goal_ms): a full paint
+// within 2 ms and an animation frame within 0.5 ms on one core. Each is measured twice: with
+// the cards' faces kept between frames (as the application draws) and drawn anew in every
+// frame (as it drew before). Qt's raster engine hands parts of large fills to its own thread
+// pool, so the times are the process's CPU time, and the program is pinned to one core:
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 1 build/release/bench/views_bench
 
@@ -106,6 +107,7 @@ void BM_BarFullPaint12CardsRetina(benchmark::State& state, Faces faces) {
     canvas.paint(painter, view, size, 10);
     benchmark::DoNotOptimize(canvas.image.constBits());
   }
+  state.counters["goal_ms"] = 2;
 }
 BENCHMARK_CAPTURE(BM_BarFullPaint12CardsRetina, kept, Faces::kept)
     ->MeasureProcessCPUTime()
@@ -164,6 +166,7 @@ void hoverFrames(benchmark::State& state, bool wholeBar, Faces faces) {
       canvas.paint(painter, view, size, frameTime(f), regions[f]);
     benchmark::DoNotOptimize(canvas.image.constBits());
   }
+  if (!wholeBar) state.counters["goal_ms"] = 0.5;
   state.counters["redrawn_points"] = regions.back().boundingRect().width() *
                                      static_cast<double>(regions.back().boundingRect().height());
 }
@@ -187,9 +190,9 @@ BENCHMARK_CAPTURE(BM_HoverAnimationFrameWholeBar, eachFrame, Faces::eachFrame)
     ->Unit(benchmark::kMillisecond);
 
 // Memory: the heap the bar's view takes for its 12 cards, and what the painter keeps between
-// frames (converted thumbnails, shadows), beside the thumbnails themselves (which the model
+// frames (card faces, or converted thumbnails; shadows), beside the thumbnails themselves (which the model
 // holds whether or not the bar shows). Counters, in KiB.
-void BM_BarMemory12Cards(benchmark::State& state) {
+void BM_BarMemory12Cards(benchmark::State& state, Faces faces) {
   const auto heap = [] { return static_cast<double>(mallinfo2().uordblks); };
   for (auto _ : state) {
     const double start = heap();
@@ -199,7 +202,7 @@ void BM_BarMemory12Cards(benchmark::State& state) {
     const Size size = view->layout().barSize(kCards, kMaxWidth);
     view->update(bar->inputs(), size, 0);
     const double withView = heap();
-    auto painter = std::make_unique<ui::PreviewBarPainter>();
+    auto painter = std::make_unique<ui::PreviewBarPainter>(faces);
     Canvas canvas(size);
     const double withCanvas = heap();
     canvas.paint(*painter, *view, size, 10);
@@ -211,7 +214,11 @@ void BM_BarMemory12Cards(benchmark::State& state) {
     state.counters["frame_KiB"] = (withCanvas - withView) / 1024;
   }
 }
-BENCHMARK(BM_BarMemory12Cards)
+BENCHMARK_CAPTURE(BM_BarMemory12Cards, kept, Faces::kept)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BarMemory12Cards, eachFrame, Faces::eachFrame)
     ->Iterations(1)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
