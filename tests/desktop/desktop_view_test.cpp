@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "app/app_delegate.h"
 #include "base/virtual_dispatch.h"
