@@ -14,6 +14,7 @@
 #include "dock/dock_icon_cache_manager.h"
 #include "platform/posix/captured_output.h"
 #include "platform/posix/in_memory_user_defaults.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/seams/sim_desktop.h"
 #include "windows/window_thumbnail_service.h"
 
@@ -139,8 +140,9 @@ BENCHMARK(BM_OnScreenWindowList)->Unit(benchmark::kMicrosecond);
 // The same right after the model changed: the session builds the list anew.
 void BM_OnScreenWindowListAfterAChange(benchmark::State& state) {
   Fixture& f = fixture();
+  SimSessionControl control(f.desktop.session);
   for (auto _ : state) {
-    f.desktop.session.setWindowListAvailable(true);  // counts as a change
+    control.setWindowListAvailable(true);  // counts as a change
     benchmark::DoNotOptimize(f.desktop.windowServer.copyWindowInfo(
         kCGWindowListOptionOnScreenOnly | kCGWindowListExcludeDesktopElements, 0));
   }

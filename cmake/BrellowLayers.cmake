@@ -6,8 +6,9 @@
 # makes an include root under build/layers/<layer>/ holding links to the folders that layer may
 # see, and nothing else. The logic never sees the implementations beneath the seams: platform/
 # is a folder of links to the seams' files, and platform/posix (the portable implementations),
-# platform/sim/model, platform/sim/seams and platform/sim/script (the simulated session's parts)
-# or platform/curl (the HTTP client) appear only where they are allowed.
+# platform/sim/model, platform/sim/seams, platform/sim/control and platform/sim/script (the
+# simulated session's parts) or platform/curl (the HTTP client) appear only where they are
+# allowed.
 #
 # brellow_layer(<target> <layer> [SEES <layer>...]) gives <target> the root of <layer>, which
 # sees itself and the layers listed. The table is also written to build/layers.txt, which the

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Compiles every portable file of src/, ui/ and apps/, and the macOS adapter's plain C++ files
-# (src/platform/mac/*.cpp, whatever is there), for arm64 macOS 13 with clang 16, libc++ and
+# (src/platform/mac/*.cpp, against the tests' Core Foundation stand-in), for arm64 macOS 13 with clang 16, libc++ and
 # Apple's libc headers (zig 0.11, from npm): a file that would not build on a Mac fails here.
 # Compile only, in parallel, warnings as errors as in the Linux build. There are no framework
 # headers here: the adapter's Objective-C++ files are checked apart.
@@ -72,6 +72,12 @@ jq -r --arg root "$root/" '.[] | select(.file | startswith($root)) |
     else
       flags="-I$root/src -I$root"
     fi
+    # The adapter's translation files: there are no framework headers here, so they compile
+    # against the tests' Core Foundation stand-in, whose declarations follow Apple's.
+    case "$file" in
+      src/platform/mac/*) flags+=" -DBRELLOW_CF_STAND_IN -I$root/tests/mac_translation" ;;
+      apps/brellow/*) flags+=" -I$root/apps" ;;  # the Mac application, built only there
+    esac
     echo "build obj/${file%.cpp}.o: cxx $root/$file"
     echo "  flags = ${flags//\$/\$\$}"
   done < <(find src ui apps -name '*.cpp' | sort)

@@ -4,7 +4,7 @@
 // where its Qt-free half places it, nothing else (the window is transparent around it).
 
 #include "ui/content_painter.h"
-#include "ui/qt_image_cache.h"
+#include "ui/scene_painter.h"
 
 namespace brellow::ui {
 
@@ -14,7 +14,7 @@ class LargePreviewPainter final : public ContentPainter {
              double now) override;
 
  private:
-  QtImageCache images_;
+  ScenePainter scenes_;  // keeps the image converted while the preview shows it
 };
 
 }  // namespace brellow::ui

@@ -1,7 +1,7 @@
 #pragma once
 
-// Draws the settings window's content: the scene its Qt-free half laid out (menubar/
-// settings_window_content.h). Nothing in the window animates.
+// Draws the settings window's content: the scene its Qt-free half laid out
+// (settings_window/settings_window_content.h). Nothing in the window animates.
 
 #include "ui/content_painter.h"
 

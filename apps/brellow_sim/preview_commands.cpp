@@ -4,6 +4,7 @@
 
 #include "base/printable_text.h"
 #include "brellow_sim/script_text.h"
+#include "preview/large_preview.h"
 #include "preview/preview_bar_on_screen.h"
 
 namespace brellow::sim {
@@ -85,9 +86,8 @@ Outcome onCard(ScenarioDriver& driver, SimApplication& app, const std::string& v
       break;
     case CardGesture::leave: {
       const ScreenRect bar = controller.barWindow()->frame();
-      const auto screen = app.desktop.screens.mainScreen();
       driver.movePointer(toGlobalSpace(ScreenPoint{bar.minX() + 6, bar.midY()},
-                                       screen ? screen->frame.height() : 0));
+                                       primaryDisplayHeight(app.desktop.screens)));
       break;
     }
     case CardGesture::click:
@@ -151,9 +151,10 @@ std::optional<ScreenRect> rectArguments(const Arguments& args, std::size_t from)
 }
 
 // `expect window-frame bar|large X Y W H` (screen coordinates), or `... large none`.
-Outcome expectFrame(PreviewBarController& controller, const Arguments& args) {
+Outcome expectFrame(PreviewBarController& controller, const LargePreview& largePreview,
+                    const Arguments& args) {
   FloatingWindow* window = args[0] == "bar"     ? controller.barWindow()
-                           : args[0] == "large" ? controller.largePreview().window()
+                           : args[0] == "large" ? largePreview.window()
                                                 : nullptr;
   if (args[0] != "bar" && args[0] != "large") return "expect frame: bar or large, not " + args[0];
   const bool shown = window && window->isVisible();
@@ -170,7 +171,8 @@ Outcome expectFrame(PreviewBarController& controller, const Arguments& args) {
          describe(window->frame());
 }
 
-void printPreview(PreviewBarController& controller, StandardOutput& out) {
+void printPreview(PreviewBarController& controller, const LargePreview& largePreview,
+                  StandardOutput& out) {
   const PreviewState& state = controller.stateManager().currentState();
   out.writeLine("  preview: " + state.textForm() + (controller.isStarted() ? "" : " (stopped)"));
   FloatingWindow* bar = controller.barWindow();
@@ -189,11 +191,10 @@ void printPreview(PreviewBarController& controller, StandardOutput& out) {
   } else {
     out.writeLine("  bar: none");
   }
-  FloatingWindow* large = controller.largePreview().window();
+  FloatingWindow* large = largePreview.window();
   if (large && large->isVisible()) {
     out.writeLine("  large preview " + describe(large->frame()) + " of \"" +
-                  printableText(titleOf(controller, controller.largePreview().currentPeekWindowId())) +
-                  "\"");
+                  printableText(titleOf(controller, largePreview.currentPeekWindowId())) + "\"");
   }
 }
 
@@ -216,6 +217,7 @@ HostVerbs previewVerbs() {
 
 void addPreviewCommands(ScenarioDriver& driver, SimApplication& app) {
   PreviewBarController& controller = app.services.previewBarController();
+  LargePreview& large = app.services.largePreview();
   const HostVerbs verbs = previewVerbs();
   driver.addHostCommand(verbs[0], [&controller](const Arguments& args, StandardOutput&) {
     return expectPreview(controller, args);
@@ -223,8 +225,8 @@ void addPreviewCommands(ScenarioDriver& driver, SimApplication& app) {
   driver.addHostCommand(verbs[1], [&controller](const Arguments& args, StandardOutput&) {
     return expectBar(controller, args);
   });
-  driver.addHostCommand(verbs[2], [&controller](const Arguments&, StandardOutput& out) {
-    printPreview(controller, out);
+  driver.addHostCommand(verbs[2], [&controller, &large](const Arguments&, StandardOutput& out) {
+    printPreview(controller, large, out);
     return Outcome{};
   });
   driver.addHostCommand(verbs[3], [&controller](const Arguments& args, StandardOutput&) {
@@ -233,8 +235,8 @@ void addPreviewCommands(ScenarioDriver& driver, SimApplication& app) {
   driver.addHostCommand(verbs[4], [&controller](const Arguments& args, StandardOutput&) {
     return expectActive(controller, args);
   });
-  driver.addHostCommand(verbs[5], [&controller](const Arguments& args, StandardOutput&) {
-    return expectFrame(controller, args);
+  driver.addHostCommand(verbs[5], [&controller, &large](const Arguments& args, StandardOutput&) {
+    return expectFrame(controller, large, args);
   });
   const std::pair<std::size_t, CardGesture> gestures[] = {{6, CardGesture::hover},
                                                           {7, CardGesture::leave},

@@ -40,9 +40,7 @@ std::optional<SettingsOnScreen> shownSettingsWindow(SimApplication& app, std::st
 
 // Where a point of the window's content is, in global space.
 GlobalPoint globalPoint(SimApplication& app, const ScreenRect& frame, ViewPoint p) {
-  const auto screens = app.desktop.session.screens();
-  const double height = screens.empty() ? 0 : screens.front().frame.height();
-  return toGlobalSpace(ScreenPoint{frame.minX() + p.x, frame.maxY() - p.y}, height);
+  return toGlobalSpace(toScreenSpace(p, frame), primaryDisplayHeight(app.desktop.screens));
 }
 
 const SettingsControl* findControl(const SettingsScene& scene,
@@ -64,7 +62,6 @@ Outcome clickControl(ScenarioDriver& driver, SimApplication& app, const std::str
   driver.click(globalPoint(app, settings->window.frame, middle));
   return std::nullopt;
 }
-
 
 // ---- The status item and its menu.
 
@@ -185,7 +182,7 @@ Outcome settings(ScenarioDriver& driver, SimApplication& app, const Arguments& a
     return clickControl(driver, app, "the remove button of " + argument,
                         [&](const SettingsControl& c) {
                           return c.action.kind == SettingsAction::Kind::removeFromBlacklist &&
-                                 c.action.bundleID == argument;
+                                 c.action.bundleId == argument;
                         });
   }
   if (what == "scroll") {

@@ -5,6 +5,7 @@
 #include "base/printable_text.h"
 #include "base/virtual_dispatch.h"
 #include "diagnostics/debug_logger.h"
+#include "platform/sim/control/sim_session_control.h"
 
 namespace brellow::sim {
 
@@ -32,7 +33,8 @@ void scheduleAccessibilityToggle(Dispatch& dispatch, SimDesktop& desktop, Standa
   if (!after) return;
   dispatch.main().asyncAfter(*after, [&desktop, &out] {
     SimSession& session = desktop.session;
-    session.setAccessibilityTrusted(!session.accessibilityTrusted());
+    SimSessionControl control{session};
+    control.setAccessibilityTrusted(!session.accessibilityTrusted());
     out.writeLine(session.accessibilityTrusted() ? "[sim] Accessibility permission granted"
                                                  : "[sim] Accessibility permission revoked");
   });

@@ -27,20 +27,6 @@ class DockEventMonitorComponent final : public DockEventMonitoring {
   std::unique_ptr<DockEventMonitor> monitor_;
 };
 
-// The shared preview bar controller as the delegate sees it.
-class PreviewBarControllerComponent final : public PreviewBarControlling {
- public:
-  explicit PreviewBarControllerComponent(PreviewBarController& controller)
-      : controller_(controller) {}
-  void start() override { controller_.start(); }
-  void stop() override { controller_.stop(); }
-  bool isStarted() const override { return controller_.isStarted(); }
-  bool isHoverMonitorAlive() const override { return controller_.isHoverMonitorAlive(); }
-
- private:
-  PreviewBarController& controller_;
-};
-
 // The menu-bar item as the delegate sees it.
 class MenuBarComponent final : public MenuBarControlling {
  public:
@@ -52,19 +38,10 @@ class MenuBarComponent final : public MenuBarControlling {
   std::unique_ptr<MenuBarController> controller_;
 };
 
-// The settings window's hover-preview switch starts and stops the shared preview bar controller
-// through these, at once.
-HoverPreviewSwitch hoverPreviewSwitch(SharedServices& services) {
-  PreviewBarController& controller = services.previewBarController();
-  return {.isStarted = [&controller] { return controller.isStarted(); },
-          .start = [&controller] { controller.start(); },
-          .stop = [&controller] { controller.stop(); }};
-}
-
 }  // namespace
 
 std::unique_ptr<MenuBarController> makeMenuBarController(SharedServices& services,
-                                                         HoverPreviewSwitch hoverPreview) {
+                                                         HoverPreviewSwitch* hoverPreview) {
   const Platform& platform = services.platform();
   Accessibility& accessibility = platform.accessibility;
   return std::make_unique<MenuBarController>(MenuBarController::Dependencies{
@@ -87,7 +64,7 @@ std::unique_ptr<MenuBarController> makeMenuBarController(SharedServices& service
                  .userDefaults = platform.userDefaults,
                  .log = services.debugLogger(),
                  .textMetrics = platform.textMetrics,
-                 .hoverPreview = std::move(hoverPreview),
+                 .hoverPreview = hoverPreview,
                  .productWebPage = MenuBarController::defaultProductWebPage()}});
 }
 
@@ -96,14 +73,10 @@ AppComponents standardAppComponents(SharedServices& services) {
   components.makeDockEventMonitor = [&services]() -> std::unique_ptr<DockEventMonitoring> {
     return std::make_unique<DockEventMonitorComponent>(services.makeDockEventMonitor());
   };
-  auto previewComponent =
-      std::make_shared<PreviewBarControllerComponent>(services.previewBarController());
-  components.sharedPreviewBarController = [previewComponent]() -> PreviewBarControlling& {
-    return *previewComponent;
-  };
+  components.hoverPreview = &services.previewBarController();
   components.makeMenuBarController = [&services]() -> std::unique_ptr<MenuBarControlling> {
     return std::make_unique<MenuBarComponent>(
-        makeMenuBarController(services, hoverPreviewSwitch(services)));
+        makeMenuBarController(services, &services.previewBarController()));
   };
   components.installCrashHandlers = [](DebugLogger& logger) {
     return std::make_unique<CrashHandlers>(logger);

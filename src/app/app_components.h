@@ -1,13 +1,14 @@
 #pragma once
 
 // The long-lived components the application delegate brings up, seen through the little the
-// delegate needs of each. Dock click monitoring, the preview bar controller and the menu-bar
-// item implement these; the delegate knows nothing else of them.
+// delegate needs of each. Dock click monitoring and the menu-bar item implement these, and the
+// hover preview is its own switch (HoverPreviewSwitch); the delegate knows nothing else of
+// them.
 
 #include <functional>
 #include <memory>
 
-#include "settings_window/hover_preview_switch.h"
+#include "settings/hover_preview_switch.h"
 
 namespace brellow {
 
@@ -25,19 +26,6 @@ class DockEventMonitoring {
   virtual bool isAlive() const = 0;
 };
 
-// The shared preview bar controller (hover preview).
-class PreviewBarControlling {
- public:
-  virtual ~PreviewBarControlling() = default;
-  // Declines (stays not started) when hover preview is switched off in the settings.
-  virtual void start() = 0;
-  // When started: stops the hover monitor, hides the bar, clears the started flag.
-  virtual void stop() = 0;
-  virtual bool isStarted() const = 0;
-  // The hover monitor's tap exists and is enabled.
-  virtual bool isHoverMonitorAlive() const = 0;
-};
-
 // The menu-bar item, which owns the settings window.
 class MenuBarControlling {
  public:
@@ -49,8 +37,8 @@ class MenuBarControlling {
 // not part of this build: the delegate then skips what concerns it.
 struct AppComponents {
   std::function<std::unique_ptr<DockEventMonitoring>()> makeDockEventMonitor;
-  // Returns the one shared controller, creating it on first use.
-  std::function<PreviewBarControlling&()> sharedPreviewBarController;
+  // The hover preview, which lives as long as the components (nothing: not in this build).
+  HoverPreviewSwitch* hoverPreview = nullptr;
   std::function<std::unique_ptr<MenuBarControlling>()> makeMenuBarController;
   // Installs the process's crash handlers, recording into the logger while the returned
   // object lives (absent, or nothing returned: none, as in tests).
@@ -64,8 +52,9 @@ class SharedServices;
 AppComponents standardAppComponents(SharedServices& services);
 
 // The menu-bar item with its settings window, on the shared services; the settings window's
-// hover-preview switch starts and stops the preview through `hoverPreview`.
+// hover-preview switch starts and stops the preview through `hoverPreview` (nothing: the
+// switch only changes the setting).
 std::unique_ptr<MenuBarController> makeMenuBarController(SharedServices& services,
-                                                         HoverPreviewSwitch hoverPreview);
+                                                         HoverPreviewSwitch* hoverPreview);
 
 }  // namespace brellow

@@ -30,7 +30,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   permission.start();
   if (permission.isAccessibilityEnabled().get()) {
     startDockMonitoring();
-    startPreviewControllerIfAbsent();
+    startHoverPreviewIfAbsent();
   }
 
   if (!platform.userDefaults.boolForKey(kHasLaunchedBeforeKey)) {
@@ -53,7 +53,7 @@ void AppDelegate::applicationWillTerminate() {
   healthCheckTimer_.reset();
   // The monitors are stopped but kept: the process is about to exit.
   if (dockEventMonitor_) dockEventMonitor_->stop();
-  if (previewBarController_) previewBarController_->stop();
+  if (hoverPreview_) hoverPreview_->stop();
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool /*hasVisibleWindows*/) {
@@ -64,12 +64,12 @@ bool AppDelegate::applicationShouldHandleReopen(bool /*hasVisibleWindows*/) {
 void AppDelegate::accessibilityStatusChanged() {
   if (services_.accessibilityManager().isAccessibilityEnabled().get()) {
     startDockMonitoring();
-    startPreviewControllerIfAbsent();  // a controller already in use is left alone
+    startHoverPreviewIfAbsent();  // a controller already in use is left alone
     return;
   }
   if (dockEventMonitor_) dockEventMonitor_->stop();
   dockEventMonitor_.reset();
-  stopPreviewController();
+  stopHoverPreview();
 }
 
 void AppDelegate::startDockMonitoring() {
@@ -98,22 +98,22 @@ void AppDelegate::healthCheckTick() {
     dockEventMonitor_.reset();
     startDockMonitoring();
   }
-  if (!previewBarController_ || !previewBarController_->isStarted()) return;
-  if (previewBarController_->isHoverMonitorAlive()) return;
+  if (!hoverPreview_ || !hoverPreview_->isStarted()) return;
+  if (hoverPreview_->isHoverMonitorAlive()) return;
   log.logCritical("HoverEventMonitor EventTap is dead! Rebuilding...");
-  stopPreviewController();
-  startPreviewControllerIfAbsent();
+  stopHoverPreview();
+  startHoverPreviewIfAbsent();
 }
 
-void AppDelegate::startPreviewControllerIfAbsent() {
-  if (previewBarController_ || !components_.sharedPreviewBarController) return;
-  previewBarController_ = &components_.sharedPreviewBarController();
-  previewBarController_->start();
+void AppDelegate::startHoverPreviewIfAbsent() {
+  if (hoverPreview_ || !components_.hoverPreview) return;
+  hoverPreview_ = components_.hoverPreview;
+  hoverPreview_->start();
 }
 
-void AppDelegate::stopPreviewController() {
-  if (previewBarController_) previewBarController_->stop();
-  previewBarController_ = nullptr;
+void AppDelegate::stopHoverPreview() {
+  if (hoverPreview_) hoverPreview_->stop();
+  hoverPreview_ = nullptr;
 }
 
 }  // namespace brellow

@@ -37,14 +37,14 @@ class AppDelegate {
 
   // What the delegate holds now.
   DockEventMonitoring* dockEventMonitor() const { return dockEventMonitor_.get(); }
-  PreviewBarControlling* previewBarController() const { return previewBarController_; }
+  HoverPreviewSwitch* hoverPreview() const { return hoverPreview_; }
   MenuBarControlling* menuBarController() const { return menuBarController_.get(); }
   bool isHealthCheckScheduled() const { return healthCheckTimer_ != nullptr; }
 
  private:
   void healthCheckTick();
-  void startPreviewControllerIfAbsent();
-  void stopPreviewController();
+  void startHoverPreviewIfAbsent();
+  void stopHoverPreview();
 
   SharedServices& services_;
   AppComponents components_;
@@ -52,7 +52,7 @@ class AppDelegate {
   std::unique_ptr<CrashHandlers> crashHandlers_;
   std::unique_ptr<MenuBarControlling> menuBarController_;
   std::unique_ptr<DockEventMonitoring> dockEventMonitor_;
-  PreviewBarControlling* previewBarController_ = nullptr;  // the shared controller, while in use
+  HoverPreviewSwitch* hoverPreview_ = nullptr;  // the hover preview, while in use
   std::unique_ptr<RepeatingTimer> healthCheckTimer_;
   NotificationToken accessibilityObserver_;
 };

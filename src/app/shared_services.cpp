@@ -6,10 +6,15 @@
 #include "dock/dock_icon_cache_manager.h"
 #include "dock/dock_position_manager.h"
 #include "dock/sky_light.h"
+#include "dock/window_actions.h"
 #include "dock/window_manager.h"
+#include "preview/hover_event_monitor.h"
+#include "preview/large_preview.h"
 #include "preview/large_preview_content.h"
 #include "preview/preview_bar_content.h"
 #include "preview/preview_bar_controller.h"
+#include "preview/preview_bar_view_model.h"
+#include "preview/preview_state_manager.h"
 #include "settings/settings_manager.h"
 #include "update/update_checker.h"
 #include "windows/cache_manager.h"
@@ -65,13 +70,24 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
                                              .workspace = platform_.workspace,
                                              .accessibility = platform_.accessibility,
                                              .settings = *settings_})),
-      windowManager_(std::make_unique<WindowManager>(
-          WindowManager::Dependencies{.dispatch = platform_.dispatch,
+      skyLight_(std::make_unique<SkyLight>(platform_.dynamicLibraries, logger_->orderedOutput())),
+      windowActions_(std::make_unique<WindowActions>(
+          WindowActions::Dependencies{.dispatch = platform_.dispatch,
                                       .notifications = platform_.notifications,
                                       .workspace = platform_.workspace,
                                       .accessibility = platform_.accessibility,
-                                      .windows = *windowService_})),
-      skyLight_(std::make_unique<SkyLight>(platform_.dynamicLibraries, logger_->orderedOutput())),
+                                      .windowServer = platform_.windowServer,
+                                      .processManager = platform_.processManager,
+                                      .skyLight = *skyLight_,
+                                      .windows = *windowService_,
+                                      .application = platform_.currentApplication,
+                                      .log = *logger_})),
+      windowManager_(std::make_unique<WindowManager>(
+          WindowManager::Dependencies{.dispatch = platform_.dispatch,
+                                      .workspace = platform_.workspace,
+                                      .accessibility = platform_.accessibility,
+                                      .windows = *windowService_,
+                                      .windowActions = *windowActions_})),
       updateChecker_(std::make_unique<UpdateChecker>(
           UpdateChecker::Dependencies{.dispatch = platform_.dispatch,
                                       .webTransfer = platform_.webTransfer,
@@ -82,29 +98,40 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
                                       .log = *logger_},
           updateInfoURL.empty() ? UpdateChecker::defaultUpdateInfoURL()
                                 : std::move(updateInfoURL))),
+      hoverMonitor_(std::make_unique<HoverEventMonitor>(
+          HoverEventMonitor::Dependencies{.dispatch = platform_.dispatch,
+                                          .eventTaps = platform_.eventTaps,
+                                          .dockPosition = *dockPosition_,
+                                          .iconMap = *dockIcons_,
+                                          .windowManager = *windowManager_,
+                                          .log = *logger_})),
+      previewStateManager_(std::make_unique<PreviewStateManager>(PreviewStateManager::Dependencies{
+          .dispatch = platform_.dispatch, .windowActions = *windowActions_, .log = *logger_})),
+      largePreview_(std::make_unique<LargePreview>(
+          LargePreview::Dependencies{.dispatch = platform_.dispatch,
+                                     .floatingWindows = platform_.floatingWindows,
+                                     .screens = platform_.screens,
+                                     .captureManager = *captureManager_,
+                                     .windows = *windowService_,
+                                     .settings = *settings_,
+                                     .log = *logger_,
+                                     .stateManager = *previewStateManager_,
+                                     .makeContent = largePreviewContentFactory()})),
       previewBarController_(
           std::make_unique<PreviewBarController>(PreviewBarController::Dependencies{
               .dispatch = platform_.dispatch,
               .notifications = platform_.notifications,
-              .eventTaps = platform_.eventTaps,
               .eventMonitors = platform_.eventMonitors,
               .floatingWindows = platform_.floatingWindows,
               .screens = platform_.screens,
-              .windowServer = platform_.windowServer,
-              .workspace = platform_.workspace,
-              .accessibility = platform_.accessibility,
-              .processManager = platform_.processManager,
-              .application = platform_.currentApplication,
-              .skyLight = *skyLight_,
               .captureManager = *captureManager_,
-              .windows = *windowService_,
-              .windowManager = *windowManager_,
               .settings = *settings_,
               .dockPosition = *dockPosition_,
-              .iconMap = *dockIcons_,
+              .hoverMonitor = *hoverMonitor_,
+              .stateManager = *previewStateManager_,
               .log = *logger_,
-              .makeBarContent = barContentFactory(platform_),
-              .makeLargePreviewContent = largePreviewContentFactory()})) {}
+              .makeViewModel = [this] { return makePreviewBarViewModel(); },
+              .makeBarContent = barContentFactory(platform_)})) {}
 
 SharedServices::~SharedServices() = default;
 
@@ -114,6 +141,18 @@ void SharedServices::start() {
   logger_->start();
   dockIcons_->startAutoUpdate();
   cacheManager_->startCleanup();
+}
+
+std::shared_ptr<PreviewBarViewModel> SharedServices::makePreviewBarViewModel() {
+  return PreviewBarViewModel::make(
+      PreviewBarViewModel::Dependencies{.dispatch = platform_.dispatch,
+                                        .notifications = platform_.notifications,
+                                        .windows = *windowService_,
+                                        .windowActions = *windowActions_,
+                                        .settings = *settings_,
+                                        .screens = platform_.screens,
+                                        .log = *logger_,
+                                        .stateManager = *previewStateManager_});
 }
 
 std::unique_ptr<DockEventMonitor> SharedServices::makeDockEventMonitor() {

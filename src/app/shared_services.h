@@ -26,11 +26,16 @@ class DebugLogger;
 class DockEventMonitor;
 class DockIconCacheManager;
 class DockPositionManager;
+class HoverEventMonitor;
+class LargePreview;
 class PreviewBarController;
+class PreviewBarViewModel;
+class PreviewStateManager;
 class ScreenCaptureManager;
 class SettingsManager;
 class SkyLight;
 class UpdateChecker;
+class WindowActions;
 class WindowManager;
 class WindowThumbnailService;
 
@@ -64,13 +69,21 @@ class SharedServices {
   // any thread).
   DockPositionManager& dockPositionManager() { return *dockPosition_; }
   DockIconCacheManager& dockIconCacheManager() { return *dockIcons_; }
-  WindowManager& windowManager() { return *windowManager_; }
   SkyLight& skyLight() { return *skyLight_; }
+  // Acting on windows, for Dock click toggling and the preview. Main thread.
+  WindowActions& windowActions() { return *windowActions_; }
+  WindowManager& windowManager() { return *windowManager_; }
   // The update check. Main thread.
   UpdateChecker& updateChecker() { return *updateChecker_; }
-  // The hover preview: the one preview bar controller, made with hover monitoring stopped.
-  // Main thread.
+  // The hover preview, main thread: the hover monitor, the state machine, the large preview
+  // and the one preview bar controller (made with hover monitoring stopped; its start and
+  // stop are the preview's).
+  HoverEventMonitor& hoverEventMonitor() { return *hoverMonitor_; }
+  PreviewStateManager& previewStateManager() { return *previewStateManager_; }
+  LargePreview& largePreview() { return *largePreview_; }
   PreviewBarController& previewBarController() { return *previewBarController_; }
+  // A new bar model (the controller makes one per shown application).
+  std::shared_ptr<PreviewBarViewModel> makePreviewBarViewModel();
   // A new Dock event monitor (the application delegate owns it).
   std::unique_ptr<DockEventMonitor> makeDockEventMonitor();
 
@@ -86,9 +99,13 @@ class SharedServices {
   std::unique_ptr<WindowThumbnailService> windowService_;
   std::unique_ptr<DockPositionManager> dockPosition_;
   std::unique_ptr<DockIconCacheManager> dockIcons_;
-  std::unique_ptr<WindowManager> windowManager_;
   std::unique_ptr<SkyLight> skyLight_;
+  std::unique_ptr<WindowActions> windowActions_;
+  std::unique_ptr<WindowManager> windowManager_;
   std::unique_ptr<UpdateChecker> updateChecker_;
+  std::unique_ptr<HoverEventMonitor> hoverMonitor_;
+  std::unique_ptr<PreviewStateManager> previewStateManager_;
+  std::unique_ptr<LargePreview> largePreview_;
   std::unique_ptr<PreviewBarController> previewBarController_;
 };
 

@@ -82,9 +82,12 @@ using ScreenRect = Rect<ScreenSpace>;
 using ViewPoint = Point<ViewSpace>;
 using ViewRect = Rect<ViewSpace>;
 
-// A screen point in the content of a window whose frame is `windowFrame`.
+// A screen point in the content of a window whose frame is `windowFrame`, and back.
 inline ViewPoint toViewSpace(ScreenPoint p, const ScreenRect& windowFrame) {
   return {p.x - windowFrame.minX(), windowFrame.maxY() - p.y};
+}
+inline ScreenPoint toScreenSpace(ViewPoint p, const ScreenRect& windowFrame) {
+  return {windowFrame.minX() + p.x, windowFrame.maxY() - p.y};
 }
 
 // The two spaces mirror each other about the main screen's horizontal midline.

@@ -32,4 +32,13 @@ struct Image {
 
 using ImageRef = std::shared_ptr<const Image>;
 
+// A part of an image in its pixels (x right, y down).
+struct PixelRect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
 }  // namespace brellow

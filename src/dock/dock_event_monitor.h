@@ -15,6 +15,7 @@
 
 #include "base/dispatch.h"
 #include "base/notification_center.h"
+#include "dock/dock_notifications.h"
 #include "platform/event_taps.h"
 #include "platform/window_server.h"
 #include "platform/workspace.h"
@@ -26,8 +27,6 @@ class DockIconCacheManager;
 class DockPositionManager;
 class WindowManager;
 
-inline constexpr const char* kDockIconClicked = "DockIconClicked";
-inline constexpr const char* kHidePreviewBarForcefully = "HidePreviewBarForcefully";
 inline constexpr double kDockClickDebounce = 0.1;
 inline constexpr double kDockClickEvaluationBound = 0.01;
 inline constexpr CGEventMask kDockEventMask = eventMaskBit(CGEventType::leftMouseDown) |

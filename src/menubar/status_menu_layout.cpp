@@ -43,8 +43,8 @@ StatusMenuLayout layoutStatusMenu(const Menu& menu, std::optional<std::size_t> h
   scene.appearance = appearance;
   scene.items.push_back(SceneRect{layout.panel,
                                   kCornerRadius,
-                                  {ColorRole::menuBackground},
-                                  Paint{ColorRole::controlBorder},
+                                  {ColourRole::menuBackground},
+                                  Paint{ColourRole::controlBorder},
                                   kShadow});
 
   const double lineHeight = metrics.lineHeight(kTitle);
@@ -54,7 +54,7 @@ StatusMenuLayout layoutStatusMenu(const Menu& menu, std::optional<std::size_t> h
     const double x = layout.panel.minX();
     if (item.kind == MenuItem::Kind::separator) {
       scene.items.push_back(SceneRect{
-          ViewRect(x + 10, y + kSeparatorHeight / 2, width - 20, 1), 0, {ColorRole::separator}});
+          ViewRect(x + 10, y + kSeparatorHeight / 2, width - 20, 1), 0, {ColourRole::separator}});
       layout.entries.emplace_back();
       y += kSeparatorHeight;
       continue;
@@ -64,8 +64,8 @@ StatusMenuLayout layoutStatusMenu(const Menu& menu, std::optional<std::size_t> h
     const bool lit = highlighted == i;
     if (lit)
       scene.items.push_back(SceneRect{
-          row.insetBy(kHighlightInset, 0), kHighlightRadius, {ColorRole::selectedMenuItem}});
-    const Paint ink{lit ? ColorRole::white : ColorRole::primary};
+          row.insetBy(kHighlightInset, 0), kHighlightRadius, {ColourRole::selectedMenuItem}});
+    const Paint ink{lit ? ColourRole::white : ColourRole::primary};
     if (!item.symbolName.empty())
       scene.items.push_back(SceneSymbol{
           ViewRect(x + kSymbolX, y + (kEntryHeight - kSymbolSide) / 2, kSymbolSide, kSymbolSide),
@@ -81,7 +81,7 @@ StatusMenuLayout layoutStatusMenu(const Menu& menu, std::optional<std::size_t> h
           SceneText{ViewRect(row.maxX() - kTrailing - keyWidth + 10, textY, keyWidth, lineHeight),
                     key,
                     kTitle,
-                    {lit ? ColorRole::white : ColorRole::secondary}});
+                    {lit ? ColourRole::white : ColourRole::secondary}});
     }
     y += kEntryHeight;
   }

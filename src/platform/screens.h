@@ -26,4 +26,13 @@ class Screens {
   virtual ScreenPoint mouseLocation() = 0;
 };
 
+// The height of the primary display (the main screen, the one with the menu bar), about which
+// global coordinates (top-left, y down) and screen coordinates (bottom-left, y up) mirror each
+// other: what toGlobalSpace and toScreenSpace take. 0 when there is no display at all, so
+// every conversion of such a session still turns into its own inverse.
+inline double primaryDisplayHeight(Screens& screens) {
+  const auto main = screens.mainScreen();
+  return main ? main->frame.height() : 0;
+}
+
 }  // namespace brellow

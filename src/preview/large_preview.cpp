@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "diagnostics/debug_logger.h"
-#include "preview/preview_state_manager.h"
 #include "settings/settings_manager.h"
 #include "windows/screen_capture_manager.h"
 #include "windows/window_thumbnail_service.h"
@@ -20,9 +19,12 @@ std::string formatRect(double x, double y, double w, double h) {
 
 }  // namespace
 
-LargePreview::LargePreview(Dependencies deps) : deps_(std::move(deps)) {}
+LargePreview::LargePreview(Dependencies deps) : deps_(std::move(deps)) {
+  deps_.stateManager.setPeekDelegate(this);
+}
 
 LargePreview::~LargePreview() {
+  deps_.stateManager.setPeekDelegate(nullptr);
   lifetime_.close();
   if (unpeekWorkItem_) unpeekWorkItem_->cancel();
 }
@@ -67,26 +69,24 @@ void LargePreview::showLargePreview(std::uint32_t windowId, ImageRef image) {
     return;
   }
   // Window-server bounds are top-left based; the window frame is bottom-left based on the
-  // primary display (the first of the screen list).
-  const auto screens = deps_.screens.screens();
-  const double primaryHeight =
-      screens.empty() ? primaryHeightWithoutScreens : screens.front().frame.height();
-  const double x = bounds->minX(), y = bounds->minY(), w = bounds->width(), h = bounds->height();
-  const double flippedY = primaryHeight - y - h;
+  // primary display.
+  const double primaryHeight = primaryDisplayHeight(deps_.screens);
+  const ScreenRect frame = toScreenSpace(*bounds, primaryHeight);
+  const double x = frame.minX(), flippedY = frame.minY(), w = frame.width(), h = frame.height();
   char height[32];
   std::snprintf(height, sizeof height, "%g", primaryHeight);
-  log.log("📐 Original Bounds (CG): " + formatRect(x, y, w, h));
+  log.log("📐 Original Bounds (CG): " + formatRect(x, bounds->minY(), w, h));
   log.log("📐 Final Frame (AppKit): " + formatRect(x, flippedY, w, h) +
           " on Primary Height: " + height);
 
   if (!window_) {
     window_ = deps_.floatingWindows.createWindow(ScreenRect(0, 0, 0, 0));
-    if (!window_) return;  // a host without windows
+    if (!window_) return;                  // a host without windows
     window_->setIgnoresMouseEvents(true);  // clicks pass through to what lies below
     window_->setCollectionBehavior(collectionBehavior);
   }
   log.log("📐 Setting Large Preview frame: " + formatRect(x, flippedY, w, h));
-  window_->setFrame(ScreenRect(x, flippedY, w, h));
+  window_->setFrame(frame);
   window_->setLevel(windowLevel);
 
   // A window reaching past the left edge of the primary display keeps its right side in view.
@@ -136,19 +136,19 @@ void LargePreview::unpeekWindow(bool graceful) {
       deps_.dispatch.main().asyncAfter(gracePeriod, lifetime_.guard([this] { hideNow(); }));
 }
 
-void LargePreview::performSeamlessExit() {
+void LargePreview::performSeamlessExit(std::function<void()> faded) {
   deps_.log.log("✨ Maintaining preview for seamless exit animation...");
   // The graceful hide queued by the same click must not cut the fade short.
   if (unpeekWorkItem_) unpeekWorkItem_->cancel();
   unpeekWorkItem_.reset();
   if (!window_) return;
-  window_->animateAlpha(0, seamlessExitDuration, TimingCurve::easeOut, lifetime_.guard([this] {
-    window_->orderOut();
-    window_->setContent(nullptr);
-    currentPeekWindowId_.store(0);
-    if (deps_.stateManager.currentState().isHidden() && deps_.hidePreviewBar)
-      deps_.hidePreviewBar();
-  }));
+  window_->animateAlpha(0, seamlessExitDuration, TimingCurve::easeOut,
+                        lifetime_.guard([this, faded = std::move(faded)] {
+                          window_->orderOut();
+                          window_->setContent(nullptr);
+                          currentPeekWindowId_.store(0);
+                          if (faded) faded();
+                        }));
 }
 
 }  // namespace brellow

@@ -11,6 +11,9 @@
 // Main thread, but for the full-resolution capture, which runs on a user-interactive global
 // queue and is compared with the current peek before and after, so a peek that moved on never
 // shows a stale image.
+//
+// The state manager drives it as its peek delegate: the large preview registers itself on
+// creation and leaves on destruction.
 
 #include <atomic>
 #include <cstdint>
@@ -22,18 +25,18 @@
 #include "base/image.h"
 #include "platform/floating_windows.h"
 #include "platform/screens.h"
+#include "preview/preview_state_manager.h"
 
 namespace brellow {
 
 class DebugLogger;
-class PreviewStateManager;
 class ScreenCaptureManager;
 class SettingsManager;
 class WindowThumbnailService;
 
 enum class LargePreviewAlignment { topLeft, topRight };
 
-class LargePreview {
+class LargePreview final : public PreviewPeekDelegate {
  public:
   // Makes what the window shows: the image at its point size, aligned as given.
   using ContentFactory = std::function<std::shared_ptr<FloatingWindowContent>(
@@ -47,9 +50,8 @@ class LargePreview {
     WindowThumbnailService& windows;
     const SettingsManager& settings;  // enableOriginalPreview
     DebugLogger& log;
-    PreviewStateManager& stateManager;  // the application shown, the state
+    PreviewStateManager& stateManager;  // the application shown; it drives the large preview
     ContentFactory makeContent;         // nothing: the window shows no content
-    std::function<void()> hidePreviewBar;  // after a seamless exit that found the state hidden
   };
 
   static constexpr int windowLevel = 3;
@@ -60,16 +62,17 @@ class LargePreview {
   static constexpr double gracePeriod = 0.15;
   static constexpr double seamlessExitDuration = 0.25;
   static constexpr double fadeInDuration = 0.25;  // the window system's default
-  static constexpr double primaryHeightWithoutScreens = 1080;
 
   explicit LargePreview(Dependencies deps);
-  ~LargePreview();
+  ~LargePreview() override;
   LargePreview(const LargePreview&) = delete;
   LargePreview& operator=(const LargePreview&) = delete;
 
-  void peekWindow(std::uint32_t windowId);
-  void unpeekWindow(bool graceful);
-  void performSeamlessExit();
+  // ---- PreviewPeekDelegate.
+  void peekWindow(std::uint32_t windowId) override;
+  void unpeekWindow(bool graceful) override;
+  void performSeamlessExit(std::function<void()> faded) override;
+
   void showLargePreview(std::uint32_t windowId, ImageRef image);
 
   // What is shown or being prepared (0: none), and the window once made.

@@ -10,4 +10,11 @@ std::optional<ViewRect> LargePreviewContent::imageRect(Size windowSize) const {
   return ViewRect(x, 0, points.width, points.height);
 }
 
+Scene LargePreviewContent::scene(Size windowSize) const {
+  Scene scene{windowSize, Appearance::light, {}};
+  if (const auto rect = imageRect(windowSize))
+    scene.items.emplace_back(SceneImage{.rect = *rect, .image = image_});
+  return scene;
+}
+
 }  // namespace brellow

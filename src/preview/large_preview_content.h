@@ -11,6 +11,7 @@
 #include "base/image.h"
 #include "platform/floating_windows.h"
 #include "preview/large_preview.h"
+#include "views/scene.h"
 
 namespace brellow {
 
@@ -27,6 +28,8 @@ class LargePreviewContent final : public FloatingWindowContent {
   // Where the image is drawn in a window of `windowSize` (content coordinates); nothing
   // without an image. What lies outside the window is cut off.
   std::optional<ViewRect> imageRect(Size windowSize) const;
+  // The window of `windowSize` drawn: the image at its rect, nothing else.
+  Scene scene(Size windowSize) const;
 
  private:
   ImageRef image_;

@@ -23,7 +23,6 @@
 #include "platform/floating_windows.h"
 #include "platform/screens.h"
 #include "preview/preview_bar_layout.h"
-#include "preview/preview_bar_scene.h"
 #include "preview/preview_bar_view.h"
 #include "preview/scroll_capture.h"
 
@@ -54,7 +53,7 @@ class PreviewBarContent final : public FloatingWindowContent {
   bool isMonitoringScroll() const { return scrollCapture_.isMonitoring(); }
 
   // The bar drawn at `size` and `now` (dispatch clock), for a painter.
-  PreviewBarScene scene(Size size, double now) const { return view_.scene(size, now); }
+  Scene scene(Size size, double now) const { return view_.scene(size, now); }
   bool isAnimating(double now) const { return view_.isAnimating(now); }
   // What the painter keeps between frames for this bar (its pictures of the cards), held here
   // so that it goes with the bar when the bar hides. Only the painter knows what it holds.
@@ -71,8 +70,11 @@ class PreviewBarContent final : public FloatingWindowContent {
   std::optional<GlobalPoint> closeButtonPoint(std::uint32_t windowId) const;
 
  private:
-  // Reads the model's properties into the view at the clock's now and asks for a redraw.
+  // Reads the model's properties into the view at the clock's now and asks for a redraw; tells
+  // the model of a hover the change moved.
   void refresh();
+  // Tells the model what the user did.
+  void perform(const std::vector<PreviewBarAction>& actions);
   // The bar's size: its window's, or the natural size for its cards outside a window.
   Size size() const;
 

@@ -1,8 +1,10 @@
 #include "preview/preview_bar_controller.h"
 
+#include <algorithm>
+
 #include "diagnostics/debug_logger.h"
+#include "dock/dock_notifications.h"
 #include "dock/dock_position_manager.h"
-#include "preview/preview_bar_geometry.h"
 #include "preview/preview_bar_view_model.h"
 #include "settings/settings_manager.h"
 #include "windows/screen_capture_manager.h"
@@ -10,9 +12,6 @@
 namespace brellow {
 
 namespace {
-
-// "HidePreviewBarForcefully" is defined with the Dock click monitor, which posts it.
-constexpr const char* kHidePreviewBarForcefully = "HidePreviewBarForcefully";
 
 std::optional<Size> mainScreenSize(Screens& screens) {
   const auto main = screens.mainScreen();
@@ -22,41 +21,12 @@ std::optional<Size> mainScreenSize(Screens& screens) {
 
 }  // namespace
 
-PreviewBarController::PreviewBarController(Dependencies deps)
-    : deps_(std::move(deps)),
-      hoverMonitor_(std::make_unique<HoverEventMonitor>(
-          HoverEventMonitor::Dependencies{.dispatch = deps_.dispatch,
-                                          .eventTaps = deps_.eventTaps,
-                                          .dockPosition = deps_.dockPosition,
-                                          .iconMap = deps_.iconMap,
-                                          .windowManager = deps_.windowManager,
-                                          .log = deps_.log})),
-      stateManager_(std::make_unique<PreviewStateManager>(
-          PreviewStateManager::Dependencies{.dispatch = deps_.dispatch,
-                                            .workspace = deps_.workspace,
-                                            .accessibility = deps_.accessibility,
-                                            .windowServer = deps_.windowServer,
-                                            .processManager = deps_.processManager,
-                                            .skyLight = deps_.skyLight,
-                                            .windows = deps_.windows,
-                                            .application = deps_.application,
-                                            .log = deps_.log})),
-      largePreview_(std::make_unique<LargePreview>(
-          LargePreview::Dependencies{.dispatch = deps_.dispatch,
-                                     .floatingWindows = deps_.floatingWindows,
-                                     .screens = deps_.screens,
-                                     .captureManager = deps_.captureManager,
-                                     .windows = deps_.windows,
-                                     .settings = deps_.settings,
-                                     .log = deps_.log,
-                                     .stateManager = *stateManager_,
-                                     .makeContent = deps_.makeLargePreviewContent,
-                                     .hidePreviewBar = [this] { hidePreviewBar(); }})) {
-  hoverMonitor_->setDelegate(this);
-  stateManager_->setDelegate(this);
+PreviewBarController::PreviewBarController(Dependencies deps) : deps_(std::move(deps)) {
+  deps_.hoverMonitor.setDelegate(this);
+  deps_.stateManager.setDelegate(this);
   hideForcefullyObserver_ =
       deps_.notifications.addObserver(kHidePreviewBarForcefully, [this](const Notification&) {
-        deps_.dispatch.main().async(lifetime_.guard([this] { stateManager_->hidePreview(); }));
+        deps_.dispatch.main().async(lifetime_.guard([this] { deps_.stateManager.hidePreview(); }));
       });
   outsidePressMonitor_ = deps_.eventMonitors.addGlobalMonitor(
       kOutsideClickMask, [this](const CGEvent& event) { handleOutsidePress(event); });
@@ -66,9 +36,9 @@ PreviewBarController::~PreviewBarController() {
   lifetime_.close();
   outsidePressMonitor_.cancel();
   hideForcefullyObserver_.cancel();
-  hoverMonitor_->setDelegate(nullptr);
-  hoverMonitor_->stop();
-  stateManager_->setDelegate(nullptr);
+  deps_.hoverMonitor.setDelegate(nullptr);
+  deps_.hoverMonitor.stop();
+  deps_.stateManager.setDelegate(nullptr);
 }
 
 // ---- Starting and stopping.
@@ -80,57 +50,52 @@ void PreviewBarController::start() {
     log.log("⚠️ Hover preview is disabled in settings");
     return;
   }
-  if (!deps_.windowServer.preflightScreenCaptureAccess())
+  if (!deps_.captureManager.hasScreenCapturePermission())
     log.log("⚠️ Screen capture permission not granted");
   // A monitor whose tap could not be made still counts as started, so the health check
   // rebuilds it.
-  hoverMonitor_->start();
+  deps_.hoverMonitor.start();
   isStarted_ = true;
   log.log("✅ Preview bar controller started");
 }
 
 void PreviewBarController::stop() {
   if (!isStarted_) return;
-  hoverMonitor_->stop();
+  deps_.hoverMonitor.stop();
   // Through the state manager, so the state does not claim a bar (or a large preview) that is
   // gone, and a peek in progress ends with it.
-  stateManager_->hidePreview();
+  deps_.stateManager.hidePreview();
   isStarted_ = false;
   deps_.log.log("🛑 Preview bar controller stopped");
 }
 
 bool PreviewBarController::isHoverMonitorAlive() const {
-  return hoverMonitor_->isAlive();
+  return deps_.hoverMonitor.isAlive();
 }
 
 // ---- The bar.
 
-double PreviewBarController::mainScreenHeight() const {
-  const auto size = mainScreenSize(deps_.screens);
-  return size ? size->height : screenHeightWithoutScreen;
-}
-
 ScreenRect PreviewBarController::barFrameFor(int count, GlobalPoint anchor) const {
   const auto screen = mainScreenSize(deps_.screens);
-  const Size size = previewBarSize(count, previewBarMaxWidth(screen));
+  const Size size = layout_.barSize(
+      static_cast<std::size_t>(std::max(count, 0)),
+      PreviewBarLayout::maxWidth(screen ? std::optional(screen->width) : std::nullopt));
   const ScreenPoint origin =
-      previewBarOrigin(anchor, size, screen, deps_.dockPosition.currentPosition(),
-                       deps_.dockPosition.realDockThickness());
+      PreviewBarLayout::origin(anchor, size, screen, deps_.dockPosition.currentPosition(),
+                               deps_.dockPosition.realDockThickness());
   return ScreenRect(origin, size);
 }
 
 void PreviewBarController::publishBarFrame(const ScreenRect& frame) {
-  const double height = mainScreenHeight();
-  hoverMonitor_->setPreviewBarFrame(GlobalRect(frame.minX(), height - frame.minY() - frame.height(),
-                                               frame.width(), frame.height()));
+  deps_.hoverMonitor.setPreviewBarFrame(toGlobalSpace(frame, primaryDisplayHeight(deps_.screens)));
 }
 
 void PreviewBarController::showPreviewBar(const std::string& bundleId, GlobalPoint anchor) {
   DebugLogger& log = deps_.log;
+  // The state manager has synchronised the focus for this show.
   log.log("📺 Showing preview bar for " + bundleId);
-  stateManager_->syncFocusState(bundleId);
 
-  if (!deps_.windowServer.preflightScreenCaptureAccess()) {
+  if (!deps_.captureManager.hasScreenCapturePermission()) {
     log.log("❌ Cannot show preview: no screen capture permission");
     deps_.captureManager.requestPermission();
     // A bar still up shows another application's windows.
@@ -144,15 +109,7 @@ void PreviewBarController::showPreviewBar(const std::string& bundleId, GlobalPoi
   } else {
     log.log("📺 Creating new VM for " + bundleId);
     if (barWindow_) barWindow_->setContent(nullptr);
-    auto model = PreviewBarViewModel::make(
-        PreviewBarViewModel::Dependencies{.dispatch = deps_.dispatch,
-                                          .notifications = deps_.notifications,
-                                          .windows = deps_.windows,
-                                          .windowManager = deps_.windowManager,
-                                          .settings = deps_.settings,
-                                          .screens = deps_.screens,
-                                          .log = deps_.log,
-                                          .stateManager = *stateManager_});
+    auto model = deps_.makeViewModel();
     model->loadWindows(bundleId);
     viewModel_ = model;
     if (barWindow_ && deps_.makeBarContent) barWindow_->setContent(deps_.makeBarContent(model));
@@ -168,7 +125,8 @@ void PreviewBarController::showPreviewBar(const std::string& bundleId, GlobalPoi
   }
 
   if (!barWindow_) {
-    barWindow_ = deps_.floatingWindows.createWindow(ScreenRect(0, 0, 400, kPreviewBarHeight));
+    barWindow_ =
+        deps_.floatingWindows.createWindow(ScreenRect(0, 0, 400, PreviewBarLayout::barHeight));
     if (!barWindow_) return;  // a host without windows
     barWindow_->setLevel(kPopUpMenuWindowLevel);
     barWindow_->setIgnoresMouseEvents(false);
@@ -179,7 +137,7 @@ void PreviewBarController::showPreviewBar(const std::string& bundleId, GlobalPoi
 
   barWindow_->setFrame(barFrameFor(static_cast<int>(viewModel_->windows.get().size()), anchor));
   publishBarFrame(barWindow_->frame());
-  hoverMonitor_->setPreviewBarVisible(true);
+  deps_.hoverMonitor.setPreviewBarVisible(true);
 
   // Every show fades in anew, also when the bar was already up for another application.
   barWindow_->orderFront();
@@ -198,11 +156,14 @@ void PreviewBarController::resizeForWindowCount(int count, GlobalPoint anchor) {
 void PreviewBarController::hidePreviewBar() {
   if (!barWindow_) return;
   deps_.log.log("📺 Hiding preview bar");
-  hoverMonitor_->setPreviewBarFrame(GlobalRect());
-  hoverMonitor_->setPreviewBarVisible(false);
+  HoverEventMonitor& hover = deps_.hoverMonitor;
+  hover.setPreviewBarFrame(GlobalRect());
+  hover.setPreviewBarVisible(false);
+  // The model goes when the fade has ended, a main-queue task of its own: never inside the
+  // call that asked for this hide, a card click's among them.
   barWindow_->animateAlpha(0, fadeOutDuration, TimingCurve::systemDefault, lifetime_.guard([this] {
     // A show that came during the fade keeps the bar and its model.
-    if (hoverMonitor_->isPreviewBarVisible()) return;
+    if (deps_.hoverMonitor.isPreviewBarVisible()) return;
     barWindow_->setContent(nullptr);
     barWindow_->orderOut();
     windowCountSubscription_.cancel();
@@ -213,31 +174,14 @@ void PreviewBarController::hidePreviewBar() {
 // ---- Closing on a click elsewhere.
 
 void PreviewBarController::handleOutsidePress(const CGEvent& event) {
-  const PreviewState& state = stateManager_->currentState();
+  const PreviewState& state = deps_.stateManager.currentState();
   if (!state.isShowing() && !state.isPeeking()) return;
-  const auto screen = mainScreenSize(deps_.screens);
-  const ScreenPoint location = toScreenSpace(event.location, screen ? screen->height : 0);
+  const ScreenPoint location = toScreenSpace(event.location, primaryDisplayHeight(deps_.screens));
   if (barWindow_ && barWindow_->frame().contains(location)) return;
   // Presses in the Dock band belong to Dock click handling (a right press there hides the bar
-  // through "HidePreviewBarForcefully"). The band is on the main screen: a press on another
-  // screen, beyond the Dock's edge, is a press elsewhere.
-  const bool onMain = !screen || (location.x >= 0 && location.x <= screen->width &&
-                                  location.y >= 0 && location.y <= screen->height);
-  const double band = DockPositionManager::dockDetectionThickness;
-  bool inBand = false;
-  switch (deps_.dockPosition.currentPosition()) {
-    case DockPosition::bottom:
-      inBand = location.y < band;
-      break;
-    case DockPosition::left:
-      inBand = location.x < band;
-      break;
-    case DockPosition::right:
-      inBand = location.x > (screen ? screen->width - band : 1100);
-      break;
-  }
-  if (onMain && inBand) return;
-  stateManager_->hidePreview();
+  // through "HidePreviewBarForcefully").
+  if (deps_.dockPosition.isInDockBand(event.location)) return;
+  deps_.stateManager.hidePreview();
 }
 
 // ---- HoverEventMonitorDelegate.
@@ -245,16 +189,16 @@ void PreviewBarController::handleOutsidePress(const CGEvent& event) {
 void PreviewBarController::hoverEventMonitorDidHoverIcon(HoverEventMonitor&,
                                                          const std::string& bundleId,
                                                          GlobalPoint anchor) {
-  stateManager_->showPreview(bundleId, anchor);
+  deps_.stateManager.showPreview(bundleId, anchor);
 }
 
 void PreviewBarController::hoverEventMonitorDidExitDock(HoverEventMonitor&) {
-  if (stateManager_->currentState().isHidden()) return;
+  if (deps_.stateManager.currentState().isHidden()) return;
   // A pointer that reaches the bar within the delay keeps it open.
   deps_.dispatch.main().asyncAfter(exitCheckDelay, lifetime_.guard([this] {
-    const double height = mainScreenSize(deps_.screens) ? mainScreenHeight() : 0;
-    const GlobalPoint pointer = toGlobalSpace(deps_.screens.mouseLocation(), height);
-    if (!hoverMonitor_->previewBarFrame().contains(pointer)) stateManager_->hidePreview();
+    const GlobalPoint pointer =
+        toGlobalSpace(deps_.screens.mouseLocation(), primaryDisplayHeight(deps_.screens));
+    if (!deps_.hoverMonitor.previewBarFrame().contains(pointer)) deps_.stateManager.hidePreview();
   }));
 }
 
@@ -267,25 +211,6 @@ void PreviewBarController::showPreviewBar(PreviewStateManager&, const std::strin
 
 void PreviewBarController::hidePreviewBar(PreviewStateManager&) {
   hidePreviewBar();
-}
-
-void PreviewBarController::didUpdateActiveWindows(PreviewStateManager&,
-                                                  const WindowIdSet& windowIds) {
-  deps_.dispatch.main().async(lifetime_.guard([this, windowIds] {
-    if (viewModel_) viewModel_->activeWindowIds = windowIds;
-  }));
-}
-
-void PreviewBarController::peekWindow(PreviewStateManager&, std::uint32_t windowId) {
-  largePreview_->peekWindow(windowId);
-}
-
-void PreviewBarController::unpeekWindow(PreviewStateManager&, bool graceful) {
-  largePreview_->unpeekWindow(graceful);
-}
-
-void PreviewBarController::performSeamlessExit(PreviewStateManager&) {
-  largePreview_->performSeamlessExit();
 }
 
 }  // namespace brellow

@@ -1,16 +1,19 @@
 #pragma once
 
-// The preview bar controller: owns the hover monitor, the preview state manager, the bar model
-// of the moment, the bar's floating window and the large preview, and puts the bar on screen
-// beside the Dock when a hover is recognised. It closes the bar on a click elsewhere (a global
-// mouse monitor), on "HidePreviewBarForcefully" (a right press in the Dock), and 0.2 s after the
-// pointer left the Dock unless it reached the bar by then.
+// The preview bar controller: puts the bar on screen beside the Dock when the hover monitor
+// recognises a hover (through the state manager), holds the bar model of the moment and the
+// bar's floating window, sizes and places the bar, fades it in and out, resizes it when the
+// number of windows changes, and closes the preview on a click elsewhere (a global mouse
+// monitor), on "HidePreviewBarForcefully" (a right press in the Dock), and 0.2 s after the
+// pointer left the Dock unless it reached the bar by then. It is the delegate of the hover
+// monitor and of the state manager, which the composition root builds with it; the large
+// preview is the state manager's own business.
 //
-// One per run (the composition root's); created with hover monitoring stopped: start() begins
-// it when hover preview is switched on. Main thread only; the hover monitor's background
-// evaluation reads the bar's frame and visibility, which go through the monitor's lock.
+// One per run; created with hover monitoring stopped: start() begins it when hover preview is
+// switched on. It is the preview's one start/stop face (HoverPreviewSwitch). Main thread
+// only; the hover monitor's background evaluation reads the bar's frame and visibility, which
+// go through the monitor's lock.
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,52 +25,43 @@
 #include "platform/event_monitors.h"
 #include "platform/floating_windows.h"
 #include "platform/screens.h"
-#include "platform/window_server.h"
 #include "preview/hover_event_monitor.h"
-#include "preview/large_preview.h"
+#include "preview/preview_bar_layout.h"
 #include "preview/preview_state_manager.h"
+#include "settings/hover_preview_switch.h"
 
 namespace brellow {
 
 class DebugLogger;
-class DockIconCacheManager;
 class DockPositionManager;
 class PreviewBarViewModel;
 class ScreenCaptureManager;
 class SettingsManager;
-class SkyLight;
-class WindowManager;
-class WindowThumbnailService;
 
-class PreviewBarController final : public HoverEventMonitorDelegate,
+class PreviewBarController final : public HoverPreviewSwitch,
+                                   public HoverEventMonitorDelegate,
                                    public PreviewStateManagerDelegate {
  public:
+  // Makes the bar model for a new application (not yet loaded).
+  using ViewModelFactory = std::function<std::shared_ptr<PreviewBarViewModel>()>;
   // Makes what the bar window shows: the bar view over a model.
   using BarContentFactory = std::function<std::shared_ptr<FloatingWindowContent>(
       std::shared_ptr<PreviewBarViewModel> model)>;
 
   struct Dependencies {
     Dispatch& dispatch;
-    NotificationCenter& notifications;
-    EventTaps& eventTaps;
-    EventMonitors& eventMonitors;
-    FloatingWindows& floatingWindows;
+    NotificationCenter& notifications;  // "HidePreviewBarForcefully"
+    EventMonitors& eventMonitors;       // presses elsewhere
+    FloatingWindows& floatingWindows;   // the bar window
     Screens& screens;
-    WindowServer& windowServer;  // the screen-capture pre-flight check
-    Workspace& workspace;
-    Accessibility& accessibility;
-    ProcessManager& processManager;
-    CurrentApplication& application;
-    SkyLight& skyLight;
-    ScreenCaptureManager& captureManager;
-    WindowThumbnailService& windows;
-    WindowManager& windowManager;
-    SettingsManager& settings;
+    ScreenCaptureManager& captureManager;  // the screen-recording permission
+    const SettingsManager& settings;       // hoverPreviewEnabled
     const DockPositionManager& dockPosition;
-    const DockIconCacheManager& iconMap;
+    HoverEventMonitor& hoverMonitor;
+    PreviewStateManager& stateManager;
     DebugLogger& log;
-    BarContentFactory makeBarContent;                  // nothing: the bar shows no content
-    LargePreview::ContentFactory makeLargePreviewContent;  // nothing: no image is drawn
+    ViewModelFactory makeViewModel;
+    BarContentFactory makeBarContent;  // nothing: the bar shows no content
   };
 
   // The bar's fade-in and fade-out, the resize, and the exit check's delay.
@@ -78,33 +72,32 @@ class PreviewBarController final : public HoverEventMonitorDelegate,
   static constexpr double fadeOutDuration = 0.1;
   static constexpr double resizeDuration = 0.2;
   static constexpr double exitCheckDelay = 0.2;
-  static constexpr double fadeMaskWidth = 40;
-  static constexpr double screenHeightWithoutScreen = 1080;
   // Left and right presses anywhere, for closing the bar on a click elsewhere.
   static constexpr CGEventMask kOutsideClickMask =
       eventMaskBit(CGEventType::leftMouseDown) | eventMaskBit(CGEventType::rightMouseDown);
 
+  // Becomes the delegate of the hover monitor and the state manager until it is gone.
   explicit PreviewBarController(Dependencies deps);
   ~PreviewBarController() override;
   PreviewBarController(const PreviewBarController&) = delete;
   PreviewBarController& operator=(const PreviewBarController&) = delete;
 
+  // ---- HoverPreviewSwitch.
   // Starts hover monitoring unless hover preview is switched off (then it logs and declines).
-  void start();
-  // When started: stops the hover monitor, hides the bar, clears the started flag.
-  void stop();
-  bool isStarted() const { return isStarted_; }
-  bool isHoverMonitorAlive() const;
+  void start() override;
+  // When started: stops the hover monitor, hides the preview, clears the started flag.
+  void stop() override;
+  bool isStarted() const override { return isStarted_; }
+  bool isHoverMonitorAlive() const override;
 
   void showPreviewBar(const std::string& bundleId, GlobalPoint anchor);
   void hidePreviewBar();
 
-  // What is on screen, for the delegate, scripts and tests.
-  HoverEventMonitor& hoverMonitor() { return *hoverMonitor_; }
-  PreviewStateManager& stateManager() { return *stateManager_; }
+  // What is on screen, for scripts and tests.
+  HoverEventMonitor& hoverMonitor() const { return deps_.hoverMonitor; }
+  PreviewStateManager& stateManager() const { return deps_.stateManager; }
   const std::shared_ptr<PreviewBarViewModel>& viewModel() const { return viewModel_; }
   FloatingWindow* barWindow() const { return barWindow_.get(); }
-  LargePreview& largePreview() { return *largePreview_; }
 
   // ---- HoverEventMonitorDelegate.
   void hoverEventMonitorDidHoverIcon(HoverEventMonitor& monitor, const std::string& bundleId,
@@ -115,10 +108,6 @@ class PreviewBarController final : public HoverEventMonitorDelegate,
   void showPreviewBar(PreviewStateManager& manager, const std::string& bundleId,
                       GlobalPoint anchor) override;
   void hidePreviewBar(PreviewStateManager& manager) override;
-  void didUpdateActiveWindows(PreviewStateManager& manager, const WindowIdSet& windowIds) override;
-  void peekWindow(PreviewStateManager& manager, std::uint32_t windowId) override;
-  void unpeekWindow(PreviewStateManager& manager, bool graceful) override;
-  void performSeamlessExit(PreviewStateManager& manager) override;
 
  private:
   void handleOutsidePress(const CGEvent& event);
@@ -127,16 +116,13 @@ class PreviewBarController final : public HoverEventMonitorDelegate,
   ScreenRect barFrameFor(int count, GlobalPoint anchor) const;
   // Tells the hover monitor where the bar is (global coordinates).
   void publishBarFrame(const ScreenRect& frame);
-  double mainScreenHeight() const;
 
   Dependencies deps_;
-  std::unique_ptr<HoverEventMonitor> hoverMonitor_;
-  std::unique_ptr<PreviewStateManager> stateManager_;
+  const PreviewBarLayout layout_;
   std::unique_ptr<FloatingWindow> barWindow_;
   std::shared_ptr<PreviewBarViewModel> viewModel_;
   Subscription windowCountSubscription_;
   bool isStarted_ = false;
-  std::unique_ptr<LargePreview> largePreview_;
   NotificationToken hideForcefullyObserver_;
   Subscription outsidePressMonitor_;
   AsyncLifetime lifetime_;  // last: deferred steps end before the members go

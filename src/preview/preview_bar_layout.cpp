@@ -18,6 +18,31 @@ Size PreviewBarLayout::barSize(std::size_t count, double maxWidth) const {
   return {std::min(maxWidth, stripWidth(count)), barHeight};
 }
 
+ScreenPoint PreviewBarLayout::origin(GlobalPoint anchor, Size size,
+                                     std::optional<Size> mainScreenSize, DockPosition edge,
+                                     double dockThickness) {
+  if (!mainScreenSize) return originWithoutScreen;
+  const double screenWidth = mainScreenSize->width, screenHeight = mainScreenSize->height;
+  double x = 0, y = 0;
+  switch (edge) {
+    case DockPosition::bottom:
+      x = anchor.x - size.width / 2;
+      y = dockThickness;
+      break;
+    case DockPosition::left:
+      x = dockThickness + screenEdgeMargin;
+      y = screenHeight - anchor.y - size.height / 2;
+      break;
+    case DockPosition::right:
+      x = screenWidth - dockThickness - screenEdgeMargin - size.width;
+      y = screenHeight - anchor.y - size.height / 2;
+      break;
+  }
+  x = std::max(std::min(x, screenWidth - size.width - screenEdgeMargin), screenEdgeMargin);
+  y = std::max(std::min(y, screenHeight - size.height - screenEdgeMargin), screenBottomMargin);
+  return {x, y};
+}
+
 double PreviewBarLayout::maxScrollOffset(std::size_t count, double barWidth) const {
   return std::max(0.0, stripWidth(count) - barWidth);
 }

@@ -1,16 +1,19 @@
 #pragma once
 
-// The geometry of the preview bar, in the bar's coordinates (points from its top-left corner,
-// y down): a rounded background, and over it a horizontally scrolling strip holding one row
-// of cards, 8 points apart, with 20 points of padding left and right and 12 on top and
-// bottom, the row centred vertically in the bar's 180 points. The bar is as wide as the strip
-// up to a cap (95% of the main screen's width); beyond it the strip scrolls, and soft masks
-// darken the ends while more cards lie beyond them.
+// The geometry of the preview bar, the one home of its rules. In the bar's coordinates
+// (points from its top-left corner, y down): a rounded background, and over it a horizontally
+// scrolling strip holding one row of cards, 8 points apart, with 20 points of padding left and
+// right and 12 on top and bottom, the row centred vertically in the bar's 180 points. The bar
+// is as wide as the strip up to a cap (95% of the main screen's width); beyond it the strip
+// scrolls, and soft masks darken the ends while more cards lie beyond them. On screen: beside
+// the Dock, centred on the hovered icon along the Dock's edge, and kept 10 points inside the
+// screen's sides and top and 80 above its bottom.
 
 #include <cstddef>
 #include <optional>
 
 #include "base/geometry.h"
+#include "dock/dock_position_manager.h"
 #include "preview/thumbnail_card_layout.h"
 
 namespace brellow {
@@ -33,6 +36,11 @@ class PreviewBarLayout {
   static constexpr double fadeMaskMiddleOpacity = 0.05;
   // The strip scrolls to a card with the platform's default animation: ease in, ease out.
   static constexpr double scrollAnimationDuration = 0.35;
+  // On screen: this far inside the screen's sides and top (and beyond a left or right Dock),
+  // and this far above the screen's bottom; here without a main screen.
+  static constexpr double screenEdgeMargin = 10;
+  static constexpr double screenBottomMargin = 80;
+  static constexpr ScreenPoint originWithoutScreen{100, 100};
 
   explicit PreviewBarLayout(ThumbnailCardLayout card = ThumbnailCardLayout()) : card_(card) {}
 
@@ -44,6 +52,11 @@ class PreviewBarLayout {
   double stripWidth(std::size_t count) const;
   // The bar for `count` cards: the strip's width up to `maxWidth`, and 180 points high.
   Size barSize(std::size_t count, double maxWidth) const;
+
+  // The bar's origin (screen coordinates, origin bottom-left) for a bar of `size` beside the
+  // icon at `anchor` (global coordinates), with the Dock on `edge` and `dockThickness` deep.
+  static ScreenPoint origin(GlobalPoint anchor, Size size, std::optional<Size> mainScreenSize,
+                            DockPosition edge, double dockThickness);
 
   // How far the strip can scroll in a bar `barWidth` wide (0 when everything fits).
   double maxScrollOffset(std::size_t count, double barWidth) const;

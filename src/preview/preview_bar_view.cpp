@@ -46,7 +46,8 @@ PreviewBarInputs PreviewBarInputs::from(const std::vector<WindowInfo>& windows,
 PreviewBarView::PreviewBarView(double fadeMaskWidth)
     : fadeMaskWidth_(fadeMaskWidth), scroll_(0, 1e-2) {}
 
-void PreviewBarView::update(PreviewBarInputs inputs, Size barSize, double now) {
+std::vector<PreviewBarAction> PreviewBarView::update(PreviewBarInputs inputs, Size barSize,
+                                                     double now) {
   std::vector<ThumbnailCardView> cards;
   cards.reserve(inputs.cards.size());
   for (ThumbnailCardInputs& in : inputs.cards) {
@@ -70,13 +71,23 @@ void PreviewBarView::update(PreviewBarInputs inputs, Size barSize, double now) {
   if (!scroll_.isAnimating(now))
     scroll_.set(layout_.clampedOffset(scroll_.value(now), cards_.size(), barSize.width));
   const auto target = inputs.scrollTargetId;
-  if (updated_ && target && target != scrollTargetId_) {
-    if (const auto index = indexOf(*target))
-      scroll_.animate(layout_.centringOffset(*index, cards_.size(), barSize.width), now,
-                      easeInEaseOut(PreviewBarLayout::scrollAnimationDuration));
-  }
-  scrollTargetId_ = target;
+  const auto index = target ? indexOf(*target) : std::nullopt;
+  if (updated_ && index && target != scrollTargetId_)
+    scroll_.animate(layout_.centringOffset(*index, cards_.size(), barSize.width), now,
+                    easeInEaseOut(PreviewBarLayout::scrollAnimationDuration));
+  // A target without its card yet is not taken, so the strip scrolls to it once it arrives.
+  if (!target || index) scrollTargetId_ = target;
   updated_ = true;
+
+  // The strip moved (or its cards did) under a pointer that stays where it is: the hover goes
+  // to the card that lies under it where the strip comes to rest.
+  std::vector<PreviewBarAction> actions;
+  if (pointerLocation_) {
+    const double resting = layout_.clampedOffset(scroll_.target(), cards_.size(), barSize.width);
+    const auto under = layout_.cardAt(*pointerLocation_, cards_.size(), resting, barSize);
+    trackHover(under ? std::optional(cards_[*under].windowId()) : std::nullopt, actions);
+  }
+  return actions;
 }
 
 const ThumbnailCardView* PreviewBarView::card(std::uint32_t windowId) const {
@@ -110,30 +121,39 @@ std::optional<ViewRect> PreviewBarView::closeButtonFrame(std::uint32_t windowId,
   return offsetBy(*button, frame->origin);
 }
 
-PreviewBarScene PreviewBarView::scene(Size barSize, double now) const {
-  PreviewBarScene scene;
-  scene.size = barSize;
-  scene.cornerRadius = PreviewBarLayout::cornerRadius;
-  scene.background = {backLayer, frontLayer};
+Scene PreviewBarView::scene(Size barSize, double now) const {
+  Scene scene{barSize, appearance, {}};
+  const ViewRect bar(ViewPoint{0, 0}, barSize);
+  scene.items.emplace_back(
+      SceneMaterial{bar, PreviewBarLayout::cornerRadius, {backLayer, frontLayer}});
+  // The strip is clipped to the bar; cards keep clear of its rounded corners.
+  scene.items.emplace_back(SceneClip{bar});
   const double offset = scrollOffset(barSize, now);
-  const ViewRect visible = ViewRect(ViewPoint{0, 0}, barSize).insetBy(-kDrawingMargin, 0);
+  const ViewRect visible = bar.insetBy(-kDrawingMargin, 0);
   const bool scrolling = scroll_.isAnimating(now);
   for (std::size_t i = 0; i < cards_.size(); ++i) {
     const ViewRect frame = layout_.cardFrame(i, offset, barSize.height);
     if (!frame.intersects(visible)) continue;
-    scene.cards.push_back(cards_[i].scene(frame.origin, now));
-    if (scrolling) scene.cards.back().isMoving = true;
+    SceneGroup card = cards_[i].scene(frame.origin, now);
+    // On a scrolling strip every card's kept part moves.
+    if (scrolling)
+      for (SceneItem& item : card.items)
+        if (auto* part = std::get_if<SceneGroup>(&item); part && part->keep) part->moving = true;
+    scene.items.emplace_back(std::move(card));
   }
-  const std::vector<FadeMaskScene::Stop> fromEdge = {
+  const std::vector<GradientStop> fromEdge = {
       {0, fadeMaskEdge}, {0.5, fadeMaskMiddle}, {1, fadeMaskClear}};
   if (canScrollLeft_)
-    scene.masks.push_back({layout_.leftFadeMask(barSize, fadeMaskWidth_), fromEdge});
+    scene.items.emplace_back(SceneGradient{layout_.leftFadeMask(barSize, fadeMaskWidth_), fromEdge,
+                                           bar, PreviewBarLayout::cornerRadius});
   if (canScrollRight_) {
-    std::vector<FadeMaskScene::Stop> toEdge;
+    std::vector<GradientStop> toEdge;
     for (auto it = fromEdge.rbegin(); it != fromEdge.rend(); ++it)
-      toEdge.push_back({1 - it->position, it->colour});
-    scene.masks.push_back({layout_.rightFadeMask(barSize, fadeMaskWidth_), toEdge});
+      toEdge.push_back({1 - it->position, it->paint});
+    scene.items.emplace_back(SceneGradient{layout_.rightFadeMask(barSize, fadeMaskWidth_), toEdge,
+                                           bar, PreviewBarLayout::cornerRadius});
   }
+  scene.items.emplace_back(SceneClip{});
   return scene;
 }
 
@@ -185,6 +205,11 @@ std::vector<PreviewBarAction> PreviewBarView::handlePointer(const PointerEvent& 
                                                             double now) {
   std::vector<PreviewBarAction> actions;
   using Kind = PointerEvent::Kind;
+  if (event.kind == Kind::exited) {
+    pointerLocation_.reset();
+  } else if (event.kind != Kind::scrolled) {
+    pointerLocation_ = event.location;
+  }
   switch (event.kind) {
     case Kind::entered:
     case Kind::moved:

@@ -16,7 +16,10 @@
 //    that card's top-left corner, wherever the card is by then;
 //  - close: a left press on the hovered card's close button and its release on it; it is
 //    never also a click;
-//  - scroll: a wheel event's horizontal delta, or its vertical one when the horizontal is 0.
+//  - scroll: a wheel event's horizontal delta, or its vertical one when the horizontal is 0;
+//  - a still pointer: when the strip moves under it (a scroll, a card gone), the hover goes to
+//    the card under the pointer where the strip comes to rest, as if the pointer had moved
+//    there; a scroll target whose card is not there yet is kept until the card arrives.
 //
 // No timers: every animation is a function of time on the dispatch clock. Main thread.
 
@@ -29,8 +32,8 @@
 #include "platform/floating_windows.h"
 #include "preview/animated_value.h"
 #include "preview/preview_bar_layout.h"
-#include "preview/preview_bar_scene.h"
 #include "preview/thumbnail_card_view.h"
+#include "views/scene.h"
 
 namespace brellow {
 
@@ -61,20 +64,25 @@ struct PreviewBarAction {
 
 class PreviewBarView {
  public:
-  static constexpr Fill fadeMaskEdge{ColourRole::black, PreviewBarLayout::fadeMaskEdgeOpacity};
-  static constexpr Fill fadeMaskMiddle{ColourRole::black, PreviewBarLayout::fadeMaskMiddleOpacity};
-  static constexpr Fill fadeMaskClear{ColourRole::black, 0};
+  static constexpr Paint fadeMaskEdge{ColourRole::black, PreviewBarLayout::fadeMaskEdgeOpacity};
+  static constexpr Paint fadeMaskMiddle{ColourRole::black, PreviewBarLayout::fadeMaskMiddleOpacity};
+  static constexpr Paint fadeMaskClear{ColourRole::black, 0};
   // The background's two layers, back to front.
-  static constexpr BackgroundLayer backLayer{BackgroundMaterial::underWindow, 0.65};
-  static constexpr BackgroundLayer frontLayer{BackgroundMaterial::overlay, 1.0};
+  static constexpr MaterialLayer backLayer{BackgroundMaterial::underWindow, 0.65};
+  static constexpr MaterialLayer frontLayer{BackgroundMaterial::overlay, 1.0};
+  // The bar is drawn in the dark appearance: white text on a dark material.
+  static constexpr Appearance appearance = Appearance::dark;
 
   explicit PreviewBarView(double fadeMaskWidth = PreviewBarLayout::standardFadeMaskWidth);
 
   // New inputs at `now`, for a bar of `barSize` (where a new scroll target lies). The first
-  // inputs are shown as they are; later changes animate.
-  void update(PreviewBarInputs inputs, Size barSize, double now);
+  // inputs are shown as they are; later changes animate. Returns the hover and leave that the
+  // change makes for a pointer resting over the bar (see the pointer rules).
+  std::vector<PreviewBarAction> update(PreviewBarInputs inputs, Size barSize, double now);
 
-  PreviewBarScene scene(Size barSize, double now) const;
+  // The bar drawn at `now`, in order: the background in the bar's rounded outline; clipped to
+  // the bar, the cards that reach into it (ThumbnailCardView::scene) and the fade masks.
+  Scene scene(Size barSize, double now) const;
   bool isAnimating(double now) const;
   // The parts of the bar that change while it animates at `now`: the reach of every animating
   // card, or the whole bar while the strip scrolls; nothing at rest. A window need redraw only
@@ -111,7 +119,9 @@ class PreviewBarView {
   bool updated_ = false;
   std::optional<std::uint32_t> scrollTargetId_;
   AnimatedValue scroll_;
-  // The card under the pointer, and the press waiting for its release.
+  // Where the pointer is over the bar, the card under it, and the press waiting for its
+  // release.
+  std::optional<ViewPoint> pointerLocation_;
   std::optional<std::uint32_t> pointerCard_;
   struct Press {
     std::uint32_t windowId = 0;

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "diagnostics/debug_logger.h"
-#include "dock/dock_event_monitor.h"
-#include "dock/window_manager.h"
+#include "dock/dock_notifications.h"
+#include "dock/window_actions.h"
 #include "preview/preview_state_manager.h"
 #include "settings/settings_manager.h"
 #include "windows/window_thumbnail_service.h"
@@ -14,9 +14,6 @@
 namespace brellow {
 
 namespace {
-
-constexpr double kMaxWidthShare = 0.95;
-constexpr double kMaxWidthWithoutScreen = 1140;
 
 // Observable properties notify only on a real change: every notification redraws the bar.
 template <class T>
@@ -45,6 +42,7 @@ struct PreviewBarViewModel::Private {
   explicit Private(Dependencies d) : deps(d) {}
 
   Dependencies deps;
+  const PreviewBarLayout layout;
   std::optional<std::string> currentBundleId;
   double contentWidth = 0;
   double scrollAccumulator = 0;
@@ -53,7 +51,8 @@ struct PreviewBarViewModel::Private {
   NotificationToken windowClosed;
 };
 
-PreviewBarViewModel::PreviewBarViewModel(Dependencies deps) : p_(std::make_unique<Private>(deps)) {}
+PreviewBarViewModel::PreviewBarViewModel(Dependencies deps)
+    : activeWindowIds(deps.stateManager.activeWindows()), p_(std::make_unique<Private>(deps)) {}
 
 // The tokens go with the model: no post that starts afterwards reaches it, and one already
 // running on another thread only holds the weak reference.
@@ -82,7 +81,11 @@ double PreviewBarViewModel::contentWidth() const {
 
 double PreviewBarViewModel::maxWidth() const {
   const auto screen = p_->deps.screens.mainScreen();
-  return screen ? kMaxWidthShare * screen->frame.width() : kMaxWidthWithoutScreen;
+  return PreviewBarLayout::maxWidth(screen ? std::optional(screen->frame.width()) : std::nullopt);
+}
+
+const PreviewBarLayout& PreviewBarViewModel::layout() const {
+  return p_->layout;
 }
 
 // ---- Loading.
@@ -146,8 +149,10 @@ std::size_t PreviewBarViewModel::scrollTargetIndex() const {
 
 void PreviewBarViewModel::updateScrollIndicators() {
   const std::size_t count = windows.get().size();
-  p_->contentWidth = static_cast<double>(count) * cardStride;
-  if (count == 0 || p_->contentWidth <= maxWidth()) {
+  // What the bar on screen shows: its strip scrolls when it is wider than the bar.
+  const PreviewBarLayout& layout = p_->layout;
+  p_->contentWidth = layout.stripWidth(count);
+  if (count == 0 || layout.maxScrollOffset(count, layout.barSize(count, maxWidth()).width) <= 0) {
     update(canScrollLeft, false);
     update(canScrollRight, false);
     return;
@@ -206,8 +211,6 @@ void PreviewBarViewModel::clickWindow(const WindowInfo& window) {
   if (!deps.settings.enableIndependentWindowControl.get()) return;
   const std::uint32_t windowId = window.windowId;
   const bool wasMinimized = window.isMinimized;
-  // The state manager tells the controller, which may let go of this model meanwhile.
-  const auto keepAlive = shared_from_this();
   const bool minimized = deps.stateManager.clickThumbnail(window);
 
   // The card changes at once; the windows themselves follow a moment later.
@@ -236,7 +239,7 @@ void PreviewBarViewModel::closeWindow(const WindowInfo& window) {
   p_->deps.log.log("🖱️ User clicked close button for window " +
                    std::to_string(window.windowId));
   // The close comes back as "WindowDidClose"; the list changes then.
-  p_->deps.windowManager.closeWindow(window);
+  p_->deps.windowActions.closeWindow(window);
 }
 
 // ---- Notifications.

@@ -7,10 +7,14 @@
 // optimistic changes of its own data. It follows clicks on its application's Dock icon and
 // window closes announced elsewhere.
 //
+// The windows drawn as active are not the model's own: activeWindowIds is the state manager's
+// set, which the views observe through the model (one owner, no copies).
+//
 // One model per shown application, made by the controller and held through a shared pointer:
-// deferred steps (0.15 s, 0.3 s) and the notification handlers hold it weakly. Main thread
-// only, but for the "DockIconClicked" handler, which may be called on a background thread and
-// only reads the user info there.
+// deferred steps (0.15 s, 0.3 s) and the notification handlers hold it weakly. The controller
+// lets go of it only when the bar's fade-out has ended, never inside a call that came from the
+// model. Main thread only, but for the "DockIconClicked" handler, which may be called on a
+// background thread and only reads the user info there.
 
 #include <cstdint>
 #include <map>
@@ -25,6 +29,7 @@
 #include "base/notification_center.h"
 #include "base/observable.h"
 #include "platform/screens.h"
+#include "preview/preview_bar_layout.h"
 #include "windows/window_info.h"
 
 namespace brellow {
@@ -32,7 +37,7 @@ namespace brellow {
 class DebugLogger;
 class PreviewStateManager;
 class SettingsManager;
-class WindowManager;
+class WindowActions;
 class WindowThumbnailService;
 
 class PreviewBarViewModel : public std::enable_shared_from_this<PreviewBarViewModel> {
@@ -41,15 +46,13 @@ class PreviewBarViewModel : public std::enable_shared_from_this<PreviewBarViewMo
     Dispatch& dispatch;
     NotificationCenter& notifications;
     WindowThumbnailService& windows;  // enumeration and thumbnails
-    WindowManager& windowManager;     // closing a window
+    WindowActions& windowActions;     // closing a window
     const SettingsManager& settings;  // enableIndependentWindowControl
     Screens& screens;                 // maxWidth
     DebugLogger& log;
     PreviewStateManager& stateManager;  // must outlive the model
   };
 
-  // Each window adds this much to the content width the scroll indicators compare.
-  static constexpr double cardStride = 180;
   // Scroll deltas accumulate until they pass ±scrollThreshold within scrollPause seconds.
   static constexpr double scrollThreshold = 2.0;
   static constexpr double scrollPause = 0.3;
@@ -74,16 +77,19 @@ class PreviewBarViewModel : public std::enable_shared_from_this<PreviewBarViewMo
   Observable<bool> canScrollLeft{false};
   Observable<bool> canScrollRight{false};
   Observable<std::optional<std::uint32_t>> scrollTargetId;
-  Observable<std::set<std::uint32_t>> activeWindowIds;
+  // The state manager's set (read only here).
+  const Observable<std::set<std::uint32_t>>& activeWindowIds;
   // When each window's card last got the lift-up animation (dispatch clock seconds).
   Observable<std::map<std::uint32_t, double>> bumpTriggers;
   Observable<int> lastWindowCount{0};
 
   const std::optional<std::string>& currentBundleId() const;
-  // Window count × cardStride, as of the last updateScrollIndicators.
+  // The strip's width for the windows (the bar's layout), as of the last
+  // updateScrollIndicators.
   double contentWidth() const;
   // 0.95 × the main screen's width, or 1140 without a main screen.
   double maxWidth() const;
+  const PreviewBarLayout& layout() const;
 
   // ---- What the controller and the views call.
   void loadWindows(const std::string& bundleId);

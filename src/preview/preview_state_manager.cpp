@@ -3,22 +3,10 @@
 #include <utility>
 
 #include "diagnostics/debug_logger.h"
-#include "dock/sky_light.h"
-#include "platform/bundle_ids.h"
-#include "windows/window_list_row.h"
-#include "windows/window_thumbnail_service.h"
+#include "dock/window_actions.h"
+#include "platform/workspace.h"
 
 namespace brellow {
-
-namespace {
-
-constexpr const char* kBundleIdentifierKey = "CFBundleIdentifier";
-
-std::string describe(const std::optional<std::string>& bundleId) {
-  return bundleId ? *bundleId : "none";
-}
-
-}  // namespace
 
 struct PreviewStateManager::State {
   explicit State(Dependencies d, PreviewStateManager& m) : deps(d), manager(&m) {}
@@ -26,9 +14,10 @@ struct PreviewStateManager::State {
   Dependencies deps;
   PreviewStateManager* manager;  // cleared when the manager goes
   PreviewStateManagerDelegate* delegate = nullptr;
+  PreviewPeekDelegate* peekDelegate = nullptr;
   PreviewState currentState;
   std::optional<std::string> currentAppBundleId;
-  WindowIdSet activeWindowIds;
+  Observable<WindowIdSet> activeWindowIds;
   WorkItemRef peekTimer;
   std::optional<std::uint32_t> lastActivatedWindowId;
   std::optional<std::uint32_t> lastFocusedWindowId;
@@ -42,10 +31,15 @@ PreviewStateManager::~PreviewStateManager() {
   cancelPeekTimer();
   state_->manager = nullptr;
   state_->delegate = nullptr;
+  state_->peekDelegate = nullptr;
 }
 
 void PreviewStateManager::setDelegate(PreviewStateManagerDelegate* delegate) {
   state_->delegate = delegate;
+}
+
+void PreviewStateManager::setPeekDelegate(PreviewPeekDelegate* delegate) {
+  state_->peekDelegate = delegate;
 }
 
 const PreviewState& PreviewStateManager::currentState() const {
@@ -55,6 +49,9 @@ const std::optional<std::string>& PreviewStateManager::currentAppBundleId() cons
   return state_->currentAppBundleId;
 }
 const WindowIdSet& PreviewStateManager::activeWindowIds() const {
+  return state_->activeWindowIds.get();
+}
+const Observable<WindowIdSet>& PreviewStateManager::activeWindows() const {
   return state_->activeWindowIds;
 }
 std::optional<std::uint32_t> PreviewStateManager::lastActivatedWindowId() const {
@@ -73,10 +70,8 @@ void PreviewStateManager::setState(PreviewState state) {
 }
 
 void PreviewStateManager::setActiveWindowIds(WindowIdSet windowIds) {
-  State& s = *state_;
-  if (windowIds == s.activeWindowIds) return;
-  s.activeWindowIds = std::move(windowIds);
-  if (s.delegate) s.delegate->didUpdateActiveWindows(*this, s.activeWindowIds);
+  // Every notification is a redraw of the bar.
+  if (windowIds != state_->activeWindowIds.get()) state_->activeWindowIds = std::move(windowIds);
 }
 
 // ---- Showing and hiding.
@@ -105,29 +100,13 @@ void PreviewStateManager::hidePreview() {
 }
 
 void PreviewStateManager::syncFocusState(const std::string& bundleId) {
-  State& s = *state_;
-  Dependencies& deps = s.deps;
   setActiveWindowIds({});
-  const auto apps = deps.workspace.runningApplications(bundleId);
-  if (apps.empty()) return;
-
-  const RunningApplicationRef front = deps.workspace.frontmostApplication();
-  const std::optional<std::string> frontId = front ? front->bundleIdentifier() : std::nullopt;
-  if (frontId != bundleId) {
-    deps.log.log("📱 App " + bundleId + " is in background (Frontmost: " + describe(frontId) +
-                 "). All indicators will be 50% opacity.");
-    return;
-  }
-  Accessibility& ax = deps.accessibility;
-  const AXUIElementRef app = ax.createApplication(apps.front()->processIdentifier());
-  const auto focused = axRead<AXUIElementRef>(ax, app, kAXFocusedWindow);
-  std::uint32_t windowId = 0;
-  if (!focused || !*focused || ax.getWindow(*focused, windowId) != AXError::success ||
-      windowId == 0)
-    return;  // nothing known about the focus: no thumbnail is marked
-  s.lastFocusedWindowId = windowId;
-  setActiveWindowIds({windowId});
-  deps.log.log("🎯 Synced focus state: Window " + std::to_string(windowId) + " is top-level focus.");
+  // Nothing known about the focus, or the application in the background: no thumbnail is
+  // marked.
+  const auto focused = state_->deps.windowActions.focusedWindow(bundleId);
+  if (!focused) return;
+  state_->lastFocusedWindowId = *focused;
+  setActiveWindowIds({*focused});
 }
 
 // ---- Peeking.
@@ -141,7 +120,7 @@ bool PreviewStateManager::endPeek() {
   State& s = *state_;
   if (!s.currentState.isPeeking()) return false;
   s.deps.log.log("👁️ Cancelling peek");
-  if (s.delegate) s.delegate->unpeekWindow(*this, true);
+  if (s.peekDelegate) s.peekDelegate->unpeekWindow(true);
   if (s.previousActiveApp) s.previousActiveApp->activate(0);
   s.previousActiveApp.reset();
   return true;
@@ -167,41 +146,13 @@ void PreviewStateManager::startPeekTimer(std::uint32_t windowId) {
 void PreviewStateManager::startPeek(std::uint32_t windowId) {
   State& s = *state_;
   s.deps.log.log("👁️ Starting peek for window " + std::to_string(windowId));
-  s.previousActiveApp = s.deps.workspace.frontmostApplication();
+  s.previousActiveApp = s.deps.windowActions.frontmostApplication();
   setState(PreviewState::peeking(windowId));
-  if (s.delegate) s.delegate->peekWindow(*this, windowId);
-  peekWindow(windowId);
-}
-
-void PreviewStateManager::peekWindow(std::uint32_t windowId) {
-  State& s = *state_;
-  Dependencies& deps = s.deps;
-  const CFDictionaryList list = deps.windowServer.copyWindowInfo(kCGWindowListOptionAll, 0);
-  if (!list) return;
-  std::optional<pid_t> owner;
-  for (const CFDictionary& entry : *list) {
-    const auto number = cfNumber(entry, kCGWindowNumber);
-    const auto pid = cfNumber(entry, kCGWindowOwnerPID);
-    if (!number || number->asUInt32() != windowId || !pid || !pid->asInt32()) continue;
-    owner = *pid->asInt32();
-    break;
-  }
-  if (!owner) return;  // the window is gone: nothing to validate, and no focus to hand back
-
-  Accessibility& ax = deps.accessibility;
-  const auto windows =
-      axRead<std::vector<AXUIElementRef>>(ax, ax.createApplication(*owner), kAXWindows);
-  if (!windows) return;
-  for (const AXUIElementRef& element : *windows) {
-    std::uint32_t number = 0;
-    if (element && ax.getWindow(element, number) == AXError::success && number == windowId) {
-      deps.log.log("👁️ Peek validated window " + std::to_string(windowId) +
-                   ", ready for large preview");
-      break;
-    }
-  }
+  if (s.peekDelegate) s.peekDelegate->peekWindow(windowId);
+  // A window that is gone has no focus to hand back.
+  if (!s.deps.windowActions.validatePeek(windowId)) return;
   // Hand the focus back to the application that was in front when the peek began.
-  deps.dispatch.main().asyncAfter(focusHandBackDelay, [weak = std::weak_ptr<State>(state_)] {
+  s.deps.dispatch.main().asyncAfter(focusHandBackDelay, [weak = std::weak_ptr<State>(state_)] {
     const auto s = weak.lock();
     if (s && s->manager && s->previousActiveApp) s->previousActiveApp->activate(0);
   });
@@ -218,60 +169,6 @@ void PreviewStateManager::exitThumbnail() {
 
 // ---- Clicks.
 
-bool PreviewStateManager::leadsTheNormalWindows(pid_t pid) {
-  // This application also takes the front with its settings window or an alert, which then
-  // lies over every other window: no other application is in front while its window comes
-  // first among the ordinary windows on screen. Without a list, nothing is known to lie over.
-  const CFDictionaryList list = state_->deps.windowServer.copyWindowInfo(
-      kCGWindowListOptionOnScreenOnly | kCGWindowListExcludeDesktopElements, 0);
-  if (!list) return false;
-  for (const CFDictionary& entry : *list) {
-    const WindowListRow row = readWindowListRow(entry);
-    if (row.layer != 0 || !row.isOnscreen || row.alpha == 0.0) continue;
-    return row.ownerPID == pid;
-  }
-  return false;
-}
-
-bool PreviewStateManager::windowIsInFront(const WindowInfo& window) {
-  State& s = *state_;
-  Dependencies& deps = s.deps;
-  const std::uint32_t windowId = window.windowId;
-  const RunningApplicationRef front = deps.workspace.frontmostApplication();
-  const std::optional<std::string> frontId = front ? front->bundleIdentifier() : std::nullopt;
-  // The Dock and this application take the front while the user works the bar.
-  bool inFront = frontId == s.currentAppBundleId || frontId == kDockBundleId;
-  if (!inFront && frontId && frontId == deps.application.infoDictionaryString(kBundleIdentifierKey))
-    inFront = !leadsTheNormalWindows(front->processIdentifier());
-  if (!inFront) {
-    deps.log.log("📱 App not front (Current: " + describe(frontId) + "). Action: Activate.");
-    return false;
-  }
-
-  if (s.lastActivatedWindowId == windowId) {
-    deps.log.log("✅ Match: Memory persist (last activated). Action: Minimize.");
-    return true;
-  }
-  if (s.lastFocusedWindowId == windowId) {
-    deps.log.log("✅ Match: AX focus sync. Action: Minimize.");
-    return true;
-  }
-  Accessibility& ax = deps.accessibility;
-  if (const auto focused = axRead<AXUIElementRef>(ax, window.appAxElement, kAXFocusedWindow);
-      focused && *focused) {
-    std::uint32_t number = 0;
-    if (ax.getWindow(*focused, number) == AXError::success && number == windowId) {
-      deps.log.log("✅ Match: Real-time AX sync. Action: Minimize.");
-      return true;
-    }
-  }
-  if (axRead<bool>(ax, window.axElement, kAXMain) == true) {
-    deps.log.log("✅ Match: Window MainAttribute. Action: Minimize.");
-    return true;
-  }
-  return false;
-}
-
 bool PreviewStateManager::clickThumbnail(const WindowInfo& window) {
   State& s = *state_;
   Dependencies& deps = s.deps;
@@ -280,16 +177,13 @@ bool PreviewStateManager::clickThumbnail(const WindowInfo& window) {
   cancelPeekTimer();
   const bool peekEnded = endPeek();
 
-  bool minimize = windowIsInFront(window);
-  // A hidden application's window shows nothing to put away: bring it back instead.
-  if (const auto app = deps.workspace.runningApplication(window.ownerPID); app && app->isHidden()) {
-    deps.log.log("🛑 App is hidden, forcing Activate (Overriding Minimize logic).");
-    minimize = false;
-  }
-
+  const bool minimize =
+      deps.windowActions.isInFront(window, {.currentAppBundleId = s.currentAppBundleId,
+                                            .lastActivatedWindowId = s.lastActivatedWindowId,
+                                            .lastFocusedWindowId = s.lastFocusedWindowId});
   if (minimize) {
-    const bool minimized = minimizeWindow(window);
-    WindowIdSet active = s.activeWindowIds;
+    const bool minimized = deps.windowActions.minimizeWindow(window, s.currentAppBundleId);
+    WindowIdSet active = s.activeWindowIds.get();
     active.erase(windowId);
     setActiveWindowIds(std::move(active));
     s.lastActivatedWindowId.reset();
@@ -297,10 +191,18 @@ bool PreviewStateManager::clickThumbnail(const WindowInfo& window) {
     if (minimized) deps.log.log("📉 Minimized window " + std::to_string(windowId));
   } else {
     s.lastActivatedWindowId = windowId;
-    const bool activated = activateWindow(window);
+    const bool activated = deps.windowActions.activateWindow(window);
     setActiveWindowIds({windowId});
     if (activated) deps.log.log("📈 Activated window " + std::to_string(windowId));
-    if (s.delegate) s.delegate->performSeamlessExit(*this);
+    if (s.peekDelegate) {
+      // Once the image has dissolved over the window, a preview hidden meanwhile takes the
+      // bar with it.
+      s.peekDelegate->performSeamlessExit([weak = std::weak_ptr<State>(state_)] {
+        const auto s = weak.lock();
+        if (s && s->manager && s->delegate && s->currentState.isHidden())
+          s->delegate->hidePreviewBar(*s->manager);
+      });
+    }
   }
   if (s.currentAppBundleId) {
     setState(PreviewState::showing(*s.currentAppBundleId));
@@ -308,69 +210,6 @@ bool PreviewStateManager::clickThumbnail(const WindowInfo& window) {
     setState(PreviewState::hidden());  // as in exitThumbnail
   }
   return minimize;
-}
-
-bool PreviewStateManager::activateWindow(const WindowInfo& window) {
-  Dependencies& deps = state_->deps;
-  Accessibility& ax = deps.accessibility;
-  const std::uint32_t windowId = window.windowId;
-  const RunningApplicationRef app = deps.workspace.runningApplication(window.ownerPID);
-  bool activated = false;
-  if (app) {
-    app->unhide();
-    activated = app->activate(kActivateIgnoringOtherApps);
-  }
-  // The ordinary activation brings the application, not necessarily this window: the window
-  // server is told which window to bring forward and make key.
-  ProcessSerialNumber psn{};
-  if (deps.processManager.getProcessForPID(window.ownerPID, psn) == 0) {
-    deps.skyLight.setFrontProcessWithOptions(psn, windowId, frontProcessMode);
-    deps.skyLight.makeKeyWindow(psn, windowId);
-  }
-  // The record's flag may be older than a minimize done elsewhere since the bar loaded.
-  if (window.isMinimized || axRead<bool>(ax, window.axElement, kAXMinimized) == true)
-    ax.setAttributeValue(window.axElement, kAXMinimized, false);
-  ax.performAction(window.axElement, kAXRaiseAction);
-  ax.setAttributeValue(window.axElement, kAXMain, true);
-  if (app) activated = app->activate(kActivateIgnoringOtherApps) || activated;
-  // An application that quit half-way leaves nothing activated: the log says so.
-  if (!deps.workspace.runningApplication(window.ownerPID)) {
-    deps.log.log("⚠️ Window " + std::to_string(windowId) +
-                 " not activated: its application has quit");
-    return false;
-  }
-  // The window server's front-process call above still brings the application forward.
-  if (app && !activated)
-    deps.log.log("⚠️ Activation of " + app->bundleIdentifier().value_or(app->localizedName()) +
-                 " was declined");
-  deps.log.log("✅ Activated window " + std::to_string(windowId) + " using axElement");
-  return true;
-}
-
-bool PreviewStateManager::minimizeWindow(const WindowInfo& window) {
-  State& s = *state_;
-  Dependencies& deps = s.deps;
-  const std::uint32_t windowId = window.windowId;
-  const RunningApplicationRef app = deps.workspace.runningApplication(window.ownerPID);
-  // Without a current application, the window's own application is the one whose windows
-  // count: an empty name would list none and hide an application of many windows.
-  std::string bundleId = s.currentAppBundleId.value_or("");
-  if (bundleId.empty() && app) bundleId = app->bundleIdentifier().value_or("");
-  const std::vector<WindowInfo> windows = deps.windows.getWindows(bundleId);
-  if (bundleId != kFinderBundleId && windows.size() < 2 && app) {
-    // Minimizing an application's only window leaves it frontmost with nothing to show.
-    app->hide();
-    deps.log.log("✅ Hidden app (Single Window Mode) for window " + std::to_string(windowId));
-    return true;
-  }
-  deps.accessibility.setAttributeValue(window.axElement, kAXMinimized, true);
-  if (!deps.workspace.runningApplication(window.ownerPID)) {
-    deps.log.log("⚠️ Window " + std::to_string(windowId) +
-                 " not minimized: its application has quit");
-    return false;
-  }
-  deps.log.log("✅ Minimized window " + std::to_string(windowId) + " using axElement");
-  return true;
 }
 
 }  // namespace brellow

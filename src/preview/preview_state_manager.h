@@ -2,16 +2,17 @@
 
 // The single authority on what the window preview is doing (PreviewState): it takes the user's
 // actions (a recognised hover on a Dock icon, the pointer entering or leaving a thumbnail, a
-// click on a thumbnail, a request to hide), decides the next state, activates or minimizes
-// single windows for thumbnail clicks, keeps the set of windows shown as active, and tells
-// its delegate, the preview bar controller, what to put on screen.
+// click on a thumbnail, a request to hide), decides the next state, and tells the screen what
+// to show: its delegate, the preview bar controller, the bar; its peek delegate, the large
+// preview, the image of the peeked window. It owns the set of windows drawn as active (the bar
+// model hands it to the views) and what the thumbnail-click decision remembers. The window
+// reads and actions themselves are WindowActions'.
 //
 // Main thread only. The peek timer (0.1 s) and the focus hand-back (0.05 s) run on the main
 // queue and find the manager gone without effect.
 
-#include <sys/types.h>
-
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -19,11 +20,7 @@
 
 #include "base/dispatch.h"
 #include "base/geometry.h"
-#include "platform/accessibility.h"
-#include "platform/current_application.h"
-#include "platform/process_manager.h"
-#include "platform/window_server.h"
-#include "platform/workspace.h"
+#include "base/observable.h"
 #include "preview/preview_state.h"
 #include "windows/window_info.h"
 
@@ -31,11 +28,11 @@ namespace brellow {
 
 class DebugLogger;
 class PreviewStateManager;
-class SkyLight;
-class WindowThumbnailService;
+class WindowActions;
 
 using WindowIdSet = std::set<std::uint32_t>;
 
+// The preview bar controller, as the manager drives the bar.
 class PreviewStateManagerDelegate {
  public:
   virtual ~PreviewStateManagerDelegate() = default;
@@ -43,28 +40,26 @@ class PreviewStateManagerDelegate {
   virtual void showPreviewBar(PreviewStateManager& manager, const std::string& bundleId,
                               GlobalPoint anchor) = 0;
   virtual void hidePreviewBar(PreviewStateManager& manager) = 0;
-  // The set of windows drawn as active changed to `windowIds`.
-  virtual void didUpdateActiveWindows(PreviewStateManager& manager,
-                                      const WindowIdSet& windowIds) = 0;
+};
+
+// The large preview, as the manager drives it.
+class PreviewPeekDelegate {
+ public:
+  virtual ~PreviewPeekDelegate() = default;
   // The large preview of the window is shown.
-  virtual void peekWindow(PreviewStateManager& manager, std::uint32_t windowId) = 0;
+  virtual void peekWindow(std::uint32_t windowId) = 0;
   // The large preview is hidden, after a short grace period when `graceful`.
-  virtual void unpeekWindow(PreviewStateManager& manager, bool graceful) = 0;
-  // A window was activated from the bar: the large preview fades out over it.
-  virtual void performSeamlessExit(PreviewStateManager& manager) = 0;
+  virtual void unpeekWindow(bool graceful) = 0;
+  // A window was activated from the bar: the large preview fades out over it, and `faded`
+  // runs once it is gone (not at all when there is no large preview window).
+  virtual void performSeamlessExit(std::function<void()> faded) = 0;
 };
 
 class PreviewStateManager {
  public:
   struct Dependencies {
     Dispatch& dispatch;
-    Workspace& workspace;
-    Accessibility& accessibility;
-    WindowServer& windowServer;
-    ProcessManager& processManager;
-    SkyLight& skyLight;
-    WindowThumbnailService& windows;
-    CurrentApplication& application;  // this application's own bundle identifier
+    WindowActions& windowActions;
     DebugLogger& log;
   };
 
@@ -72,16 +67,15 @@ class PreviewStateManager {
   static constexpr double peekDelay = 0.1;
   // How long after a peek starts the focus goes back to the application in front before it.
   static constexpr double focusHandBackDelay = 0.05;
-  // The window-server focusing mode used to bring a window's process forward.
-  static constexpr std::uint32_t frontProcessMode = 0x200;
 
   explicit PreviewStateManager(Dependencies deps);
   ~PreviewStateManager();
   PreviewStateManager(const PreviewStateManager&) = delete;
   PreviewStateManager& operator=(const PreviewStateManager&) = delete;
 
-  // The delegate, or nullptr; it must outlive the manager or be cleared first.
+  // The delegates, or nullptr; each must outlive the manager or be cleared first.
   void setDelegate(PreviewStateManagerDelegate* delegate);
+  void setPeekDelegate(PreviewPeekDelegate* delegate);
 
   void showPreview(const std::string& bundleId, GlobalPoint anchor);
   void hidePreview();
@@ -93,8 +87,10 @@ class PreviewStateManager {
 
   const PreviewState& currentState() const;
   const std::optional<std::string>& currentAppBundleId() const;
+  // The windows drawn as active. The observable notifies only on a change to another set:
+  // the bar's views redraw from it.
   const WindowIdSet& activeWindowIds() const;
-  // A change to a different set tells the delegate.
+  const Observable<WindowIdSet>& activeWindows() const;
   void setActiveWindowIds(WindowIdSet windowIds);
   std::optional<std::uint32_t> lastActivatedWindowId() const;
   std::optional<std::uint32_t> lastFocusedWindowId() const;
@@ -109,14 +105,6 @@ class PreviewStateManager {
   void cancelPeekTimer();
   void startPeekTimer(std::uint32_t windowId);
   void startPeek(std::uint32_t windowId);
-  void peekWindow(std::uint32_t windowId);
-  // Whether the click on the window means "put it away" (before the hidden-application rule).
-  bool windowIsInFront(const WindowInfo& window);
-  // Whether `pid` owns the front-most ordinary window on screen (false when unknown).
-  bool leadsTheNormalWindows(pid_t pid);
-  // False when the window's application quit before the window could be put in place.
-  bool activateWindow(const WindowInfo& window);
-  bool minimizeWindow(const WindowInfo& window);
 
   // Deferred work holds this weakly; it lives exactly as long as the manager.
   std::shared_ptr<State> state_;

@@ -23,11 +23,9 @@ std::optional<CGEvent> ScrollCapture::decide(const std::weak_ptr<State>& capture
                                              const CGEvent& event) {
   const auto state = capture.lock();
   if (!state || state->window != installedFor) return event;
-  // Global event locations count from the top-left corner of the first screen.
-  const auto all = screens.screens();
-  const double height = all.empty() ? 0 : all.front().frame.height();
   const ScreenRect frame = state->window->frame();
-  const ViewPoint inView = toViewSpace(toScreenSpace(event.location, height), frame);
+  const ViewPoint inView =
+      toViewSpace(toScreenSpace(event.location, primaryDisplayHeight(screens)), frame);
   if (!ViewRect(ViewPoint{0, 0}, frame.size).contains(inView)) return event;
   if (!state->onScroll) return event;
   state->onScroll(scrollDelta(event.scrollDeltaX, event.scrollDeltaY));

@@ -17,15 +17,6 @@
 
 namespace brellow {
 
-// A part of an image in its pixels (x right, y down).
-struct PixelRect {
-  double x = 0;
-  double y = 0;
-  double width = 0;
-  double height = 0;
-  bool operator==(const PixelRect&) const = default;
-};
-
 class ThumbnailCardLayout {
  public:
   // What the preview bar gives every card.

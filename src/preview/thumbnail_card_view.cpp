@@ -124,53 +124,63 @@ std::optional<ViewRect> ThumbnailCardView::closeButton(double now) const {
 
 ViewRect ThumbnailCardView::reach() const {
   const ViewRect area = layout_.thumbnailArea();
+  // The shadow is drawn with the area, so the hover's scale grows its blur too.
   const double margin = shadowReach * hoveredShadowRadius;
-  const double width = area.width() * hoverScale + 2 * margin;
-  const double height = area.height() * hoverScale + 2 * margin;
+  const double width = (area.width() + 2 * margin) * hoverScale;
+  const double height = (area.height() + 2 * margin) * hoverScale;
   const ViewRect grown(area.midX() - width / 2, area.midY() - height / 2, width, height);
   return ViewRect(ViewPoint{0, 0}, layout_.size()).united(grown);
 }
 
-ThumbnailCardScene ThumbnailCardView::scene(ViewPoint origin, double now) const {
+SceneGroup ThumbnailCardView::scene(ViewPoint origin, double now) const {
   const auto moved = [&](const ViewRect& r) {
     return ViewRect(r.minX() + origin.x, r.minY() + origin.y, r.width(), r.height());
   };
-  ThumbnailCardScene card;
-  card.windowId = windowId();
-  card.frame = ViewRect(origin, layout_.size());
-  card.reach = moved(reach());
-  card.title = {ThumbnailCardLayout::titleText(inputs_.windowInfo), moved(layout_.titleBox()),
-                ThumbnailCardLayout::titleFontSize, FontWeight::medium, titleColour};
+  SceneGroup card{.id = windowId(), .reach = moved(reach())};
+  card.items.emplace_back(SceneText{moved(layout_.titleBox()),
+                                    ThumbnailCardLayout::titleText(inputs_.windowInfo),
+                                    {ThumbnailCardLayout::titleFontSize, TextWeight::medium},
+                                    titleColour,
+                                    TextPlacement::centredCutAtEnd});
 
-  card.area = moved(layout_.thumbnailArea());
-  card.cornerRadius = ThumbnailCardLayout::thumbnailCornerRadius;
-  card.areaFill = areaColour;
-  card.scale = scale(now);
-  card.restingScale = inputs_.isHovered ? hoverScale : 1;
-  card.isMoving = hover_.isAnimating(now);
-  card.shadowOpacity = shadowOpacity(now);
-  card.shadowRadius = shadowRadius(now);
-  if (inputs_.thumbnail && !inputs_.thumbnail->isEmpty()) {
-    card.thumbnail = inputs_.thumbnail;
-    card.crop = ThumbnailCardLayout::aspectFillCrop(*inputs_.thumbnail, card.area.size);
+  const ViewRect area = moved(layout_.thumbnailArea());
+  const bool hasThumbnail = inputs_.thumbnail && !inputs_.thumbnail->isEmpty();
+  // The shadow is cast by what the area shows: an opaque thumbnail, or the translucent fill.
+  const double coverage = hasThumbnail ? 1.0 : areaColour.opacity;
+  SceneGroup thumbnailArea{.scale = scale(now),
+                           .scaleCentre = {area.midX(), area.midY()},
+                           .keep = true,
+                           .moving = hover_.isAnimating(now),
+                           .restingScale = inputs_.isHovered ? hoverScale : 1};
+  thumbnailArea.items.emplace_back(
+      SceneRect{area, ThumbnailCardLayout::thumbnailCornerRadius, areaColour, std::nullopt,
+                Shadow{shadowRadius(now), 0, shadowOpacity(now) * coverage, true}});
+  if (hasThumbnail) {
+    thumbnailArea.items.emplace_back(
+        SceneImage{.rect = area,
+                   .image = inputs_.thumbnail,
+                   .cornerRadius = ThumbnailCardLayout::thumbnailCornerRadius,
+                   .crop = ThumbnailCardLayout::aspectFillCrop(*inputs_.thumbnail, area.size)});
   } else {
-    card.placeholder =
-        SymbolMark{placeholderSymbol, card.area, ThumbnailCardLayout::placeholderSymbolSize,
-                   FontWeight::regular, placeholderColour};
+    thumbnailArea.items.emplace_back(SceneSymbol{
+        area, placeholderSymbol, ThumbnailCardLayout::placeholderSymbolSize, placeholderColour});
   }
   if (inputs_.isHovered) {
     const ViewRect circle = moved(layout_.closeButton());
-    card.closeButton = ThumbnailCardScene::CloseButton{
-        circle, closeButtonColour,
-        SymbolMark{closeSymbol, circle, ThumbnailCardLayout::closeSymbolSize, FontWeight::bold,
-                   closeCrossColour}};
+    thumbnailArea.items.emplace_back(
+        SceneRect{circle, ThumbnailCardLayout::closeButtonDiameter / 2, closeButtonColour});
+    thumbnailArea.items.emplace_back(SceneSymbol{circle, closeSymbol,
+                                                 ThumbnailCardLayout::closeSymbolSize,
+                                                 closeCrossColour, TextWeight::bold});
   }
+  card.items.emplace_back(std::move(thumbnailArea));
 
-  card.indicator = moved(layout_.indicator(indicatorWidth(now), indicatorLift(now)));
-  card.indicatorFrom = indicatorColour;
-  card.indicatorTo = minimizedIndicatorColour;
-  card.colourMix = indicatorColourMix(now);
-  card.indicatorOpacity = indicatorOpacity(now);
+  const ViewRect capsule = moved(layout_.indicator(indicatorWidth(now), indicatorLift(now)));
+  SceneGroup indicator{.opacity = indicatorOpacity(now)};
+  indicator.items.emplace_back(
+      SceneRect{capsule, capsule.height() / 2,
+                indicatorColour.towards(minimizedIndicatorColour, indicatorColourMix(now))});
+  card.items.emplace_back(std::move(indicator));
   return card;
 }
 

@@ -25,8 +25,8 @@
 #include "base/geometry.h"
 #include "base/image.h"
 #include "preview/animated_value.h"
-#include "preview/preview_bar_scene.h"
 #include "preview/thumbnail_card_layout.h"
+#include "views/scene.h"
 #include "windows/window_info.h"
 
 namespace brellow {
@@ -58,13 +58,13 @@ class ThumbnailCardView {
   static constexpr double activeFadeDuration = 0.2;
   static constexpr double inactiveIndicatorOpacity = 0.5;
 
-  static constexpr Fill titleColour{ColourRole::white, 0.9};
-  static constexpr Fill areaColour{ColourRole::black, 0.3};
-  static constexpr Fill placeholderColour{ColourRole::label, 1};
-  static constexpr Fill closeButtonColour{ColourRole::gray, 0.8};
-  static constexpr Fill closeCrossColour{ColourRole::white, 1};
-  static constexpr Fill indicatorColour{ColourRole::accent, 1};
-  static constexpr Fill minimizedIndicatorColour{ColourRole::secondaryLabel, 0.5};
+  static constexpr Paint titleColour{ColourRole::white, 0.9};
+  static constexpr Paint areaColour{ColourRole::black, 0.3};
+  static constexpr Paint placeholderColour{ColourRole::primary, 1};
+  static constexpr Paint closeButtonColour{ColourRole::gray, 0.8};
+  static constexpr Paint closeCrossColour{ColourRole::white, 1};
+  static constexpr Paint indicatorColour{ColourRole::accent, 1};
+  static constexpr Paint minimizedIndicatorColour{ColourRole::secondary, 0.5};
   static constexpr const char* placeholderSymbol = "rectangle.on.rectangle";
   static constexpr const char* closeSymbol = "xmark";
 
@@ -90,15 +90,18 @@ class ThumbnailCardView {
   bool isAnimating(double now) const;
 
   // Where everything the card draws lies at any moment (card coordinates): the padded card,
-  // and the thumbnail area at its hover scale with its deepest shadow. A window that redraws
+  // and the thumbnail area with its deepest shadow, both at the hover scale. A window that redraws
   // only what moves redraws this much of an animating card.
   ViewRect reach() const;
 
   // The close button where it shows now (card coordinates), while the card is hovered.
   std::optional<ViewRect> closeButton(double now) const;
 
-  // The card drawn with its top-left corner at `origin` (bar coordinates).
-  ThumbnailCardScene scene(ViewPoint origin, double now) const;
+  // The card drawn with its top-left corner at `origin` (bar coordinates): a group with the
+  // window's number and the card's reach, holding the title, the thumbnail area (a group
+  // scaled about the area's centre: the area with its shadow, the thumbnail or the placeholder
+  // symbol, the close button) and the indicator (a group at the indicator's opacity).
+  SceneGroup scene(ViewPoint origin, double now) const;
 
  private:
   // The bump's timeline: whether the card is bumping, the indicator's lift, and the ends of

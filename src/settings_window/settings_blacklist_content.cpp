@@ -29,15 +29,15 @@ double rowHeight(const Kit& kit) {
 
 // One application's row: icon, name over identifier, then the remove button or the badge.
 void applicationRow(Kit& kit, double x, double y, double width, double height,
-                    const std::string& bundleID, ApplicationLookup& applications, bool removable) {
+                    const std::string& bundleId, ApplicationLookup& applications, bool removable) {
   constexpr double kBadgeInsetX = 8, kBadgeInsetY = 3;
-  const ApplicationEntry entry = applications.lookup(bundleID);
+  const ApplicationEntry entry = applications.lookup(bundleId);
   const double left = x + kRowInsetX, right = x + width - kRowInsetX;
   const ViewRect iconRect(left, centred(y, height, kIconSide), kIconSide, kIconSide);
   if (entry.icon) {
     kit.scene.items.push_back(SceneImage{iconRect, entry.icon, 0, kit.opacity, {}, {}});
   } else {
-    kit.symbol(iconRect, "app.dashed", kIconSide / 1.2, {ColorRole::secondary});
+    kit.symbol(iconRect, "app.dashed", kIconSide / 1.2, {ColourRole::secondary});
   }
 
   double trailing = 0;
@@ -52,21 +52,21 @@ void applicationRow(Kit& kit, double x, double y, double width, double height,
   const double textWidth = std::max(0.0, right - trailing - kRowSpacing - textX);
   const double textsHeight = kit.lineHeight(kName) + kNameSpacing + kit.lineHeight(kIdentifier);
   const double textTop = centred(y, height, textsHeight);
-  kit.singleLine(textX, textTop, textWidth, entry.name, kName, {ColorRole::primary});
-  kit.singleLine(textX, textTop + kit.lineHeight(kName) + kNameSpacing, textWidth, bundleID,
-                 kIdentifier, {ColorRole::secondary});
+  kit.singleLine(textX, textTop, textWidth, entry.name, kName, {ColourRole::primary});
+  kit.singleLine(textX, textTop + kit.lineHeight(kName) + kNameSpacing, textWidth, bundleId,
+                 kIdentifier, {ColourRole::secondary});
 
   if (removable) {
     const double side = symbolSide(kRemovePoints);
     const ViewRect button(right - side, centred(y, height, side), side, side);
-    kit.symbol(button, "xmark.circle.fill", kRemovePoints, {ColorRole::secondary});
-    kit.control(button, SettingsAction::removing(bundleID), bundleID);
+    kit.symbol(button, "xmark.circle.fill", kRemovePoints, {ColourRole::secondary});
+    kit.control(button, SettingsAction::removing(bundleId), bundleId);
   } else {
     const double badgeHeight = kit.lineHeight(kBadge) + 2 * kBadgeInsetY;
     const ViewRect rect(right - trailing, centred(y, height, badgeHeight), trailing, badgeHeight);
-    kit.fill(rect, 4, {ColorRole::blue, 0.1});
+    kit.fill(rect, 4, {ColourRole::blue, 0.1});
     kit.line(rect.minX() + kBadgeInsetX, rect.minY() + kBadgeInsetY, badge, kBadge,
-             {ColorRole::blue, 0.7});
+             {ColourRole::blue, 0.7});
     kit.record(badge);
   }
 }
@@ -74,21 +74,21 @@ void applicationRow(Kit& kit, double x, double y, double width, double height,
 // A group box of application rows with dividers between them; only rows that reach into
 // [visibleTop, visibleBottom] are built.
 double applicationList(Kit& kit, double x, double y, double width,
-                       const std::vector<std::string>& bundleIDs, ApplicationLookup& applications,
+                       const std::vector<std::string>& bundleIds, ApplicationLookup& applications,
                        bool removable, double visibleTop, double visibleBottom) {
   const double row = rowHeight(kit), step = row + 1;  // a row and the divider after it
-  const auto count = static_cast<double>(bundleIDs.size());
+  const auto count = static_cast<double>(bundleIds.size());
   const double height = count * step - 1 + 2 * kGroupBoxPadding;
   if (!kit.emit) return height;
-  kit.fill(ViewRect(x, y, width, height), kGroupBoxCornerRadius, {ColorRole::groupBoxFill},
-           Paint{ColorRole::groupBoxBorder});
+  kit.fill(ViewRect(x, y, width, height), kGroupBoxCornerRadius, {ColourRole::groupBoxFill},
+           Paint{ColourRole::groupBoxBorder});
   const double firstTop = y + kGroupBoxPadding;
   const double first = std::max(0.0, std::floor((visibleTop - firstTop) / step));
   const double last = std::min(count - 1, std::floor((visibleBottom - firstTop) / step));
   for (double i = first; i <= last; ++i) {
     const double top = firstTop + i * step;
     applicationRow(kit, x + kGroupBoxPadding, top, width - 2 * kGroupBoxPadding, row,
-                   bundleIDs[static_cast<std::size_t>(i)], applications, removable);
+                   bundleIds[static_cast<std::size_t>(i)], applications, removable);
     if (i + 1 < count) kit.divider(x + kGroupBoxPadding, top + row, width - 2 * kGroupBoxPadding);
   }
   return height;
@@ -120,9 +120,9 @@ double blacklistContent(Kit& kit, double x, double y, double width, const Settin
   const double titleHeight = kit.paragraphHeight(title, kHeadline, titleWidth);
   const double headerHeight = std::max(titleHeight, addSide);
   kit.paragraph(x, centred(top, headerHeight, titleHeight), titleWidth, title, kHeadline,
-                {ColorRole::primary});
+                {ColourRole::primary});
   const ViewRect add(x + width - addSide, centred(top, headerHeight, addSide), addSide, addSide);
-  kit.symbol(add, "plus.circle.fill", kAddPoints, {ColorRole::blue});
+  kit.symbol(add, "plus.circle.fill", kAddPoints, {ColourRole::blue});
   kit.control(add, SettingsAction::of(SettingsAction::Kind::addToBlacklist), "plus.circle.fill",
               false, true, kit.t("添加黑名单软件", "Add Blacklisted App"));
   top += headerHeight;
@@ -133,7 +133,7 @@ double blacklistContent(Kit& kit, double x, double y, double width, const Settin
                          kit.t("已保存的黑名单不是应用标识列表，无法读取；其原始内容已写入日志。",
                                "The saved blacklist is not a list of application identifiers and "
                                "could not be read; its stored contents are in the log."),
-                         kCaption, {ColorRole::orange});
+                         kCaption, {ColourRole::orange});
   }
   if (!blacklist.empty()) {
     top += kSectionSpacing;
@@ -151,9 +151,9 @@ double blacklistContent(Kit& kit, double x, double y, double width, const Settin
   const double edgeTitleHeight = kit.paragraphHeight(edgeTitle, kHeadline, edgeTitleWidth);
   const double edgeHeaderHeight = std::max(linkSide, edgeTitleHeight);
   kit.symbol(ViewRect(x, centred(top, edgeHeaderHeight, linkSide), linkSide, linkSide),
-             "link.circle.fill", kLinkPoints, {ColorRole::blue});
+             "link.circle.fill", kLinkPoints, {ColourRole::blue});
   kit.paragraph(x + linkSide + kTitleGap, centred(top, edgeHeaderHeight, edgeTitleHeight),
-                edgeTitleWidth, edgeTitle, kHeadline, {ColorRole::primary});
+                edgeTitleWidth, edgeTitle, kHeadline, {ColourRole::primary});
   top += edgeHeaderHeight + kStackSpacing;
   top +=
       kit.paragraph(x, top, width,
@@ -162,7 +162,7 @@ double blacklistContent(Kit& kit, double x, double y, double width, const Settin
                           "The following apps are managed by EdgeShelf for edge-snapping "
                           "control and are automatically excluded. This list is synced in "
                           "real-time by EdgeShelf."),
-                    kExplanation, {ColorRole::secondary});
+                    kExplanation, {ColourRole::secondary});
   top += kStackSpacing;
   top += applicationList(kit, x, top, width, edgeShelf, applications, false, visibleTop,
                          visibleBottom);

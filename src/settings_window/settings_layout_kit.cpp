@@ -64,7 +64,7 @@ void Kit::record(std::string text) {
 }
 
 void Kit::divider(double x, double y, double width, double dividerOpacity) {
-  fill(ViewRect(x, y, width, 1), 0, {ColorRole::separator, dividerOpacity});
+  fill(ViewRect(x, y, width, 1), 0, {ColourRole::separator, dividerOpacity});
 }
 
 // ---- Text.
@@ -125,13 +125,13 @@ double Kit::button(double x, double y, std::string_view title, ButtonStyle style
   const double width = buttonWidth(title);
   const ViewRect rect(x, y, width, kSmallButtonHeight);
   if (style == ButtonStyle::prominent) {
-    fill(rect, kButtonCornerRadius, {ColorRole::accent});
+    fill(rect, kButtonCornerRadius, {ColourRole::accent});
   } else {
-    fill(rect, kButtonCornerRadius, {ColorRole::controlFill}, Paint{ColorRole::controlBorder});
+    fill(rect, kButtonCornerRadius, {ColourRole::controlFill}, Paint{ColourRole::controlBorder});
   }
   const double textY = centred(y, kSmallButtonHeight, lineHeight(kButtonTitle));
   line(x + kSmallButtonPadding, textY, std::string(title), kButtonTitle,
-       {style == ButtonStyle::prominent ? ColorRole::white : ColorRole::primary});
+       {style == ButtonStyle::prominent ? ColourRole::white : ColourRole::primary});
   record(std::string(title));
   control(rect, std::move(action), std::string(title));
   return width;
@@ -140,10 +140,10 @@ double Kit::button(double x, double y, std::string_view title, ButtonStyle style
 void Kit::switchControl(const ViewRect& rect, bool on, bool enabled, SettingsAction action,
                         std::string label) {
   const double radius = rect.height() / 2;
-  fill(rect, radius, {on ? ColorRole::accent : ColorRole::switchOffTrack});
+  fill(rect, radius, {on ? ColourRole::accent : ColourRole::switchOffTrack});
   const double knob = rect.height() - 2 * kKnobInset;
   const double knobX = on ? rect.maxX() - kKnobInset - knob : rect.minX() + kKnobInset;
-  fill(ViewRect(knobX, rect.minY() + kKnobInset, knob, knob), knob / 2, {ColorRole::controlFill},
+  fill(ViewRect(knobX, rect.minY() + kKnobInset, knob, knob), knob / 2, {ColourRole::controlFill},
        std::nullopt, kKnobShadow);
   control(rect, std::move(action), std::move(label), on, enabled);
 }
@@ -158,8 +158,8 @@ double groupBox(Kit& kit, double x, double y, double width, const BlockContent& 
       content(kit, x + kGroupBoxPadding, y + kGroupBoxPadding, innerWidth) + 2 * kGroupBoxPadding;
   kit.emit = emit;
   if (emit) {
-    kit.fill(ViewRect(x, y, width, height), kGroupBoxCornerRadius, {ColorRole::groupBoxFill},
-             Paint{ColorRole::groupBoxBorder});
+    kit.fill(ViewRect(x, y, width, height), kGroupBoxCornerRadius, {ColourRole::groupBoxFill},
+             Paint{ColourRole::groupBoxBorder});
     content(kit, x + kGroupBoxPadding, y + kGroupBoxPadding, innerWidth);
   }
   return height;
@@ -178,9 +178,9 @@ double toggleRow(Kit& kit, double x, double y, double width, std::string_view ic
     const double top = y + inset;
     if (!icon.empty())
       kit.symbol(ViewRect(left, centred(top, height, iconHeight), kIconFrame, iconHeight), icon,
-                 kIconPoints, {ColorRole::accent});
+                 kIconPoints, {ColourRole::accent});
     kit.paragraph(left + iconWidth, centred(top, height, titleHeight), titleWidth, title, kRowTitle,
-                  {ColorRole::primary});
+                  {ColourRole::primary});
     kit.switchControl(
         ViewRect(left + innerWidth - kSwitchSize.width, centred(top, height, kSwitchSize.height),
                  kSwitchSize.width, kSwitchSize.height),
@@ -201,9 +201,9 @@ double toggleRowWithDesc(Kit& kit, double x, double y, double width, std::string
   const double height = std::max(stackHeight, kSmallSwitchSize.height);
   if (kit.emit) {
     const double top = y + inset, stackTop = centred(top, height, stackHeight);
-    kit.paragraph(left, stackTop, textWidth, title, kRowTitle, {ColorRole::primary});
+    kit.paragraph(left, stackTop, textWidth, title, kRowTitle, {ColourRole::primary});
     kit.paragraph(left, stackTop + titleHeight + kStackSpacing, textWidth, desc, kRowDesc,
-                  {ColorRole::secondary});
+                  {ColourRole::secondary});
     kit.switchControl(ViewRect(left + innerWidth - kSmallSwitchSize.width,
                                centred(top, height, kSmallSwitchSize.height),
                                kSmallSwitchSize.width, kSmallSwitchSize.height),
@@ -237,25 +237,25 @@ double permissionCard(Kit& kit, double x, double y, double width, const Permissi
   const double top = y + kInset;
   kit.symbol(ViewRect(left, centred(top, height, iconHeight), kCardIconFrame, iconHeight),
              card.isEnabled ? "checkmark.circle.fill" : "exclamationmark.triangle.fill",
-             kCardIconPoints, {card.isEnabled ? ColorRole::green : ColorRole::orange});
+             kCardIconPoints, {card.isEnabled ? ColourRole::green : ColourRole::orange});
   const double textX = left + kCardIconFrame + kSpacing;
   double textY = centred(top, height, stackHeight);
-  textY += kit.paragraph(textX, textY, textWidth, card.title, kHeadline, {ColorRole::primary}) +
+  textY += kit.paragraph(textX, textY, textWidth, card.title, kHeadline, {ColourRole::primary}) +
            kStackSpacing;
-  textY += kit.paragraph(textX, textY, textWidth, card.desc, kCaption, {ColorRole::secondary});
+  textY += kit.paragraph(textX, textY, textWidth, card.desc, kCaption, {ColourRole::secondary});
   if (card.path)
     textY += kStackSpacing + kit.singleLine(textX, textY + kStackSpacing, textWidth, *card.path,
-                                            kCaption, {ColorRole::secondary}, true);
+                                            kCaption, {ColourRole::secondary}, true);
   if (card.problem)
     kit.paragraph(textX, textY + kStackSpacing, textWidth, *card.problem, kCaption,
-                  {ColorRole::orange});
+                  {ColourRole::orange});
   const double trailingX = left + innerWidth - trailingWidth;
   if (buttonTitle) {
     kit.button(trailingX, centred(top, height, kSmallButtonHeight), *buttonTitle,
                card.alwaysButton ? ButtonStyle::bordered : ButtonStyle::prominent, card.action);
   } else {
     kit.paragraph(trailingX, centred(top, height, kit.lineHeight(kBody)), trailingWidth + 1, onText,
-                  kBody, {ColorRole::secondary});
+                  kBody, {ColourRole::secondary});
   }
   return height + 2 * kInset;
 }
@@ -268,12 +268,12 @@ double tipBox(Kit& kit, double x, double y, double width, std::string_view symbo
   const double textHeight = kit.paragraphHeight(text, kSubheadline, textWidth, kLineSpacing);
   const double height = std::max(textHeight, symbolWidth) + 2 * kInset;
   if (!kit.emit) return height;
-  kit.fill(ViewRect(x, y, width, height), kCornerRadius, {ColorRole::orange, kTint});
+  kit.fill(ViewRect(x, y, width, height), kCornerRadius, {ColourRole::orange, kTint});
   // Top alignment: the symbol and the first line share their top.
   kit.symbol(ViewRect(x + kInset, y + kInset, symbolWidth, symbolWidth), symbol, kTitle2.points,
-             {ColorRole::orange});
+             {ColourRole::orange});
   kit.paragraph(x + kInset + symbolWidth + kDefaultSpacing, y + kInset, textWidth, text,
-                kSubheadline, {ColorRole::secondary}, kLineSpacing);
+                kSubheadline, {ColourRole::secondary}, kLineSpacing);
   return height;
 }
 

@@ -95,9 +95,9 @@ double generalContent(Kit& kit, double x, double y, double width, const Settings
       const double textX = bx + kRowInset + side + kNoteSpacing;
       const double textWidth = bw - 2 * kRowInset - side - kNoteSpacing;
       k.symbol(ViewRect(bx + kRowInset, by + h, side, side), "info.circle.fill", kNoteSymbolPoints,
-               {ColorRole::blue});
+               {ColourRole::blue});
       const double textHeight =
-          k.paragraph(textX, by + h, textWidth, note, kCaption, {ColorRole::secondary});
+          k.paragraph(textX, by + h, textWidth, note, kCaption, {ColourRole::secondary});
       h += std::max(side, textHeight) + kRowInset;
     }
     return h;
@@ -115,21 +115,21 @@ double generalContent(Kit& kit, double x, double y, double width, const Settings
     if (k.emit) {
       const double rowTop = by + kRowInset;
       k.symbol(ViewRect(left, centred(rowTop, height, iconHeight), kIconFrame, iconHeight), "globe",
-               kIconPoints, {ColorRole::accent});
+               kIconPoints, {ColourRole::accent});
       k.paragraph(left + kIconFrame + kDefaultSpacing, centred(rowTop, height, labelHeight),
-                  labelWidth, label, kLabel, {ColorRole::primary});
+                  labelWidth, label, kLabel, {ColourRole::primary});
       // A menu-style picker: the language in force and the pop-up chevrons.
       const ViewRect picker(left + innerWidth - kPickerWidth,
                             centred(rowTop, height, kPickerHeight), kPickerWidth, kPickerHeight);
-      k.fill(picker, kButtonCornerRadius, {ColorRole::controlFill},
-             Paint{ColorRole::controlBorder});
+      k.fill(picker, kButtonCornerRadius, {ColourRole::controlFill},
+             Paint{ColourRole::controlBorder});
       const std::string current = languageName(model.language);
       k.line(picker.minX() + kDefaultSpacing,
              centred(picker.minY(), kPickerHeight, k.lineHeight(kBody)), current, kBody,
-             {ColorRole::primary});
+             {ColourRole::primary});
       k.record(current);
       k.symbol(ViewRect(picker.maxX() - 20, picker.minY(), 16, kPickerHeight),
-               "chevron.up.chevron.down", 10, {ColorRole::secondary});
+               "chevron.up.chevron.down", 10, {ColourRole::secondary});
       k.control(picker, SettingsAction::of(SettingsAction::Kind::openLanguageMenu), current);
     }
     return height + 2 * kRowInset;
@@ -223,17 +223,17 @@ double aboutHeader(Kit& kit, double x, double y, double width, const SettingsMod
   double top = centred(y, height, columnHeight);
   // The name and the badge share their first baseline.
   const double nameBaseline = top + nameHeight * kBaselineRatio;
-  kit.line(columnX, top, "Brellow", kName, {ColorRole::primary});
+  kit.line(columnX, top, "Brellow", kName, {ColourRole::primary});
   kit.record("Brellow");
   const double badgeX = columnX + kit.textWidth("Brellow", kName) + kNameSpacing;
   const double badgeTextTop = nameBaseline - kit.lineHeight(kCaption) * kBaselineRatio;
   kit.fill(ViewRect(badgeX, badgeTextTop - kBadgeInsetY,
                     kit.textWidth(badge, kCaption) + 2 * kBadgeInsetX, badgeHeight),
-           4, {ColorRole::gray, 0.15});
-  kit.line(badgeX + kBadgeInsetX, badgeTextTop, badge, kCaption, {ColorRole::secondary});
+           4, {ColourRole::gray, 0.15});
+  kit.line(badgeX + kBadgeInsetX, badgeTextTop, badge, kCaption, {ColourRole::secondary});
   kit.record(badge);
   top += std::max(nameHeight, badgeHeight) + kColumnSpacing;
-  top += kit.paragraph(columnX, top, columnWidth, slogan, kCaption, {ColorRole::secondary}) +
+  top += kit.paragraph(columnX, top, columnWidth, slogan, kCaption, {ColourRole::secondary}) +
          kColumnSpacing + kLinksAbove;
 
   // The two links: a symbol and a text each, in the accent colour.
@@ -243,9 +243,9 @@ double aboutHeader(Kit& kit, double x, double y, double width, const SettingsMod
     const double side = symbolSide(kLink.points);
     const double titleWidth = kit.textWidth(title, kLink);
     kit.symbol(ViewRect(linkX, centred(top, linkHeight, side), side, side), symbolName,
-               kLink.points, {ColorRole::accent});
+               kLink.points, {ColourRole::accent});
     kit.line(linkX + side + kLinkGap, centred(top, linkHeight, kit.lineHeight(kLink)), title, kLink,
-             {ColorRole::accent});
+             {ColourRole::accent});
     kit.record(title);
     const double linkWidth = side + kLinkGap + titleWidth;
     kit.control(ViewRect(linkX, top, linkWidth, linkHeight), std::move(action), title);

@@ -28,7 +28,7 @@
 #include "platform/floating_windows.h"
 #include "platform/user_defaults.h"
 #include "platform/workspace.h"
-#include "settings_window/hover_preview_switch.h"
+#include "settings/hover_preview_switch.h"
 #include "settings_window/settings_scene.h"
 
 namespace brellow {
@@ -60,8 +60,8 @@ class SettingsWindowContent final : public FloatingWindowContent {
     UserDefaults& userDefaults;
     DebugLogger& log;
     const TextMetrics& textMetrics;
-    HoverPreviewSwitch hoverPreview;
-    std::string productWebPage;  // "Visit Website"
+    HoverPreviewSwitch* hoverPreview;  // nothing: the switch only changes the setting
+    std::string productWebPage;        // "Visit Website"
   };
 
   explicit SettingsWindowContent(Dependencies dependencies);
@@ -83,7 +83,7 @@ class SettingsWindowContent final : public FloatingWindowContent {
 
   // The display name of an installed application (CFBundleDisplayName, else CFBundleName), or
   // the bundle identifier itself.
-  std::string getAppName(const std::string& bundleID);
+  std::string getAppName(const std::string& bundleId);
 
  private:
   class Applications;

@@ -48,16 +48,16 @@ void previewGlyph(Kit& kit, const ViewRect& frame, bool selected) {
                        kLarge.width, kLarge.height);
   const ViewRect small(large.maxX() - kInset - kSmall.width, large.maxY() - kInset - kSmall.height,
                        kSmall.width, kSmall.height);
-  kit.fill(large, 3.5, {selected ? ColorRole::white : ColorRole::accent});
-  kit.fill(small, 1.5, {selected ? ColorRole::accent : ColorRole::white});
+  kit.fill(large, 3.5, {selected ? ColourRole::white : ColourRole::accent});
+  kit.fill(small, 1.5, {selected ? ColourRole::accent : ColourRole::white});
 }
 
 void tabList(Kit& kit, const SettingsModel& model, const SettingsViewState& view) {
   constexpr FontSpec kTitle{14}, kSelectedTitle{14, TextWeight::medium};
   kit.fill(ViewRect(0, 0, kSettingsSidebarWidth, kSettingsWindowSize.height), 0,
-           {ColorRole::sidebarBackground});
+           {ColourRole::sidebarBackground});
   kit.fill(ViewRect(kSettingsSidebarWidth - 1, 0, 1, kSettingsWindowSize.height), 0,
-           {ColorRole::separator});
+           {ColourRole::separator});
   const double rowWidth = kSettingsSidebarWidth - 2 * kListInsetX;
   const double titleWidth = rowWidth - 2 * kRowInsetX - kIconFrame - kRowSpacing;
   double top = kTabListTop;
@@ -71,9 +71,9 @@ void tabList(Kit& kit, const SettingsModel& model, const SettingsViewState& view
     const ViewRect row(kListInsetX, top, rowWidth, inner + 2 * kRowInsetY);
     // Selection wins over the hover tint.
     if (selected) {
-      kit.fill(row, kRowCornerRadius, {ColorRole::accent});
+      kit.fill(row, kRowCornerRadius, {ColourRole::accent});
     } else if (view.hoveredTab == tab) {
-      kit.fill(row, kRowCornerRadius, {ColorRole::primary, 0.05});
+      kit.fill(row, kRowCornerRadius, {ColourRole::primary, 0.05});
     }
     const double innerTop = top + kRowInsetY;
     const ViewRect icon(row.minX() + kRowInsetX, centred(innerTop, inner, iconHeight), kIconFrame,
@@ -82,10 +82,10 @@ void tabList(Kit& kit, const SettingsModel& model, const SettingsViewState& view
       previewGlyph(kit, icon, selected);
     } else {
       kit.symbol(icon, tabListSymbol(tab), kIconPoints,
-                 {selected ? ColorRole::white : ColorRole::accent});
+                 {selected ? ColourRole::white : ColourRole::accent});
     }
     kit.paragraph(icon.maxX() + kRowSpacing, centred(innerTop, inner, titleHeight), titleWidth,
-                  title, font, {selected ? ColorRole::white : ColorRole::primary});
+                  title, font, {selected ? ColourRole::white : ColourRole::primary});
     kit.control(row, SettingsAction::selecting(tab), title, selected);
     top = row.maxY() + kRowGap;
   }
@@ -96,7 +96,7 @@ double header(Kit& kit, double x, double top, double width, const SettingsModel&
   constexpr double kTitleAbove = 12, kTitleBelow = 10, kAboutBelow = 16;
   double y = top + kTitleAbove;
   y += kit.paragraph(x, y, width, displayName(view.selectedTab, model.language), kHeaderTitle,
-                     {ColorRole::accent}) +
+                     {ColourRole::accent}) +
        kTitleBelow;
   if (view.selectedTab == SettingsTab::about)
     y += aboutHeader(kit, x, y, width, model) + kAboutBelow;
@@ -137,7 +137,7 @@ void languageMenu(Kit& kit, const SettingsModel& model) {
   double top = picker->rect.maxY() + 2;
   if (top + height > kSettingsWindowSize.height) top = picker->rect.minY() - 2 - height;
   const ViewRect menu(picker->rect.minX(), top, picker->rect.width(), height);
-  kit.fill(menu, kMenuCornerRadius, {ColorRole::menuBackground}, Paint{ColorRole::controlBorder},
+  kit.fill(menu, kMenuCornerRadius, {ColourRole::menuBackground}, Paint{ColourRole::controlBorder},
            Shadow{8, 4, 0.2});
   double y = top + kMenuPadding;
   for (AppLanguage language : allLanguages) {
@@ -145,9 +145,9 @@ void languageMenu(Kit& kit, const SettingsModel& model) {
     const ViewRect row(menu.minX(), y, menu.width(), kMenuRowHeight);
     if (language == model.language)
       kit.symbol(ViewRect(row.minX() + 4, row.minY(), 16, kMenuRowHeight), "checkmark", 11,
-                 {ColorRole::primary});
+                 {ColourRole::primary});
     kit.line(row.minX() + 22, centred(row.minY(), kMenuRowHeight, kit.lineHeight(kBody)), name,
-             kBody, {ColorRole::primary});
+             kBody, {ColourRole::primary});
     kit.record(name);
     kit.control(row, SettingsAction::choosing(language), name, language == model.language);
     y += kMenuRowHeight;
@@ -165,7 +165,7 @@ SettingsScene layoutSettingsWindow(const SettingsModel& model, const SettingsVie
   const double x = kDetailX + kHorizontalInset, width = kDetailWidth - 2 * kHorizontalInset;
 
   kit.fill(ViewRect(kDetailX, 0, kDetailWidth, kSettingsWindowSize.height), 0,
-           {ColorRole::windowBackground});
+           {ColourRole::windowBackground});
 
   // The header is measured first: the content scrolls below it.
   const double headerTop = kTitleBarHeight + kHeaderTopInset;
@@ -196,7 +196,7 @@ SettingsScene layoutSettingsWindow(const SettingsModel& model, const SettingsVie
   // The pinned header, on the window's background so scrolled content never shows behind it.
   const double backgroundTop = std::max(0.0, headerTop - kHeaderBackgroundAbove);
   kit.fill(ViewRect(kDetailX, backgroundTop, kDetailWidth, contentTop - backgroundTop), 0,
-           {ColorRole::windowBackground});
+           {ColourRole::windowBackground});
   header(kit, x, headerTop, width, model, view);
   std::vector<std::string> headerTexts = std::move(scene.texts);
   scene.texts.clear();
@@ -205,8 +205,8 @@ SettingsScene layoutSettingsWindow(const SettingsModel& model, const SettingsVie
   scene.texts.insert(scene.texts.end(), headerTexts.begin(), headerTexts.end());
   scene.texts.insert(scene.texts.end(), contentTexts.begin(), contentTexts.end());
 
-  kit.fill(kCloseButton, kCloseButton.width() / 2, {ColorRole::closeButton},
-           Paint{ColorRole::black, 0.12});
+  kit.fill(kCloseButton, kCloseButton.width() / 2, {ColourRole::closeButton},
+           Paint{ColourRole::black, 0.12});
   kit.control(kCloseButton, SettingsAction::of(SettingsAction::Kind::closeWindow), "close");
 
   if (view.languageMenuOpen && view.selectedTab == SettingsTab::general) languageMenu(kit, model);

@@ -52,13 +52,13 @@ AlertLayout layoutAlert(const AlertRequest& request, ImageRef appIcon, const Tex
     scene.items.push_back(SceneImage{icon, appIcon, 14, 1, {}, {}});
   } else {
     scene.items.push_back(
-        SceneSymbol{icon, "square.3.layers.3d.down.right", kIconSide * 0.8, {ColorRole::accent}});
+        SceneSymbol{icon, "square.3.layers.3d.down.right", kIconSide * 0.8, {ColourRole::accent}});
   }
   y += kIconSide + kIconBelow;
-  y += centredText(scene, x, y, width, request.title, kTitle, {ColorRole::primary}, metrics);
+  y += centredText(scene, x, y, width, request.title, kTitle, {ColourRole::primary}, metrics);
   if (!request.message.empty()) {
     y += kTitleBelow;
-    y += centredText(scene, x, y, width, request.message, kMessage, {ColorRole::primary}, metrics);
+    y += centredText(scene, x, y, width, request.message, kMessage, {ColourRole::primary}, metrics);
   }
   y += kMessageBelow;
 
@@ -82,23 +82,23 @@ AlertLayout layoutAlert(const AlertRequest& request, ImageRef appIcon, const Tex
     scene.items.push_back(SceneRect{
         rect,
         kButtonRadius,
-        {isDefault ? ColorRole::accent : ColorRole::controlFill},
-        isDefault ? std::nullopt : std::optional<Paint>(Paint{ColorRole::controlBorder})});
+        {isDefault ? ColourRole::accent : ColourRole::controlFill},
+        isDefault ? std::nullopt : std::optional<Paint>(Paint{ColourRole::controlBorder})});
     const double titleWidth = metrics.width(request.buttons[i], kButtonTitle);
     scene.items.push_back(
         SceneText{ViewRect(rect.midX() - titleWidth / 2,
                            rect.minY() + (kButtonHeight - lineHeight) / 2, titleWidth, lineHeight),
                   request.buttons[i],
                   kButtonTitle,
-                  {isDefault ? ColorRole::white : ColorRole::primary}});
+                  {isDefault ? ColourRole::white : ColourRole::primary}});
   }
   y += kPadding;
 
   layout.panel = ViewRect(kShadowMargin, kShadowMargin, kWidth, y - kShadowMargin);
   scene.items.front() = SceneRect{layout.panel,
                                   kCornerRadius,
-                                  {ColorRole::alertBackground},
-                                  Paint{ColorRole::controlBorder},
+                                  {ColourRole::alertBackground},
+                                  Paint{ColourRole::controlBorder},
                                   kShadow};
   scene.size = {kWidth + 2 * kShadowMargin, y + kShadowMargin};
   return layout;

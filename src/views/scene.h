@@ -1,13 +1,17 @@
 #pragma once
 
-// What a layout computed, as a list of things to draw in order: filled (and stroked) rounded
-// rectangles, single lines of text, system symbols, images and clipping. Every position, size,
-// radius and opacity is decided here, by the Qt-free half; a painter only turns a colour role
-// into the platform's colour and a font into the packaged one, and draws.
+// What a view looks like at one instant, as a list of things to draw in order: filled (and
+// stroked) rounded rectangles with their shadows, lines of text, system symbols, images,
+// gradients, the platform's translucent materials, clipping, and groups that scale or fade
+// what they hold. Every view's Qt-free half makes one (the settings window, the status menu,
+// alerts, the preview bar and its cards, the large preview, the simulated desktop): every
+// position, size, radius, opacity and animated value is decided there. A painter only turns a
+// colour role into its colour (views/palette.h), a font into the packaged one, and draws.
 //
-// Coordinates are view points: from the top-left corner of the window's content, y down.
+// Coordinates are view points: from the top-left corner of the view, y down.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -20,10 +24,10 @@
 namespace brellow {
 
 // The platform's semantic colours and the few fixed ones the views name.
-enum class ColorRole {
+enum class ColourRole {
   clear,
   accent,             // the user's accent colour
-  primary,            // primary label
+  primary,            // primary label: the default foreground colour
   secondary,          // secondary label
   windowBackground,   // a window's background
   sidebarBackground,  // the leading column of a split view
@@ -47,36 +51,66 @@ enum class ColorRole {
 
 enum class Appearance { light, dark };
 
-struct Paint {
-  ColorRole role = ColorRole::primary;
+// A second colour a paint is on its way to (a colour that animates): each channel moves
+// `amount` of the way towards it (0: none of it, 1: all of it; a spring's overshoot carries
+// through, each channel then kept within its range).
+struct ColourMix {
+  ColourRole role = ColourRole::primary;
   double opacity = 1;
+  double amount = 0;
+  bool operator==(const ColourMix&) const = default;
+};
+
+// A colour role at an opacity.
+struct Paint {
+  ColourRole role = ColourRole::primary;
+  double opacity = 1;
+  std::optional<ColourMix> mix{};
+
+  // This paint `amount` of the way to `to`.
+  Paint towards(const Paint& to, double amount) const {
+    return {role, opacity, ColourMix{to.role, to.opacity, amount}};
+  }
   bool operator==(const Paint&) const = default;
 };
 
-// A soft shadow under a shape: blur radius, downward offset and the black's opacity.
+// A soft black shadow under a shape: blur radius, downward offset and opacity. Blurred: the
+// shape blurred by a Gaussian whose standard deviation is half the radius (a painter keeps it
+// between frames: the preview's cards); otherwise rings of the shape fading outwards (menus,
+// alerts, windows).
 struct Shadow {
   double radius = 0;
   double offsetY = 0;
   double opacity = 0;
+  bool blurred = false;
   bool operator==(const Shadow&) const = default;
 };
 
 struct SceneRect {
   ViewRect rect{};
   double cornerRadius = 0;  // a rect as wide as tall with radius half its side is a circle
-  Paint fill{ColorRole::clear};
+  Paint fill{ColourRole::clear};
   std::optional<Paint> stroke{};  // a 1-point edge inside the rect
   std::optional<Shadow> shadow{};
   bool operator==(const SceneRect&) const = default;
 };
 
-// One line of text, left-aligned: its rect's top is the line's top and its height the line
-// height; the text may run past the rect's width only by rounding.
+enum class TextPlacement {
+  // Left-aligned as the layout placed it: the rect's top is the line's top and its height the
+  // line height; the text may run past the rect's width only by rounding.
+  laidOut,
+  // Centred in the rect and cut at its end ("…") to the rect's width by the toolkit's own
+  // measure: for views that have no text metrics of their own (the preview's titles).
+  centredCutAtEnd,
+};
+
+// One line of text.
 struct SceneText {
   ViewRect rect{};
   std::string text{};
   FontSpec font{};
   Paint paint{};
+  TextPlacement placement = TextPlacement::laidOut;
   bool operator==(const SceneText&) const = default;
 };
 
@@ -86,12 +120,14 @@ struct SceneSymbol {
   std::string name{};
   double points = 13;
   Paint paint{};
+  TextWeight weight = TextWeight::regular;
   bool operator==(const SceneSymbol&) const = default;
 };
 
-// A bitmap scaled into `rect`, clipped to a rounded rectangle, with an optional shadow and an
-// optional white border whose opacity runs from the top-leading corner (first) through the
-// middle to the bottom-trailing corner (last).
+// A bitmap in `rect`, clipped to a rounded rectangle, with an optional shadow and an optional
+// white border whose opacity runs from the top-leading corner (first) through the middle to
+// the bottom-trailing corner (last). The whole image is scaled into the rect, or, with a crop,
+// that part of it fills the rect.
 struct SceneImage {
   ViewRect rect{};
   ImageRef image{};
@@ -99,16 +135,77 @@ struct SceneImage {
   double opacity = 1;
   std::optional<Shadow> shadow{};
   std::optional<std::array<double, 3>> borderGradient{};
+  std::optional<PixelRect> crop{};
   bool operator==(const SceneImage&) const = default;
 };
 
-// Draws what follows only inside `rect` (nothing: no clipping).
+// A horizontal gradient across `rect` through its stops, left to right, drawn only within the
+// rounded rectangle `outline` (the fade masks at the preview bar's ends).
+struct GradientStop {
+  double position = 0;  // 0 at the rect's left edge, 1 at its right
+  Paint paint{};
+  bool operator==(const GradientStop&) const = default;
+};
+struct SceneGradient {
+  ViewRect rect{};
+  std::vector<GradientStop> stops{};
+  ViewRect outline{};
+  double outlineRadius = 0;
+  bool operator==(const SceneGradient&) const = default;
+};
+
+// The platform's translucent visual-effect materials: the one under windows (17) and the one
+// over it (19).
+enum class BackgroundMaterial { underWindow, overlay };
+
+struct MaterialLayer {
+  BackgroundMaterial material = BackgroundMaterial::underWindow;
+  double alpha = 1;
+  bool operator==(const MaterialLayer&) const = default;
+};
+
+// A background of materials in a rounded rectangle, its layers back to front.
+struct SceneMaterial {
+  ViewRect rect{};
+  double cornerRadius = 0;
+  std::vector<MaterialLayer> layers{};
+  bool operator==(const SceneMaterial&) const = default;
+};
+
+// Draws what follows only inside `rect` (nothing: no clipping of its own), within whatever the
+// painter was already clipped to.
 struct SceneClip {
   std::optional<ViewRect> rect{};
   bool operator==(const SceneClip&) const = default;
 };
 
-using SceneItem = std::variant<SceneRect, SceneText, SceneSymbol, SceneImage, SceneClip>;
+struct SceneGroup;
+
+// Add items with emplace_back: GCC 12 takes the move of a temporary item into a list for a read
+// of an image's unset optionals (-Wmaybe-uninitialized), which building it in place avoids.
+using SceneItem = std::variant<SceneRect, SceneText, SceneSymbol, SceneImage, SceneGradient,
+                               SceneMaterial, SceneClip, SceneGroup>;
+
+// Items drawn together: scaled by `scale` about `scaleCentre`, then at `opacity` as one layer.
+// `reach`: everything the group draws lies within it, so a painter that redraws only part of a
+// view skips a group that lies outside that part. `id` says what the group stands for to those
+// who read the scene (a card's window number); 0: nothing in particular.
+// `keep`: the group tends to look the same frame after frame (a card's thumbnail area), so a
+// painter may keep its picture and copy it while its items stay the same. While it `moves`
+// (its scale or place animating) a painter may show it as it looks at `restingScale`, the
+// scale it comes to rest at, through a transform, its shadows drawn as they are.
+struct SceneGroup {
+  std::uint64_t id = 0;
+  std::optional<ViewRect> reach{};
+  double scale = 1;
+  ViewPoint scaleCentre{};
+  double opacity = 1;
+  std::vector<SceneItem> items{};
+  bool keep = false;
+  bool moving = false;
+  double restingScale = 1;
+  bool operator==(const SceneGroup&) const = default;
+};
 
 struct Scene {
   Size size{};
@@ -116,5 +213,8 @@ struct Scene {
   std::vector<SceneItem> items{};
   bool operator==(const Scene&) const = default;
 };
+
+// The item moved by (dx, dy), with everything a group holds.
+void moveBy(SceneItem& item, double dx, double dy);
 
 }  // namespace brellow

@@ -84,7 +84,7 @@ double ScreenCaptureManager::captureScale(std::uint32_t windowId, std::optional<
   }
   // A window on a 1x display beside a Retina main one is captured at 1x: dividing by the main
   // screen's scale would halve its size in points.
-  const ScreenRect f = toScreenSpace(*frame, main->frame.height());
+  const ScreenRect f = toScreenSpace(*frame, primaryDisplayHeight(screens_));
   double scale = mainScale, largest = 0;
   for (const ScreenInfo& screen : all) {
     const ScreenRect& s = screen.frame;

@@ -15,7 +15,7 @@ struct AccessibilityManagerTest : ::testing::Test {
 };
 
 TEST_F(AccessibilityManagerTest, AlreadyGrantedAtCreationReadsTrueAtOnce) {
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   AccessibilityManager manager(p.dispatch, p.notifications, p.accessibility);
   manager.start();
   EXPECT_TRUE(manager.isAccessibilityEnabled().get());
@@ -30,14 +30,14 @@ TEST_F(AccessibilityManagerTest, GrantAndRevokeAreSeenWithinASecondWithOneNotifi
   EXPECT_FALSE(manager.isAccessibilityEnabled().get());
   EXPECT_EQ(posted, 0);
 
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   p.dispatch.advance(0.999);
   EXPECT_EQ(posted, 0);
   p.dispatch.advance(0.001);
   EXPECT_TRUE(manager.isAccessibilityEnabled().get());
   EXPECT_EQ(posted, 1);
 
-  p.accessibility.setTrusted(false);
+  p.control.setAccessibilityTrusted(false);
   p.dispatch.advance(1.0);
   EXPECT_FALSE(manager.isAccessibilityEnabled().get());
   EXPECT_EQ(posted, 2);
@@ -45,7 +45,7 @@ TEST_F(AccessibilityManagerTest, GrantAndRevokeAreSeenWithinASecondWithOneNotifi
 }
 
 TEST_F(AccessibilityManagerTest, UnchangedPermissionPostsNothingOverManyTicks) {
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   AccessibilityManager manager(p.dispatch, p.notifications, p.accessibility);
   manager.start();
   posted = 0;
@@ -58,7 +58,7 @@ TEST_F(AccessibilityManagerTest, ADestroyedManagerNoLongerPolls) {
     AccessibilityManager manager(p.dispatch, p.notifications, p.accessibility);
     manager.start();
   }
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   p.dispatch.advance(5);
   EXPECT_EQ(posted, 0);
 }

@@ -29,7 +29,7 @@ class FakeDockMonitor final : public DockEventMonitoring {
   int id_;
 };
 
-class FakePreviewController final : public PreviewBarControlling {
+class FakePreviewController final : public HoverPreviewSwitch {
  public:
   explicit FakePreviewController(Journal& journal) : journal_(journal) {}
   void start() override {
@@ -76,7 +76,7 @@ struct AppDelegateTest : ::testing::Test {
       journal.push_back("dock " + std::to_string(monitors.size()) + " created");
       return m;
     };
-    c.sharedPreviewBarController = [this]() -> PreviewBarControlling& { return preview; };
+    c.hoverPreview = &preview;
     c.makeMenuBarController = [this] {
       journal.push_back("menu bar created");
       return std::make_unique<FakeMenuBar>(journal);
@@ -107,7 +107,7 @@ struct AppDelegateTest : ::testing::Test {
 };
 
 TEST_F(AppDelegateTest, FirstLaunchWithPermissionStartsEverythingInOrder) {
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   launch();
   EXPECT_EQ(journal, (Journal{"crash handlers", "menu bar created", "dock 1 created",
                               "dock 1 start", "preview start", "settings window"}));
@@ -128,10 +128,10 @@ TEST_F(AppDelegateTest, LaterLaunchOpensNoSettingsWindow) {
 TEST_F(AppDelegateTest, PermissionGrantedLaterStartsBothWithoutRestartAndRevokeStopsBoth) {
   launch();
   EXPECT_EQ(delegate->dockEventMonitor(), nullptr);
-  EXPECT_EQ(delegate->previewBarController(), nullptr);
+  EXPECT_EQ(delegate->hoverPreview(), nullptr);
   journal.clear();
 
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   p.dispatch.advance(1.0);
   EXPECT_EQ(journal, (Journal{"dock 1 created", "dock 1 start", "preview start"}));
   EXPECT_NE(delegate->dockEventMonitor(), nullptr);
@@ -142,15 +142,15 @@ TEST_F(AppDelegateTest, PermissionGrantedLaterStartsBothWithoutRestartAndRevokeS
   EXPECT_TRUE(journal.empty());
   EXPECT_EQ(monitors.size(), 1u);
 
-  p.accessibility.setTrusted(false);
+  p.control.setAccessibilityTrusted(false);
   p.dispatch.advance(1.0);
   EXPECT_EQ(journal, (Journal{"dock 1 stop", "preview stop"}));
   EXPECT_EQ(delegate->dockEventMonitor(), nullptr);
-  EXPECT_EQ(delegate->previewBarController(), nullptr);
+  EXPECT_EQ(delegate->hoverPreview(), nullptr);
 }
 
 TEST_F(AppDelegateTest, HealthCheckRebuildsADeadDockMonitorEveryThirtySeconds) {
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   launch();
   monitors[0]->alive = false;
   journal.clear();
@@ -169,7 +169,7 @@ TEST_F(AppDelegateTest, HealthCheckRebuildsADeadDockMonitorEveryThirtySeconds) {
 }
 
 TEST_F(AppDelegateTest, HealthCheckCyclesThePreviewControllerWhenItsHoverTapIsDead) {
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   launch();
   preview.hoverAlive = false;
   journal.clear();
@@ -181,7 +181,7 @@ TEST_F(AppDelegateTest, HealthCheckCyclesThePreviewControllerWhenItsHoverTapIsDe
 TEST_F(AppDelegateTest, HoverPreviewSwitchedOffIsNeverReportedDead) {
   preview.hoverPreviewEnabled = false;
   preview.hoverAlive = false;
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   launch();
   journal.clear();
   p.dispatch.advance(300);
@@ -196,7 +196,7 @@ TEST_F(AppDelegateTest, HealthCheckLeavesAnAbsentMonitorAbsent) {
 }
 
 TEST_F(AppDelegateTest, TerminationLogsFlushesAndStopsWithoutReleasing) {
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   launch();
   journal.clear();
   delegate->applicationWillTerminate();

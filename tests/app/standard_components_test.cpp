@@ -46,12 +46,12 @@ TEST_F(StandardComponentsTest, ThePreviewFollowsThePermission) {
   ASSERT_TRUE(controller.isStarted());
   EXPECT_TRUE(barShownFor("com.apple.Safari"));
 
-  p.accessibility.setTrusted(false);
+  p.control.setAccessibilityTrusted(false);
   driver.advance(1.0);
   EXPECT_FALSE(controller.isStarted());
   EXPECT_FALSE(barShownFor("com.apple.Safari"));
 
-  p.accessibility.setTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   driver.advance(1.0);
   EXPECT_TRUE(controller.isStarted());
   EXPECT_TRUE(barShownFor("com.apple.TextEdit"));

@@ -12,7 +12,7 @@
 
 #include "preview/preview_bar_content.h"
 #include "support/temp_home.h"
-#include "ui/ui_fonts.h"
+#include "ui_test_main.h"
 #include "xvfb_desktop.h"
 
 namespace brellow::testing {
@@ -183,30 +183,20 @@ TEST_F(DesktopEndToEndTest, TheStatusMenuOpensAndItsPreferencesOpenTheSettingsWi
   expectScreenShowsPicture();
 }
 
-}  // namespace
-}  // namespace brellow::testing
-
-int main(int argc, char** argv) {
-  // Qt's X11 platform on a server of our own, before the application object exists; none
-  // just to list the tests.
-  bool listing = false;
-  for (int i = 1; i < argc; ++i) listing |= std::string_view(argv[i]) == "--gtest_list_tests";
-  std::unique_ptr<brellow::testing::XvfbServer> xvfb;
-  if (!listing && !brellow::testing::kUnderThreadSanitizer)
-    xvfb = std::make_unique<brellow::testing::XvfbServer>();
-  brellow::testing::server = xvfb.get();
+// Qt's X11 platform on a server of our own, before the application object exists; none just to
+// list the tests, nor under ThreadSanitizer (the tests skip there).
+void startXServer(bool listingTests) {
+  static std::unique_ptr<XvfbServer> xvfb;
+  if (!listingTests && !kUnderThreadSanitizer) xvfb = std::make_unique<XvfbServer>();
+  server = xvfb.get();
   if (xvfb && xvfb->running()) {
     ::setenv("DISPLAY", xvfb->display().c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
   } else {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
-  ::setenv("QT_QPA_FONTDIR", BRELLOW_EMPTY_FONT_DIR, 1);
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  if (!brellow::ui::installFonts()) {
-    std::fprintf(stderr, "the packaged fonts could not be loaded\n");
-    return 1;
-  }
-  return RUN_ALL_TESTS();
 }
+const bool kOnXServer = installQtPlatformSetUp(startXServer);
+
+}  // namespace
+}  // namespace brellow::testing

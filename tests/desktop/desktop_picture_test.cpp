@@ -9,6 +9,7 @@
 
 #include "base/virtual_dispatch.h"
 #include "platform/estimated_text_metrics.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/seams/sim_desktop.h"
 #include "sim/default_session.h"
 
@@ -86,7 +87,7 @@ TEST_F(DesktopPictureTest, DockHasATileForEveryItemAndADotForEveryRunningApplica
   EXPECT_EQ(lines, separators);
 
   // Every icon sits inside its item, and the Dock goes with the Dock process.
-  desktop.session.setDockRunning(false);
+  SimSessionControl(desktop.session).setDockRunning(false);
   EXPECT_TRUE(maker.make().dock.items.empty());
 }
 

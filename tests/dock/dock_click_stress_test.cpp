@@ -6,36 +6,23 @@
 #include <atomic>
 #include <thread>
 
-#include "app/shared_services.h"
-#include "base/real_dispatch.h"
 #include "dock/dock_event_monitor.h"
-#include "dock/dock_icon_cache_manager.h"
-#include "platform/posix/captured_output.h"
-#include "platform/posix/in_memory_user_defaults.h"
-#include "platform/sim/seams/sim_desktop.h"
 #include "settings/settings_manager.h"
-#include "sim/default_session.h"
-#include "support/temp_home.h"
+#include "support/real_dispatch_world.h"
 
 namespace brellow {
 namespace {
 
 TEST(DockClickStress, PressesAndHitTestsWhileTheMapRefreshes) {
-  RealDispatch dispatch;
-  NotificationCenter notifications;
-  CapturedOutput output;
-  InMemoryUserDefaults defaults;
-  testing::TempHome home;
-  SimDesktop desktop(dispatch, testing::defaultSessionConfig());
-  SharedServices services(desktop.platform(notifications, output, defaults, home.path(), "en_US"));
+  testing::RealDispatchWorld world;
+  RealDispatch& dispatch = world.dispatch;
+  SharedServices& services = world.services;
   services.start();
   DockIconCacheManager& icons = services.dockIconCacheManager();
   auto monitor = services.makeDockEventMonitor();
   monitor->start();
 
-  // Wait for the first map.
-  for (int i = 0; i < 2000 && icons.cachedIcons()->empty(); ++i) dispatch.mainLoop().runFor(0.005);
-  const auto first = icons.cachedIcons();
+  const auto first = world.awaitIconMap();
   ASSERT_FALSE(first->empty());
   std::vector<GlobalPoint> targets;
   for (const auto& icon : *first) targets.push_back({icon.frame.midX(), icon.frame.midY()});

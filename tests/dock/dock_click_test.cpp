@@ -13,6 +13,8 @@
 #include "diagnostics/debug_logger.h"
 #include "dock/dock_event_monitor.h"
 #include "dock/dock_icon_cache_manager.h"
+#include "platform/posix/captured_output.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/model/session_file.h"
 #include "platform/sim/model/sim_mac_rules.h"
 #include "platform/sim/script/scenario_driver.h"
@@ -183,7 +185,7 @@ TEST(DockClickFaults, AnApplicationThatQuitsBetweenTwoCallsLosesNothingElsewhere
       };
       const auto before = othersWindows();
       const pid_t pid = w.p.session.runningApplication(c.bundleId)->pid;
-      ASSERT_TRUE(w.p.session.setQuitAfterCalls(c.bundleId, calls));
+      ASSERT_TRUE(w.p.control.setQuitAfterCalls(c.bundleId, calls));
       EXPECT_NO_THROW(w.driver.clickDockItem(c.bundleId));
       w.driver.settle();
       w.driver.advance(1);
@@ -216,6 +218,52 @@ TEST_F(DockClickTest, FinderHasItsWindowsMinimizedThenRestored) {
   EXPECT_EQ(lastFate(), PressRecord::Fate::swallowedByTap);
   EXPECT_FALSE(minimized("com.apple.finder", "Recents"));
   EXPECT_FALSE(minimized("com.apple.finder", "Documents"));
+}
+
+// Putting an application's windows away and bringing them back keeps the order they had,
+// front to back: also after one of them was brought forward, and for the Finder, whose
+// windows are minimized and restored one by one.
+TEST(DockClickOrder, WindowsComeBackInTheOrderTheyHad) {
+  struct Case {
+    const char* what;
+    const char* bundleId;
+    const char* before;  // a script run first
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {"hidden and unhidden",
+       "com.apple.Safari",
+       "",
+       {"Apple", "Brellow – Dock previews", "Weather Forecast"}},
+      {"after the back window came forward",
+       "com.apple.Safari",
+       "raise com.apple.Safari \"Weather Forecast\"\nwait 0.6\n",
+       {"Weather Forecast", "Apple", "Brellow – Dock previews"}},
+      {"the Finder, minimized and restored",
+       "com.apple.finder",
+       "switch com.apple.finder\nwait 0.6\n",
+       {"Recents", "Documents"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DockClickWorld world(testing::defaultSessionConfig());
+    auto order = [&] {
+      std::vector<std::string> titles;
+      for (const SimWindowState& w : world.p.session.windows())
+        if (w.bundleId == c.bundleId && w.onScreen) titles.push_back(w.title);
+      return titles;
+    };
+    CapturedOutput out;
+    ASSERT_EQ(world.driver.run(parseScenarioScript(c.before, "t").commands.value(), out), 0)
+        << out.text();
+    ASSERT_EQ(order(), c.order);
+    ASSERT_TRUE(world.driver.clickDockItem(c.bundleId));
+    world.driver.advance(0.6);
+    ASSERT_TRUE(order().empty());
+    ASSERT_TRUE(world.driver.clickDockItem(c.bundleId));
+    world.driver.advance(0.6);
+    EXPECT_EQ(order(), c.order);
+  }
 }
 
 TEST_F(DockClickTest, PressesThatPassToTheDock) {
@@ -292,9 +340,9 @@ TEST_F(DockClickTest, TapDisabledBySystemIsLoggedAndEnabledAgain) {
 // A window list that takes 2 s holds the tap's callback past the system's 1 s timeout: the
 // press goes on to the Dock, and the notice comes at once, not with the next event.
 TEST_F(DockClickTest, ALateCallbackHearsOfItsTimeoutAtOnce) {
-  SimTiming timing = p.session.timing();
+  SimTiming timing = p.control.timing();
   timing.windowListCost = 2;
-  p.session.setTiming(timing);
+  p.control.setTiming(timing);
   driver.clickDockItem("com.apple.TextEdit");
   EXPECT_EQ(lastFate(), PressRecord::Fate::reachedSystem);
   EXPECT_TRUE(monitor->isAlive());
@@ -305,7 +353,7 @@ TEST_F(DockClickTest, ALateCallbackHearsOfItsTimeoutAtOnce) {
 TEST_F(DockClickTest, NoPermissionNoTap) {
   monitor->stop();
   ASSERT_TRUE(p.desktop.eventTaps.taps().empty());
-  p.session.setAccessibilityTrusted(false);
+  p.control.setAccessibilityTrusted(false);
   auto another = newMonitor();
   another->start();
   EXPECT_TRUE(p.desktop.eventTaps.taps().empty());
@@ -313,7 +361,7 @@ TEST_F(DockClickTest, NoPermissionNoTap) {
 
   // With the permission back the monitor still has no tap (the health check builds a new
   // monitor): a press on an icon reaches the Dock.
-  p.session.setAccessibilityTrusted(true);
+  p.control.setAccessibilityTrusted(true);
   EXPECT_FALSE(another->isAlive());
   driver.clickDockItem("com.apple.TextEdit");
   EXPECT_EQ(lastFate(), PressRecord::Fate::reachedSystem);
@@ -328,7 +376,7 @@ TEST_F(DockClickTest, NoPermissionNoTap) {
 // back, the windows left minimized come back with the next click.
 TEST_F(DockClickTest, WithoutTheWindowListOnlyHiddenApplicationsAndTheFinderAreTaken) {
   const auto windowsBefore = windowNumbers();
-  p.session.setWindowListAvailable(false);
+  p.control.setWindowListAvailable(false);
   struct Step {
     const char* bundleId;
     std::optional<std::string> click;  // the "DockIconClicked" posted, if the press is taken
@@ -361,7 +409,7 @@ TEST_F(DockClickTest, WithoutTheWindowListOnlyHiddenApplicationsAndTheFinderAreT
   EXPECT_TRUE(windowOnScreen("com.apple.finder", "Documents"));
   EXPECT_EQ(windowNumbers(), windowsBefore);
 
-  p.session.setWindowListAvailable(true);
+  p.control.setWindowListAvailable(true);
   driver.advance(0.6);
   driver.clickDockItem("com.apple.TextEdit");
   driver.settle();
@@ -403,6 +451,7 @@ TEST(DockClickEvaluation, ARowWithAMissingOrWrongKeyDoesNotCountAsAWindowOnScree
                  << (c.onEveryWindow ? " on every window" : " on the front window"));
     DockClickWorld world(testing::defaultSessionConfig());
     SimSession& session = world.p.session;
+    SimSessionControl& control = world.p.control;
     ASSERT_EQ(world.driver.frontmostBundleId(), "com.apple.Safari");
     std::vector<std::uint32_t> safari;
     for (const SimWindowState& w : session.windows())
@@ -410,7 +459,7 @@ TEST(DockClickEvaluation, ARowWithAMissingOrWrongKeyDoesNotCountAsAWindowOnScree
     ASSERT_EQ(safari.size(), 3u);
     const std::size_t windowsBefore = session.windows().size();
     for (std::size_t i = 0; i < (c.onEveryWindow ? safari.size() : 1); ++i)
-      session.setWindowKeyFault(safari[i], std::string(c.key), c.fault);
+      control.setWindowKeyFault(safari[i], std::string(c.key), c.fault);
 
     world.driver.clickDockItem("com.apple.Safari");
     world.driver.settle();
@@ -557,6 +606,7 @@ TEST(DockClickFaults, TheFindersWindowsUnreadableAreNeitherRestoredNorLost) {
     SCOPED_TRACE(c.name);
     DockClickWorld world(testing::defaultSessionConfig());
     SimSession& session = world.p.session;
+    SimSessionControl& control = world.p.control;
     ScenarioDriver& driver = world.driver;
     const std::uint32_t recents = session.findWindow(kFinderBundleId, "Recents")->number;
     const std::uint32_t documents = session.findWindow(kFinderBundleId, "Documents")->number;
@@ -564,7 +614,7 @@ TEST(DockClickFaults, TheFindersWindowsUnreadableAreNeitherRestoredNorLost) {
     if (c.finderInFront)
       session.activateApplication(session.runningApplication(kFinderBundleId)->pid, 0);
     const std::size_t windowsBefore = session.windows().size();
-    session.addReadFault({kFinderBundleId, std::nullopt, "AXWindows", AXError::cannotComplete});
+    control.addReadFault({kFinderBundleId, std::nullopt, "AXWindows", AXError::cannotComplete});
 
     driver.clickDockItem(kFinderBundleId);
     driver.settle();
@@ -575,9 +625,9 @@ TEST(DockClickFaults, TheFindersWindowsUnreadableAreNeitherRestoredNorLost) {
     EXPECT_TRUE(session.window(recents)->minimized);
     EXPECT_TRUE(session.window(documents)->minimized);
     EXPECT_EQ(session.windows().size(), windowsBefore + c.newWindows);
-    EXPECT_GT(session.readFaultHits(), 0);
+    EXPECT_GT(control.readFaultHits(), 0);
 
-    session.clearReadFaults();
+    control.clearReadFaults();
     for (int click = 0; click < c.clicksToRestore; ++click) {
       driver.advance(0.6);
       driver.clickDockItem(kFinderBundleId);
@@ -634,7 +684,7 @@ TEST(DockClickWithMinimizedTiles, TheNextClickFindsEveryIconWhereItNowIs) {
 
 TEST_F(DockClickTest, DockRestartingKeepsTheLastMap) {
   const auto before = iconMap().cachedIcons();
-  p.session.setDockRunning(false);
+  p.control.setDockRunning(false);
   driver.advance(3.1);
   EXPECT_EQ(iconMap().cachedIcons()->size(), before->size());
   EXPECT_EQ(iconMap().getBundleId(before->front().frame.origin), before->front().bundleId);
@@ -877,6 +927,7 @@ TEST(DockClickFaults, ADeclinedActivationStillBringsTheWindowsBackAndLosesNone) 
     SCOPED_TRACE(c.name);
     DockClickWorld world(testing::defaultSessionConfig());
     SimSession& session = world.p.session;
+    SimSessionControl& control = world.p.control;
     if (c.minimizedTitle) {
       ASSERT_TRUE(session.setWindowMinimized(
           session.findWindow(c.bundleId, c.minimizedTitle)->number, true));
@@ -887,7 +938,7 @@ TEST(DockClickFaults, ADeclinedActivationStillBringsTheWindowsBackAndLosesNone) 
     }
     const std::optional<std::string> frontBefore = world.driver.frontmostBundleId();
     ASSERT_NE(frontBefore, c.bundleId);
-    ASSERT_TRUE(session.setActivationDeclined(c.bundleId, true));
+    ASSERT_TRUE(control.setActivationDeclined(c.bundleId, true));
     const std::size_t windowsBefore = session.windows().size();
 
     world.driver.clickDockItem(c.bundleId);

@@ -147,14 +147,14 @@ TEST(DockIconMap, AnItemWithABundleIdentifierIsMappedWithoutReadingItsURL) {
   DockWorld dock(config);
   EXPECT_EQ(dock.mapped(),
             (std::vector<std::string>{"com.apple.finder", "com.apple.Safari", "com.apple.Notes"}));
-  EXPECT_EQ(dock.p.session.readFaultHits(), 0);
+  EXPECT_EQ(dock.p.control.readFaultHits(), 0);
 
   // The fault is live: an item known by its URL alone is read through it, and drops out.
   config.dockItems.push_back(urlOnlyItem("com.apple.Notes"));
   dock.p.session.setDockItems(config.dockItems);
   dock.nextRefresh();
   EXPECT_EQ(dock.mapped(), (std::vector<std::string>{"com.apple.Safari", "com.apple.Notes"}));
-  EXPECT_GT(dock.p.session.readFaultHits(), 0);
+  EXPECT_GT(dock.p.control.readFaultHits(), 0);
 }
 
 // The Dock's item list unreadable, as while it is busy: each refresh ends without touching the
@@ -170,14 +170,14 @@ TEST(DockIconMap, AnUnreadableItemListKeepsTheMapAsItWas) {
             (std::vector<std::string>{"com.apple.finder", "com.apple.Safari", "com.apple.Notes"}));
   const GlobalPoint safari = dock.middleOf(SimDockItemKind::application, "com.apple.Safari");
 
-  dock.p.session.addReadFault({kDockBundleId, std::nullopt, "AXChildren", AXError::cannotComplete});
+  dock.p.control.addReadFault({kDockBundleId, std::nullopt, "AXChildren", AXError::cannotComplete});
   dock.p.session.setDockItems({appItem("com.apple.Notes")});  // a change the map would follow
   for (int refresh = 0; refresh < 3; ++refresh) dock.nextRefresh();
-  EXPECT_GT(dock.p.session.readFaultHits(), 0);
+  EXPECT_GT(dock.p.control.readFaultHits(), 0);
   EXPECT_EQ(dock.mapped(), before);
   EXPECT_EQ(dock.icons().getBundleId(safari), "com.apple.Safari");
 
-  dock.p.session.clearReadFaults();
+  dock.p.control.clearReadFaults();
   dock.nextRefresh();
   // Safari, no longer kept, keeps an item while it runs: after the kept ones.
   EXPECT_EQ(dock.mapped(), (std::vector<std::string>{"com.apple.Notes", "com.apple.Safari"}));

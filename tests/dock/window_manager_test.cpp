@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shared_services.h"
+#include "dock/window_actions.h"
 #include "platform/sim/script/scenario_driver.h"
 #include "sim/default_session.h"
 #include "support/test_platform.h"
@@ -169,29 +170,10 @@ TEST_F(WindowManagerTest, AnApplicationThatQuitBeforeTheActionIsLeftAlone) {
   p.session.terminateApplication(textEdit->processIdentifier());
   manager.toggleWindows(textEdit);
   manager.ensureWindowsVisible(textEdit);
-  manager.restoreAllWindows(windows, textEdit);
+  services.windowActions().restoreAllWindows(windows, textEdit);
   p.dispatch.advance(1);
   EXPECT_FALSE(p.session.runningApplication("com.apple.TextEdit"));
   EXPECT_EQ(frontmost(), "com.apple.Safari");
-}
-
-TEST_F(WindowManagerTest, CloseWindowPressesTheCloseButtonAndAnnounces) {
-  std::vector<std::int64_t> closed;
-  auto token = p.notifications.addObserver(kWindowDidClose, [&](const Notification& n) {
-    closed.push_back(n.value<std::int64_t>("windowId").value_or(-1));
-  });
-  auto windows = windowService().getWindows("com.apple.Safari");
-  ASSERT_FALSE(windows.empty());
-  const WindowInfo target = windows.front();
-  manager.closeWindow(target);
-  EXPECT_FALSE(p.session.window(target.windowId));
-  EXPECT_EQ(closed, (std::vector<std::int64_t>{target.windowId}));
-
-  WindowInfo noButton = windows.back();
-  noButton.closeButton = nullptr;
-  manager.closeWindow(noButton);
-  EXPECT_TRUE(p.session.window(noButton.windowId));
-  EXPECT_EQ(closed.size(), 1u);
 }
 
 }  // namespace

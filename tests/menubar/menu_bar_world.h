@@ -35,24 +35,23 @@ struct MenuBarWorld {
   SharedServices services{p.platform()};
   SettingsManager& settings = services.settings();
   ScenarioDriver driver{p.desktop, p.dispatch};
-  std::vector<std::string> previewCalls;  // "start", "stop"
-  bool previewStarted = false;
-
-  HoverPreviewSwitch recordingPreviewSwitch() {
-    return {.isStarted = [this] { return previewStarted; },
-            .start =
-                [this] {
-                  previewCalls.push_back("start");
-                  previewStarted = true;
-                },
-            .stop =
-                [this] {
-                  previewCalls.push_back("stop");
-                  previewStarted = false;
-                }};
-  }
+  // The hover preview the settings window's switch starts and stops.
+  struct RecordingPreviewSwitch final : HoverPreviewSwitch {
+    std::vector<std::string> calls;  // "start", "stop"
+    bool started = false;
+    void start() override {
+      calls.push_back("start");
+      started = true;
+    }
+    void stop() override {
+      calls.push_back("stop");
+      started = false;
+    }
+    bool isStarted() const override { return started; }
+    bool isHoverMonitorAlive() const override { return started; }
+  } preview;
   std::unique_ptr<MenuBarController> makeController() {
-    auto controller = makeMenuBarController(services, recordingPreviewSwitch());
+    auto controller = makeMenuBarController(services, &preview);
     p.dispatch.runUntilIdle();
     return controller;
   }

@@ -8,17 +8,10 @@
 #include <atomic>
 #include <thread>
 
-#include "app/shared_services.h"
-#include "base/real_dispatch.h"
-#include "dock/dock_icon_cache_manager.h"
-#include "platform/posix/captured_output.h"
-#include "platform/posix/in_memory_user_defaults.h"
-#include "platform/sim/seams/sim_desktop.h"
 #include "preview/hover_event_monitor.h"
 #include "preview/hover_world.h"
 #include "settings/settings_manager.h"
-#include "sim/default_session.h"
-#include "support/temp_home.h"
+#include "support/real_dispatch_world.h"
 
 namespace brellow {
 namespace {
@@ -50,13 +43,10 @@ class CountingDelegate final : public HoverEventMonitorDelegate {
 };
 
 TEST(HoverStress, MovesWhileTheBarChangesAndTheMapRefreshes) {
-  RealDispatch dispatch;
-  NotificationCenter notifications;
-  CapturedOutput output;
-  InMemoryUserDefaults defaults;
-  testing::TempHome home;
-  SimDesktop desktop(dispatch, testing::defaultSessionConfig());
-  SharedServices services(desktop.platform(notifications, output, defaults, home.path(), "en_US"));
+  testing::RealDispatchWorld world;
+  RealDispatch& dispatch = world.dispatch;
+  SimDesktop& desktop = world.desktop;
+  SharedServices& services = world.services;
   services.start();
   DockIconCacheManager& icons = services.dockIconCacheManager();
   CountingDelegate delegate(dispatch);
@@ -65,8 +55,7 @@ TEST(HoverStress, MovesWhileTheBarChangesAndTheMapRefreshes) {
   monitor->start();
   ASSERT_TRUE(monitor->isAlive());
 
-  for (int i = 0; i < 2000 && icons.cachedIcons()->empty(); ++i) dispatch.mainLoop().runFor(0.005);
-  const auto first = icons.cachedIcons();
+  const auto first = world.awaitIconMap(3);
   ASSERT_GE(first->size(), 3u);
   std::vector<GlobalRect> frames;
   for (const auto& icon : *first) frames.push_back(icon.frame);

@@ -1,19 +1,17 @@
-// The preview's views in their windows: the bar controller makes the bar's and the large
-// preview's contents through its factories, and the pointer reaches the cards by screen point
-// through the simulated session, as a person's or a script's would. Read back from the model,
-// the state manager, the session and the scenes the painters draw.
+// The preview's views in their windows: the application's bar controller and large preview
+// make the bar's and the large image's contents through their factories, and the pointer reaches
+// the cards by screen point through the simulated session, as a person's or a script's would. Read
+// back from the model, the state manager, the session and the scenes the painters draw.
 #include "preview/preview_bar_content.h"
 
 #include <gtest/gtest.h>
 
-#include "dock/sky_light.h"
-#include "dock/window_manager.h"
 #include "platform/sim/script/scenario_driver.h"
 #include "preview/large_preview_content.h"
 #include "preview/preview_bar_controller.h"
-#include "preview/preview_bar_geometry.h"
 #include "preview/preview_bar_view_model.h"
 #include "preview/preview_world.h"
+#include "support/scene_items.h"
 #include "windows/window_thumbnail_service.h"
 
 namespace brellow {
@@ -22,12 +20,12 @@ namespace {
 using testing::previewSessionConfig;
 using testing::PreviewWorld;
 
-// The default session, or one whose Sketchpad has ten windows (more than a 1000-point bar
-// holds).
-SimSessionConfig barSession(bool manyWindows) {
+// The default session, or one whose Sketchpad has ten windows on a screen `screenWidth` wide
+// (by default one that leaves the bar 1000 points: more than it holds).
+SimSessionConfig barSession(bool manyWindows, double screenWidth) {
   SimSessionConfig config = previewSessionConfig(true);
   if (!manyWindows) return config;
-  config.screens = {SimScreenSpec{{1000 / 0.95, 800}, 2}};
+  config.screens = {SimScreenSpec{{screenWidth, 800}, 2}};
   for (SimApplicationSpec& app : config.applications) {
     if (app.bundleId != "com.example.Sketchpad") continue;
     app.windows.clear();
@@ -39,42 +37,12 @@ SimSessionConfig barSession(bool manyWindows) {
 }
 
 struct BarOnScreen : PreviewWorld {
-  explicit BarOnScreen(bool manyWindows = false) : PreviewWorld(barSession(manyWindows)) {}
+  explicit BarOnScreen(bool manyWindows = false, double screenWidth = 1000 / 0.95)
+      : PreviewWorld(barSession(manyWindows, screenWidth)) {}
 
   ScenarioDriver driver{p.desktop, p.dispatch};
-  PreviewBarController controller{{
-      .dispatch = p.dispatch,
-      .notifications = p.notifications,
-      .eventTaps = p.desktop.eventTaps,
-      .eventMonitors = p.desktop.eventMonitors,
-      .floatingWindows = p.desktop.floatingWindows,
-      .screens = p.desktop.screens,
-      .windowServer = p.desktop.windowServer,
-      .workspace = p.desktop.workspace,
-      .accessibility = p.accessibility,
-      .processManager = p.desktop.processManager,
-      .application = p.desktop.currentApplication,
-      .skyLight = services.skyLight(),
-      .captureManager = services.screenCaptureManager(),
-      .windows = services.windowThumbnailService(),
-      .windowManager = services.windowManager(),
-      .settings = services.settings(),
-      .dockPosition = services.dockPositionManager(),
-      .iconMap = services.dockIconCacheManager(),
-      .log = services.debugLogger(),
-      // As the application makes them.
-      .makeBarContent =
-          [this](std::shared_ptr<PreviewBarViewModel> model) {
-            return std::make_shared<PreviewBarContent>(
-                std::move(model),
-                PreviewBarContent::Dependencies{p.dispatch.clock(), p.desktop.eventMonitors,
-                                                p.desktop.screens});
-          },
-      .makeLargePreviewContent =
-          [](ImageRef image, LargePreviewAlignment alignment) {
-            return std::make_shared<LargePreviewContent>(std::move(image), alignment);
-          },
-  }};
+  // The application's own, with the contents it makes.
+  PreviewBarController& controller = services.previewBarController();
 
   // Shows the bar over the application's Dock icon, as a hover on the icon does, and lets it
   // fade in.
@@ -120,28 +88,22 @@ TEST_F(PreviewBarContentTest, TheControllersWindowShowsTheBarOverItsModel) {
   // The window is as large as the bar's layout for its cards, and every card shows in it.
   const ScreenRect frame = controller.barWindow()->frame();
   EXPECT_EQ(frame.size, content->view().barSize(controller.viewModel()->maxWidth()));
-  const PreviewBarScene scene = content->scene(frame.size, now());
-  ASSERT_EQ(scene.cards.size(), 3u);
-  for (const ThumbnailCardScene& card : scene.cards) {
-    EXPECT_TRUE(card.thumbnail);
-    EXPECT_TRUE(ViewRect(ViewPoint{0, 0}, frame.size).contains(card.frame.origin));
+  const Scene scene = content->scene(frame.size, now());
+  const auto cards = testing::idGroupsOf(scene);
+  ASSERT_EQ(cards.size(), 3u);
+  for (const SceneGroup& card : cards) {
+    EXPECT_EQ(testing::itemsOf<SceneImage>(card).size(), 1u) << card.id;
+    const auto cardFrame = content->cardFrame(static_cast<std::uint32_t>(card.id));
+    ASSERT_TRUE(cardFrame) << card.id;
+    EXPECT_TRUE(ViewRect(ViewPoint{0, 0}, frame.size).contains(cardFrame->origin));
   }
-  EXPECT_TRUE(scene.masks.empty());
+  EXPECT_TRUE(testing::itemsOf<SceneGradient>(scene).empty());
 
   // Hidden: the window lets go of the content, and the capture of its scroll monitor.
   controller.hidePreviewBar();
   p.dispatch.advance(0.2);
   EXPECT_FALSE(bar());
   EXPECT_FALSE(content->isMonitoringScroll());
-}
-
-TEST(PreviewBarContentSizes, TheLayoutAndTheWindowAgreeOnTheBarsSize) {
-  const PreviewBarLayout layout;
-  for (const int count : {1, 2, 3, 7, 12})
-    for (const double maxWidth : {1000.0, 1368.0})
-      EXPECT_EQ(layout.barSize(static_cast<std::size_t>(count), maxWidth),
-                previewBarSize(count, maxWidth))
-          << count << " windows, at most " << maxWidth;
 }
 
 TEST_F(PreviewBarContentTest, ThePointerAtACardsPointHoversPeeksAndClicksIt) {
@@ -184,7 +146,8 @@ TEST_F(PreviewBarContentTest, TheCloseButtonClosesTheWindowAndItsCardGoes) {
   p.dispatch.advance(1);
   EXPECT_FALSE(p.session.window(weather));
   EXPECT_EQ(controller.viewModel()->windows.get().size(), 2u);
-  EXPECT_EQ(bar()->scene(controller.barWindow()->frame().size, now()).cards.size(), 2u);
+  EXPECT_EQ(testing::idGroupsOf(bar()->scene(controller.barWindow()->frame().size, now())).size(),
+            2u);
   EXPECT_FALSE(bar()->cardPoint(weather));
 }
 
@@ -216,7 +179,7 @@ TEST_F(PreviewBarScrollTest, TheWheelOverTheBarScrollsItsCardsAndGoesOnElsewhere
   driver.scroll(-3);
   EXPECT_EQ(controller.viewModel()->scrollTargetId.get(), second);
   for (int turn = 0; turn < 4; ++turn) {
-    p.dispatch.advance(PreviewBarViewModel::scrollPause + 0.01);
+    p.dispatch.advance(0.3 + 0.01);
     driver.scroll(-3);
   }
   EXPECT_EQ(controller.viewModel()->scrollTargetId.get(), windows[5].windowId);
@@ -226,7 +189,63 @@ TEST_F(PreviewBarScrollTest, TheWheelOverTheBarScrollsItsCardsAndGoesOnElsewhere
   EXPECT_GT(offset, 0);
   EXPECT_TRUE(content->view().showsLeftMask());
   EXPECT_TRUE(content->view().showsRightMask());
-  EXPECT_EQ(content->scene(size, now()).masks.size(), 2u);
+  EXPECT_EQ(testing::itemsOf<SceneGradient>(content->scene(size, now())).size(), 2u);
+
+  // The pointer never moved: the strip moved under it, and the hover (with its close button
+  // and, once it rests, the large preview) is on the card now under the pointer.
+  const GlobalPoint pointer = p.session.pointer();
+  std::optional<std::uint32_t> under;
+  for (const WindowInfo& w : windows) {
+    const auto at = content->cardPoint(w.windowId);
+    if (at && std::abs(at->x - pointer.x) < 88) under = w.windowId;
+  }
+  ASSERT_TRUE(under);
+  EXPECT_NE(*under, first);
+  EXPECT_EQ(controller.viewModel()->hoveredWindowId.get(), under);
+  EXPECT_TRUE(content->closeButtonPoint(*under));
+  EXPECT_FALSE(content->closeButtonPoint(first));
+  p.dispatch.advance(0.3);
+  EXPECT_EQ(services.largePreview().currentPeekWindowId(), under);
+}
+
+// Ten windows on a 1920-point screen: the strip (10 cards of 176, 9 gaps of 8, 2 × 20 of
+// padding: 1872 points) is wider than the bar (95% of the screen: 1824), so it scrolls, and
+// the fade masks say so at whichever end more cards lie.
+TEST(PreviewBarFadeMasks, TenWindowsOnA1920PointScreenScrollAndShowTheirMasks) {
+  BarOnScreen w(true, 1920);
+  w.show("com.example.Sketchpad");
+  const auto content = w.bar();
+  ASSERT_TRUE(content);
+  const Size size = w.controller.barWindow()->frame().size;
+  EXPECT_EQ(size.width, 1824);
+  const PreviewBarView& view = content->view();
+  EXPECT_EQ(view.layout().stripWidth(10), 1872);
+  EXPECT_EQ(view.layout().maxScrollOffset(10, size.width), 48);
+  PreviewBarViewModel& model = *w.controller.viewModel();
+  EXPECT_FALSE(model.canScrollLeft.get());
+  EXPECT_TRUE(model.canScrollRight.get());
+  // The masks are the scene's gradients.
+  auto masks = [&] {
+    std::vector<ViewRect> rects;
+    for (const SceneItem& item : content->scene(size, w.now()).items)
+      if (const auto* gradient = std::get_if<SceneGradient>(&item)) rects.push_back(gradient->rect);
+    return rects;
+  };
+  EXPECT_EQ(masks(),
+            std::vector<ViewRect>{PreviewBarLayout::rightFadeMask(size, content->fadeMaskWidth())});
+
+  // Scrolled to the last card: the strip is at its end, only the left mask is left.
+  for (int step = 0; step < 9; ++step) {
+    w.p.dispatch.advance(PreviewBarViewModel::scrollPause + 0.01);
+    model.handleManualScroll(-3);
+  }
+  w.p.dispatch.advance(PreviewBarLayout::scrollAnimationDuration);
+  EXPECT_EQ(model.scrollTargetId.get(), model.windows.get().back().windowId);
+  EXPECT_EQ(view.scrollOffset(size, w.now()), 48);
+  EXPECT_TRUE(model.canScrollLeft.get());
+  EXPECT_FALSE(model.canScrollRight.get());
+  EXPECT_EQ(masks(),
+            std::vector<ViewRect>{PreviewBarLayout::leftFadeMask(size, content->fadeMaskWidth())});
 }
 
 }  // namespace

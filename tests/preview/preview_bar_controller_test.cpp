@@ -12,7 +12,9 @@
 #include "diagnostics/debug_logger.h"
 #include "dock/dock_position_manager.h"
 #include "platform/sim/script/scenario_driver.h"
-#include "preview/preview_bar_geometry.h"
+#include "preview/large_preview.h"
+#include "preview/preview_bar_layout.h"
+#include "preview/preview_bar_on_screen.h"
 #include "preview/preview_bar_view_model.h"
 #include "settings/settings_manager.h"
 #include "sim/default_session.h"
@@ -98,8 +100,11 @@ TEST(PreviewBarGeometry, SizeAndPlaceBesideEachDockEdge) {
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Size size = previewBarSize(c.windows, previewBarMaxWidth(c.screen));
-    const ScreenPoint origin = previewBarOrigin(c.anchor, size, c.screen, c.edge, c.dockThickness);
+    const Size size = PreviewBarLayout().barSize(
+        static_cast<std::size_t>(c.windows),
+        PreviewBarLayout::maxWidth(c.screen ? std::optional(c.screen->width) : std::nullopt));
+    const ScreenPoint origin =
+        PreviewBarLayout::origin(c.anchor, size, c.screen, c.edge, c.dockThickness);
     EXPECT_EQ(ScreenRect(origin, size), c.expected);
   }
 }
@@ -177,11 +182,12 @@ TEST_F(PreviewBarControllerTest, AHoverFadesTheBarInBesideTheIcon) {
     driver.advance(0.001);
   ASSERT_NE(controller.barWindow(), nullptr);
   EXPECT_TRUE(controller.barWindow()->isVisible());
-  driver.advance(PreviewBarController::fadeInDuration / 2);
+  // It fades in over 0.08 s.
+  driver.advance(0.08 / 2);
   const double halfway = controller.barWindow()->alpha();
   EXPECT_GT(halfway, 0);
   EXPECT_LT(halfway, 1);
-  driver.advance(PreviewBarController::fadeInDuration);
+  driver.advance(0.08 / 2 + 0.002);
   EXPECT_EQ(controller.barWindow()->alpha(), 1);
 
   // Safari's three windows, centred on the icon, 80 above the bottom (the Dock is shallower).
@@ -199,11 +205,16 @@ TEST_F(PreviewBarControllerTest, AHoverFadesTheBarInBesideTheIcon) {
 
 TEST_F(PreviewBarControllerTest, LeavingTheDockClosesTheBarUnlessThePointerReachesIt) {
   hover("com.apple.Safari");
-  // Up into the bar within 0.2 s: it stays.
+  // Out of the Dock band beside the bar (off the safe path, so the exit is reported), then
+  // into the bar within 0.2 s: it stays.
   const GlobalRect bar = barGlobalFrame();
-  driver.movePointer({bar.midX(), bar.maxY() + 5});  // above the Dock band, below the bar
-  driver.advance(0.05);
-  driver.movePointer({bar.midX(), bar.midY()});
+  const GlobalPoint beside{bar.maxX() + 20, bar.midY()};
+  ASSERT_FALSE(services.dockPositionManager().isInDockBand(beside));
+  driver.movePointer(beside);
+  driver.advance(0.01);
+  ASSERT_FALSE(controller.hoverMonitor().lastHoveredApp());  // the exit was reported
+  driver.advance(0.15);
+  driver.movePointer({bar.maxX() - 20, bar.midY()});
   driver.advance(0.5);
   EXPECT_FALSE(controller.stateManager().currentState().isHidden());  // peeking at a card
   EXPECT_TRUE(barShown());
@@ -211,11 +222,13 @@ TEST_F(PreviewBarControllerTest, LeavingTheDockClosesTheBarUnlessThePointerReach
   // Back to the Dock, then away over the desktop: closed 0.2 s after the exit, not before.
   hover("com.apple.Safari");
   driver.movePointer({1200, 300});
-  driver.advance(PreviewBarController::exitCheckDelay - 0.05);
+  driver.advance(0.2 - 0.05);
   EXPECT_TRUE(controller.stateManager().currentState().isShowing());
-  driver.advance(0.1);
+  driver.advance(0.05 + 0.001);
   EXPECT_TRUE(controller.stateManager().currentState().isHidden());
-  driver.advance(PreviewBarController::fadeOutDuration);
+  // It fades out over 0.1 s.
+  EXPECT_TRUE(controller.barWindow()->isVisible());
+  driver.advance(0.1);
   EXPECT_FALSE(controller.barWindow()->isVisible());
   EXPECT_EQ(controller.viewModel(), nullptr);
   EXPECT_FALSE(controller.hoverMonitor().isPreviewBarVisible());
@@ -225,13 +238,41 @@ TEST_F(PreviewBarControllerTest, AShowDuringTheFadeOutKeepsTheBarAndItsModel) {
   hover("com.apple.Safari");
   const auto model = controller.viewModel();
   controller.stateManager().hidePreview();
-  driver.advance(PreviewBarController::fadeOutDuration / 2);
+  driver.advance(0.1 / 2);
   controller.stateManager().showPreview("com.apple.Safari", iconCentre("com.apple.Safari"));
   driver.advance(0.5);
   EXPECT_TRUE(barShown());
   EXPECT_EQ(controller.barWindow()->alpha(), 1);
   EXPECT_EQ(controller.viewModel(), model);
   EXPECT_EQ(logged("📺 Reusing existing VM for com.apple.Safari"), 1u);
+}
+
+// The state manager reads the focus once per show, and the set of windows drawn active is its
+// own: the bar's model hands that one set to the views, so a change shows without a copy
+// queued anywhere.
+TEST_F(PreviewBarControllerTest, AShowReadsTheFocusOnceAndTheBarDrawsTheActiveSetAtOnce) {
+  hover("com.apple.Safari");
+  const auto lines = logLines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) {
+                            return l.rfind("🎯 Synced focus state: Window ", 0) == 0;
+                          }),
+            1);
+  const std::uint32_t apple = card("Apple").windowId;
+  EXPECT_EQ(controller.viewModel()->activeWindowIds.get(), std::set<std::uint32_t>{apple});
+  const auto content = barContentOnScreen(controller);
+  ASSERT_TRUE(content);
+  auto activeCards = [&] {
+    std::set<std::uint32_t> active;
+    for (const ThumbnailCardView& c : content->view().cards())
+      if (c.inputs().isActive) active.insert(c.windowId());
+    return active;
+  };
+  EXPECT_EQ(activeCards(), std::set<std::uint32_t>{apple});
+
+  controller.stateManager().setActiveWindowIds({});  // no time passes
+  EXPECT_TRUE(controller.viewModel()->activeWindowIds.get().empty());
+  EXPECT_TRUE(activeCards().empty());
 }
 
 TEST_F(PreviewBarControllerTest, PressesElsewhereCloseTheBarAndPressesInTheBarOrTheDockDoNot) {
@@ -313,11 +354,12 @@ TEST_F(PreviewBarControllerTest, ANewWindowCountResizesTheBarAboutTheSameIcon) {
   hover("com.apple.Safari");
   const double centre = controller.barWindow()->frame().midX();
   controller.viewModel()->closeWindow(card("Weather Forecast"));
-  driver.advance(PreviewBarController::resizeDuration / 2);
+  // Over 0.2 s.
+  driver.advance(0.2 / 2);
   const double midway = controller.barWindow()->frame().width();
   EXPECT_GT(midway, 400);
   EXPECT_LT(midway, 584);
-  driver.advance(PreviewBarController::resizeDuration);
+  driver.advance(0.2 / 2 + 0.001);
   EXPECT_EQ(controller.barWindow()->frame().size, (Size{400, 180}));
   EXPECT_DOUBLE_EQ(controller.barWindow()->frame().midX(), centre);
   // The hover monitor has the target frame from the start of the animation.
@@ -354,7 +396,7 @@ struct LargePreviewTest : PreviewBarControllerTest {
     driver.advance(0.3);
   }
   void leave(const char* title) { controller.viewModel()->hoverWindow(card(title), false); }
-  FloatingWindow* large() { return controller.largePreview().window(); }
+  FloatingWindow* large() { return services.largePreview().window(); }
 };
 
 TEST_F(LargePreviewTest, TheImageCoversTheWindowWhereItIs) {
@@ -375,7 +417,7 @@ TEST_F(LargePreviewTest, TheImageCoversTheWindowWhereItIs) {
     ASSERT_NE(large(), nullptr);
     EXPECT_TRUE(large()->isVisible());
     EXPECT_EQ(large()->frame(), c.frame);
-    EXPECT_EQ(large()->level(), LargePreview::windowLevel);
+    EXPECT_EQ(large()->level(), 3);  // the floating level, below the bar's 101
     EXPECT_TRUE(large()->ignoresMouseEvents());
     EXPECT_EQ(large()->collectionBehavior(), 73u);  // all Spaces, transient, out of the cycle
     EXPECT_GE(logged(c.alignmentLine), 1u);
@@ -399,26 +441,80 @@ TEST_F(LargePreviewTest, MovingToTheNextCardSwapsTheImageWithoutHidingTheWindow)
   }
   driver.advance(0.2);
   EXPECT_EQ(large(), window);  // one long-lived window
-  EXPECT_EQ(controller.largePreview().currentPeekWindowId(), card("Shopping List.txt").windowId);
+  EXPECT_EQ(services.largePreview().currentPeekWindowId(), card("Shopping List.txt").windowId);
 
   // Leaving for good: gone after the grace period.
   leave("Shopping List.txt");
-  driver.advance(LargePreview::gracePeriod + 0.01);
+  driver.advance(0.15 + 0.01);
   EXPECT_FALSE(window->isVisible());
+}
+
+// Back on the same card before the 0.15 s grace period runs out (its peek starts 0.1 s after
+// entering): the pending hide is dropped and the image stays, without a new capture. Back
+// only after the grace period: the image went and a new capture brings it back.
+TEST_F(LargePreviewTest, BackOnTheSameCardWithinTheGracePeriodTheImageStaysWithoutANewCapture) {
+  open();
+  rest("Placed");
+  FloatingWindow* window = large();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->isVisible());
+  const std::uint32_t placed = card("Placed").windowId;
+  for (const double away : {0.02, 0.2}) {
+    SCOPED_TRACE(away);
+    const int captures = p.control.captureCount();
+    leave("Placed");
+    driver.advance(away);
+    controller.viewModel()->hoverWindow(card("Placed"), true);
+    bool hidden = false;
+    for (int step = 0; step < 12; ++step) {
+      driver.advance(0.025);
+      hidden = hidden || !window->isVisible();
+    }
+    EXPECT_EQ(hidden, away > 0.15);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(services.largePreview().currentPeekWindowId(), placed);
+    EXPECT_EQ(p.control.captureCount(), captures + (away > 0.15 ? 1 : 0));
+  }
 }
 
 TEST_F(LargePreviewTest, AClickFadesTheImageOutAndKeepsTheBar) {
   open();
   rest("Placed");
   controller.viewModel()->clickWindow(card("Placed"));
-  driver.advance(LargePreview::seamlessExitDuration / 2);
+  // Over 0.25 s.
+  driver.advance(0.25 / 2);
   ASSERT_TRUE(large()->isVisible());
   EXPECT_GT(large()->alpha(), 0);
   EXPECT_LT(large()->alpha(), 1);
-  driver.advance(LargePreview::seamlessExitDuration);
+  driver.advance(0.25 / 2 + 0.001);
   EXPECT_FALSE(large()->isVisible());
   EXPECT_TRUE(controller.stateManager().currentState().isShowing());
   EXPECT_TRUE(barShown());
+}
+
+// Clicks on the cards of a bar that is fading out (the preview was hidden while the pointer
+// rested on it): the second click's fade of the image replaces the first, whose end finds the
+// preview hidden and takes the bar away. The model is let go only once those fades have run
+// out, never inside the click that set them off (nothing holds it but the controller and the
+// bar's content).
+TEST_F(LargePreviewTest, ClicksOnAFadingBarLetGoOfItsModelOnlyAfterwards) {
+  open();
+  rest("Placed");
+  PreviewBarViewModel* model = controller.viewModel().get();
+  const WindowInfo placed = card("Placed"), shopping = card("Shopping List.txt");
+  controller.stateManager().hidePreview();
+  model->clickWindow(placed);
+  model->clickWindow(shopping);
+  EXPECT_EQ(controller.viewModel().get(), model);
+  EXPECT_EQ(model->bumpTriggers.get().size(), 2u);
+  EXPECT_EQ(p.session.window(shopping.windowId)->zIndex, 0);
+
+  driver.advance(LargePreview::seamlessExitDuration + 0.1);
+  EXPECT_EQ(controller.viewModel(), nullptr);
+  EXPECT_FALSE(barShown());
+  EXPECT_FALSE(large()->isVisible());
+  EXPECT_TRUE(controller.stateManager().currentState().isHidden());
+  EXPECT_FALSE(controller.hoverMonitor().isPreviewBarVisible());
 }
 
 TEST_F(LargePreviewTest, SwitchedOffNoImageIsShownButThePeekStillCounts) {

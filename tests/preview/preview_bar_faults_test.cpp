@@ -12,6 +12,7 @@
 #include "preview/preview_bar_content.h"
 #include "preview/preview_bar_world.h"
 #include "sim/default_session.h"
+#include "support/scene_items.h"
 
 namespace brellow {
 namespace {
@@ -39,27 +40,27 @@ TEST(PreviewBarFaults, AWindowClosedBeforeItsCaptureLeavesTheBarToTheOthers) {
   const Case cases[] = {
       {"one of three at the show",
        [](DefaultWorld& w) {
-         w.p.session.closeOnNextCapture(w.weather);
+         w.p.control.closeOnNextCapture(w.weather);
          w.hover("com.apple.Safari");
        },
        true, 2},
       {"all three at the show",
        [](DefaultWorld& w) {
-         for (std::uint32_t n : {w.apple, w.brellow, w.weather}) w.p.session.closeOnNextCapture(n);
+         for (std::uint32_t n : {w.apple, w.brellow, w.weather}) w.p.control.closeOnNextCapture(n);
          w.hover("com.apple.Safari");
        },
        false, 0},
       {"one at the pictures' refresh after a click",
        [](DefaultWorld& w) {
          w.hover("com.apple.Safari");
-         w.p.session.closeOnNextCapture(w.weather);
+         w.p.control.closeOnNextCapture(w.weather);
          w.controller.viewModel()->clickWindow(w.card(w.brellow));
        },
        true, 2},
       {"all three at the pictures' refresh after a click",
        [](DefaultWorld& w) {
          w.hover("com.apple.Safari");
-         for (std::uint32_t n : {w.apple, w.brellow, w.weather}) w.p.session.closeOnNextCapture(n);
+         for (std::uint32_t n : {w.apple, w.brellow, w.weather}) w.p.control.closeOnNextCapture(n);
          w.controller.viewModel()->clickWindow(w.card(w.brellow));
        },
        false, 0},
@@ -107,8 +108,8 @@ TEST(PreviewBarFaults, ListedWindowsWhoseCapturesFailKeepTheirCardsWithThePlaceh
     SCOPED_TRACE(c.name);
     DefaultWorld w;
     EXPECT_NO_THROW(c.act(w, [&w] {
-      w.p.session.setPrivateCaptureFailure(true);
-      w.p.session.setPublicCaptureFails(true);
+      w.p.control.setPrivateCaptureFailure(true);
+      w.p.control.setPublicCaptureFails(true);
     }));
     w.driver.advance(1);
     ASSERT_TRUE(w.barShown());
@@ -118,18 +119,21 @@ TEST(PreviewBarFaults, ListedWindowsWhoseCapturesFailKeepTheirCardsWithThePlaceh
     const auto content =
         std::dynamic_pointer_cast<PreviewBarContent>(w.controller.barWindow()->content());
     ASSERT_TRUE(content);
-    const PreviewBarScene scene =
+    const Scene scene =
         content->scene(w.controller.barWindow()->frame().size, w.p.dispatch.clock().now());
-    ASSERT_EQ(scene.cards.size(), 3u);
-    for (const ThumbnailCardScene& card : scene.cards) {
-      EXPECT_FALSE(card.thumbnail) << card.windowId;
-      EXPECT_TRUE(card.placeholder) << card.windowId;
+    const auto cards = testing::idGroupsOf(scene);
+    ASSERT_EQ(cards.size(), 3u);
+    for (const SceneGroup& card : cards) {
+      EXPECT_TRUE(testing::itemsOf<SceneImage>(card).empty()) << card.id;
+      const auto symbols = testing::itemsOf<SceneSymbol>(card);
+      ASSERT_EQ(symbols.size(), 1u) << card.id;
+      EXPECT_EQ(symbols[0].name, "rectangle.on.rectangle") << card.id;
     }
     EXPECT_GE(w.logged("⚠️ Failed to capture window " + std::to_string(w.weather)), 1u);
 
     // The captures work again: the next refresh gives every card its picture.
-    w.p.session.setPrivateCaptureFailure(false);
-    w.p.session.setPublicCaptureFails(false);
+    w.p.control.setPrivateCaptureFailure(false);
+    w.p.control.setPublicCaptureFails(false);
     w.controller.viewModel()->clickWindow(w.card(w.apple));
     w.driver.advance(1);
     EXPECT_EQ(w.controller.viewModel()->thumbnails.get().size(), 3u);
@@ -256,11 +260,11 @@ TEST(PreviewBarFaults, AnApplicationThatQuitsBetweenTwoCallsLosesNothingAndClaim
       };
       const auto before = othersWindows();
       if (duringTheShow) {
-        ASSERT_TRUE(w.p.session.setQuitAfterCalls("com.apple.TextEdit", calls));
+        ASSERT_TRUE(w.p.control.setQuitAfterCalls("com.apple.TextEdit", calls));
       }
       EXPECT_NO_THROW(w.hover("com.apple.TextEdit"));
       if (!duringTheShow) {
-        ASSERT_TRUE(w.p.session.setQuitAfterCalls("com.apple.TextEdit", calls));
+        ASSERT_TRUE(w.p.control.setQuitAfterCalls("com.apple.TextEdit", calls));
       }
       const auto cards = w.cards();
       if (!cards.empty()) {
@@ -278,7 +282,7 @@ TEST(PreviewBarFaults, AnApplicationThatQuitsBetweenTwoCallsLosesNothingAndClaim
       w.driver.advance(1);
       EXPECT_EQ(othersWindows(), before);
       // The check's own reads must not be what makes it quit.
-      w.p.session.setQuitAfterCalls("com.apple.TextEdit", -1);
+      w.p.control.setQuitAfterCalls("com.apple.TextEdit", -1);
       // While it runs the bar lists its windows as they are; once it quit, nothing tells the bar
       // until the next step that reads windows.
       EXPECT_TRUE(w.onScreenAgreesWithTheState(
@@ -309,7 +313,7 @@ TEST(PreviewBarFaults, TheDockRestartingUnderTheBarChangesNothingTheUserCanSee) 
     SCOPED_TRACE(c.name);
     DefaultWorld w;
     w.hover("com.apple.Safari");
-    w.p.session.setDockRunning(false);
+    w.p.control.setDockRunning(false);
     EXPECT_NO_THROW(c.act(w));
     w.driver.advance(0.5);
     EXPECT_EQ(w.barShown(), c.barFor.has_value());
@@ -319,7 +323,7 @@ TEST(PreviewBarFaults, TheDockRestartingUnderTheBarChangesNothingTheUserCanSee) 
     EXPECT_TRUE(w.onScreenAgreesWithTheState());
 
     // The Dock is back with a new process; its icons are read again within 3 s.
-    w.p.session.setDockRunning(true);
+    w.p.control.setDockRunning(true);
     w.driver.advance(3.5);
     EXPECT_TRUE(w.onScreenAgreesWithTheState());
     w.leave();
@@ -365,7 +369,7 @@ TEST(PreviewBarFaults, ThePermissionRevokedWhilePeekingLeavesNoImageOfAnotherWin
     w.hover("com.apple.Safari");
     w.restOnCard(w.apple);
     ASSERT_TRUE(w.largeShown());
-    w.p.session.setScreenRecordingGranted(false);
+    w.p.control.setScreenRecordingGranted(false);
 
     EXPECT_NO_THROW(c.act(w));
     w.driver.advance(1);
@@ -415,23 +419,23 @@ TEST(PreviewBarFaults, AGrantWaitingForARelaunchOpensNoBarUntilTheApplicationIsB
     driver.movePointer({safari.midX(), safari.midY()});
     driver.advance(1.5);  // resting past the request's follow-up
     EXPECT_FALSE(barShown(*app));
-    EXPECT_EQ(p.session.screenRecordingRequestCount(), hover);
-    EXPECT_EQ(p.session.openedURLs().size(), static_cast<std::size_t>(hover));
+    EXPECT_EQ(p.control.screenRecordingRequestCount(), hover);
+    EXPECT_EQ(p.control.openedURLs().size(), static_cast<std::size_t>(hover));
     driver.movePointer(away);
     driver.advance(0.5);
-    p.session.setScreenRecordingGranted(true);  // on in System Settings, unseen by Brellow
+    p.control.setScreenRecordingGranted(true);  // on in System Settings, unseen by Brellow
   }
-  EXPECT_TRUE(p.session.screenRecordingSetting());
+  EXPECT_TRUE(p.control.screenRecordingSetting());
   EXPECT_FALSE(p.desktop.windowServer.preflightScreenCaptureAccess());
 
   app.reset();
-  p.session.relaunchSelf();
+  p.control.relaunchSelf();
   app = launch();
   driver.movePointer({safari.midX(), safari.midY()});
   driver.advance(0.2);
   EXPECT_TRUE(barShown(*app));
   EXPECT_EQ(app->previewBarController().viewModel()->windows.get().size(), 3u);
-  EXPECT_EQ(p.session.screenRecordingRequestCount(), 2);
+  EXPECT_EQ(p.control.screenRecordingRequestCount(), 2);
 }
 
 }  // namespace

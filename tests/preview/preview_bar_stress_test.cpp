@@ -12,19 +12,14 @@
 #include <semaphore>
 #include <thread>
 
-#include "app/shared_services.h"
-#include "base/real_dispatch.h"
 #include "diagnostics/debug_logger.h"
-#include "dock/dock_icon_cache_manager.h"
+#include "dock/dock_notifications.h"
 #include "dock/window_manager.h"
-#include "platform/posix/captured_output.h"
-#include "platform/posix/in_memory_user_defaults.h"
 #include "platform/sim/script/scenario_driver.h"
-#include "platform/sim/seams/sim_desktop.h"
+#include "preview/large_preview.h"
 #include "preview/preview_bar_controller.h"
 #include "preview/preview_bar_view_model.h"
-#include "sim/default_session.h"
-#include "support/temp_home.h"
+#include "support/real_dispatch_world.h"
 
 namespace brellow {
 namespace {
@@ -44,13 +39,10 @@ SimSessionConfig stressSession() {
 }
 
 TEST(PreviewBarStress, MovesThroughTheHoverTapWhileTheBarComesResizesAndGoes) {
-  RealDispatch dispatch;
-  NotificationCenter notifications;
-  CapturedOutput output;
-  InMemoryUserDefaults defaults;
-  testing::TempHome home;
-  SimDesktop desktop(dispatch, stressSession());
-  SharedServices services(desktop.platform(notifications, output, defaults, home.path(), "en_US"));
+  testing::RealDispatchWorld world(stressSession());
+  RealDispatch& dispatch = world.dispatch;
+  SimDesktop& desktop = world.desktop;
+  SharedServices& services = world.services;
   services.start();
   PreviewBarController& controller = services.previewBarController();
   controller.start();
@@ -58,8 +50,7 @@ TEST(PreviewBarStress, MovesThroughTheHoverTapWhileTheBarComesResizesAndGoes) {
   HoverEventMonitor& monitor = controller.hoverMonitor();
   ScenarioDriver driver(desktop, dispatch, dispatch.mainLoop());
 
-  DockIconCacheManager& icons = services.dockIconCacheManager();
-  for (int i = 0; i < 2000 && icons.cachedIcons()->empty(); ++i) dispatch.mainLoop().runFor(0.005);
+  world.awaitIconMap();
   std::vector<GlobalRect> frames;
   for (const char* app : {"com.apple.finder", "com.apple.Safari", "com.apple.Notes",
                           "com.apple.TextEdit", "com.example.Sketchpad"}) {
@@ -133,8 +124,8 @@ TEST(PreviewBarStress, MovesThroughTheHoverTapWhileTheBarComesResizesAndGoes) {
     const std::vector<WindowInfo> cards = model ? model->windows.get() : std::vector<WindowInfo>{};
     // A card goes (its window's close announced): the bar shrinks.
     if (cards.size() > 1 && slice % 10 == 5)
-      notifications.post(kWindowDidClose,
-                         {{"windowId", static_cast<std::int64_t>(cards.back().windowId)}});
+      world.notifications.post(kWindowDidClose,
+                               {{"windowId", static_cast<std::int64_t>(cards.back().windowId)}});
     if (slice % 97 == 96) driver.click({1300, 200});  // a click elsewhere closes the bar
     if (slice % 251 == 250) {
       controller.stop();
@@ -149,12 +140,12 @@ TEST(PreviewBarStress, MovesThroughTheHoverTapWhileTheBarComesResizesAndGoes) {
   EXPECT_FALSE(monitor.isPreviewBarVisible());
   EXPECT_FALSE(controller.barWindow() && controller.barWindow()->isVisible());
   EXPECT_EQ(controller.viewModel(), nullptr);
-  FloatingWindow* large = controller.largePreview().window();
+  FloatingWindow* large = services.largePreview().window();
   EXPECT_FALSE(large && large->isVisible());
   dispatch.shutDown();  // before the services the remaining work refers to
 
   services.debugLogger().flush();
-  const auto lines = output.lines();
+  const auto lines = world.output.lines();
   EXPECT_GT(countContaining(lines, "📺 Showing preview bar for"), 0u);
   EXPECT_GT(countContaining(lines, "📏 Window count changed to"), 0u);
   EXPECT_GT(countContaining(lines, "📺 Hiding preview bar"), 0u);

@@ -7,42 +7,32 @@
 #include <atomic>
 #include <thread>
 
-#include "app/shared_services.h"
-#include "base/real_dispatch.h"
 #include "dock/dock_event_monitor.h"
-#include "platform/posix/captured_output.h"
-#include "platform/posix/in_memory_user_defaults.h"
-#include "platform/sim/seams/sim_desktop.h"
 #include "preview/preview_bar_view_model.h"
 #include "preview/preview_state_manager.h"
-#include "sim/default_session.h"
-#include "support/temp_home.h"
+#include "support/real_dispatch_world.h"
 
 namespace brellow {
 namespace {
 
 TEST(PreviewBarThreads, DockClicksFromOtherThreadsWhileModelsComeAndGo) {
-  RealDispatch dispatch;
-  NotificationCenter notifications;
-  CapturedOutput output;
-  InMemoryUserDefaults defaults;
-  testing::TempHome home;
-  SimDesktop desktop(dispatch, testing::defaultSessionConfig());
-  SharedServices services(desktop.platform(notifications, output, defaults, home.path(), "en_US"));
+  testing::RealDispatchWorld world;
+  RealDispatch& dispatch = world.dispatch;
+  NotificationCenter& notifications = world.notifications;
+  SimDesktop& desktop = world.desktop;
+  SharedServices& services = world.services;
   PreviewStateManager manager({.dispatch = dispatch,
-                               .workspace = desktop.workspace,
-                               .accessibility = desktop.accessibility,
-                               .windowServer = desktop.windowServer,
-                               .processManager = desktop.processManager,
-                               .skyLight = services.skyLight(),
-                               .windows = services.windowThumbnailService(),
-                               .application = desktop.currentApplication,
+                               .windowActions = services.windowActions(),
                                .log = services.debugLogger()});
 
   constexpr int kPostsPerThread = 400;
   std::atomic<int> posted{0};
+  // The posts begin once the first model listens: on a loaded machine they could otherwise all
+  // be over before any model exists, and nothing would be tested.
+  std::atomic<bool> listening{false};
   auto poster = [&](const char* action) {
     return std::thread([&, action] {
+      while (!listening.load()) std::this_thread::yield();
       for (int i = 0; i < kPostsPerThread; ++i) {
         notifications.post(kDockIconClicked, {{"bundleId", std::string("com.apple.Safari")},
                                               {"action", std::string(action)}});
@@ -59,7 +49,7 @@ TEST(PreviewBarThreads, DockClicksFromOtherThreadsWhileModelsComeAndGo) {
     auto model = PreviewBarViewModel::make({.dispatch = dispatch,
                                             .notifications = notifications,
                                             .windows = services.windowThumbnailService(),
-                                            .windowManager = services.windowManager(),
+                                            .windowActions = services.windowActions(),
                                             .settings = services.settings(),
                                             .screens = desktop.screens,
                                             .log = services.debugLogger(),
@@ -69,6 +59,7 @@ TEST(PreviewBarThreads, DockClicksFromOtherThreadsWhileModelsComeAndGo) {
       ++syncs;
       if (!dispatch.isMainThread()) ++offMain;
     });
+    listening.store(true);
     dispatch.mainLoop().runFor(0.005);
     // Dropped here, on the main thread, with posts in flight and deferred steps queued.
   }

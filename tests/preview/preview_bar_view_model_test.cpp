@@ -60,7 +60,7 @@ TEST_F(PreviewBarViewModelTest, LoadingListsTheWindowsWithTheirThumbnails) {
   EXPECT_EQ(model->thumbnails.get().size(), 3u);
   EXPECT_EQ(model->lastWindowCount.get(), 3);
   EXPECT_EQ(model->currentBundleId(), "com.apple.Safari");
-  EXPECT_EQ(model->contentWidth(), 540);
+  EXPECT_EQ(model->contentWidth(), 584);  // the strip: 3 cards of 176, 2 gaps of 8, 2 × 20
   EXPECT_EQ(model->scrollTargetId.get(), apple);
 }
 
@@ -69,17 +69,17 @@ TEST_F(PreviewBarViewModelTest, AnUnchangedReloadCapturesNothing) {
   auto a = model->thumbnails.subscribe([&](const auto&) { ++thumbnailChanges; });
   auto b = model->lastWindowCount.subscribe([&](const auto&) { ++countChanges; });
   const auto before = model->thumbnails.get();
-  const int captures = p.session.captureCount();
+  const int captures = p.control.captureCount();
 
   model->loadWindows("com.apple.Safari");
-  EXPECT_EQ(p.session.captureCount(), captures);
+  EXPECT_EQ(p.control.captureCount(), captures);
   EXPECT_EQ(model->thumbnails.get(), before);
   EXPECT_EQ(thumbnailChanges, 0);
 
   // A window minimized elsewhere: every thumbnail is captured again.
   p.session.setWindowMinimized(brellow, true);
   model->loadWindows("com.apple.Safari");
-  EXPECT_EQ(p.session.captureCount(), captures + 3);
+  EXPECT_EQ(p.control.captureCount(), captures + 3);
   EXPECT_TRUE(cardMinimized(brellow));
   EXPECT_EQ(thumbnailChanges, 1);
   EXPECT_EQ(model->lastWindowCount.get(), 3);
@@ -128,7 +128,7 @@ struct ScrollTest : ::testing::Test, PreviewWorld {
 TEST_F(ScrollTest, ThreeWindowsFitAndNeverScroll) {
   auto m = open("com.example.Three");
   EXPECT_NEAR(m->maxWidth(), 1000, 1e-9);
-  EXPECT_EQ(m->contentWidth(), 540);
+  EXPECT_EQ(m->contentWidth(), 584);
   for (std::size_t i = 0; i < 3; ++i) {
     m->scrollTargetId = card(*m, i);
     m->updateScrollIndicators();
@@ -138,7 +138,7 @@ TEST_F(ScrollTest, ThreeWindowsFitAndNeverScroll) {
 
 TEST_F(ScrollTest, SmallDeltasMoveOneCardOnlyWhenTheyComeQuickly) {
   auto m = open("com.example.Ten");
-  EXPECT_EQ(m->contentWidth(), 1800);
+  EXPECT_EQ(m->contentWidth(), 1872);
   EXPECT_EQ(m->scrollTargetId.get(), card(*m, 0));
   expectIndicators(*m, false, true, "at the first card");
 
@@ -214,7 +214,7 @@ TEST(PreviewBarHover, MovingFromOneCardToTheNextPeeksAtTheNextInEitherOrder) {
 
 TEST_F(PreviewBarViewModelTest, AClickChangesTheCardAtOnceAndRefreshesThePicturesLater) {
   const double clickedAt = p.dispatch.now();
-  int captures = p.session.captureCount();
+  int captures = p.control.captureCount();
   newLogLines();
 
   model->clickWindow(card("Weather Forecast"));  // activated
@@ -224,9 +224,9 @@ TEST_F(PreviewBarViewModelTest, AClickChangesTheCardAtOnceAndRefreshesThePicture
   EXPECT_FALSE(cardMinimized(weather));
   EXPECT_EQ(model->activeWindowIds.get(), std::set<std::uint32_t>{weather});
   p.dispatch.advance(0.299);
-  EXPECT_EQ(p.session.captureCount(), captures);
+  EXPECT_EQ(p.control.captureCount(), captures);
   p.dispatch.advance(0.002);
-  EXPECT_EQ(p.session.captureCount(), captures += 3);
+  EXPECT_EQ(p.control.captureCount(), captures += 3);
 
   model->clickWindow(card("Weather Forecast"));  // clicked again: minimized
   EXPECT_TRUE(contains(newLogLines(), "⚡️ UI Update: Minimized window " + n + " (Shrink)"));
@@ -244,14 +244,14 @@ TEST_F(PreviewBarViewModelTest, AClickChangesTheCardAtOnceAndRefreshesThePicture
 
 TEST_F(PreviewBarViewModelTest, WithoutIndependentWindowControlAClickDoesNothing) {
   services.settings().setEnableIndependentWindowControl(false);
-  const int captures = p.session.captureCount();
+  const int captures = p.control.captureCount();
   newLogLines();
   model->clickWindow(card("Weather Forecast"));
   p.dispatch.advance(1);
   EXPECT_TRUE(newLogLines().empty());
   EXPECT_FALSE(window(weather).isMain);
   EXPECT_TRUE(model->bumpTriggers.get().empty());
-  EXPECT_EQ(p.session.captureCount(), captures);
+  EXPECT_EQ(p.control.captureCount(), captures);
 }
 
 TEST_F(PreviewBarViewModelTest, AClickOnACardNoLongerListedStillReachesTheStateManager) {
@@ -356,16 +356,16 @@ TEST_F(PreviewBarViewModelTest, ADockClickIsReadWhereItIsPostedAndHandledOnTheMa
   }
 
   // The focus is read again 0.15 s later, the pictures 0.3 s later.
-  const int captures = p.session.captureCount();
+  const int captures = p.control.captureCount();
   p.dispatch.advance(0.149);
   EXPECT_TRUE(manager.activeWindowIds().empty());
   p.dispatch.advance(0.002);
   EXPECT_EQ(manager.activeWindowIds(), WindowIdSet{apple});
   EXPECT_EQ(model->activeWindowIds.get(), std::set<std::uint32_t>{apple});
   p.dispatch.advance(0.148);
-  EXPECT_EQ(p.session.captureCount(), captures);
+  EXPECT_EQ(p.control.captureCount(), captures);
   p.dispatch.advance(0.002);
-  EXPECT_EQ(p.session.captureCount(), captures + 3);
+  EXPECT_EQ(p.control.captureCount(), captures + 3);
 }
 
 // On a session where focus catches up 0.25 s after an activation (as on a Mac), the first
@@ -374,10 +374,10 @@ TEST_F(PreviewBarViewModelTest, AFocusThatCatchesUpLateIsMarkedWhenItArrives) {
   const pid_t finder = p.session.runningApplication("com.apple.finder")->pid;
   const pid_t safari = p.session.runningApplication("com.apple.Safari")->pid;
   p.session.activateApplication(finder, 0);  // Safari to the background, at once
-  SimTiming timing = p.session.timing();
+  SimTiming timing = p.control.timing();
   timing.effectLag = 0.12;
   timing.focusLag = 0.25;
-  p.session.setTiming(timing);
+  p.control.setTiming(timing);
   p.session.activateApplication(safari, 0);  // what the click's activation does
   p.notifications.post(kDockIconClicked, {{"bundleId", std::string("com.apple.Safari")},
                                           {"action", std::string("activate")}});
@@ -435,14 +435,14 @@ TEST_F(PreviewBarViewModelTest, DockClicksForOtherApplicationsOrWithoutTheirValu
 
 TEST_F(PreviewBarViewModelTest, AWindowThatClosesBeforeItsCaptureIsNotListed) {
   auto fresh = makeModel();
-  p.session.closeOnNextCapture(weather);
+  p.control.closeOnNextCapture(weather);
   fresh->loadWindows("com.apple.Safari");
   EXPECT_EQ(numbers(fresh->windows), (std::vector<std::uint32_t>{apple, brellow}));
   EXPECT_EQ(fresh->thumbnails.get().size(), 2u);
   EXPECT_EQ(fresh->lastWindowCount.get(), 2);
 
   // A capture that fails for want of permission keeps the windows, without pictures.
-  p.session.setScreenRecordingGranted(false);
+  p.control.setScreenRecordingGranted(false);
   auto blind = makeModel();
   blind->loadWindows("com.apple.Safari");
   EXPECT_EQ(numbers(blind->windows), (std::vector<std::uint32_t>{apple, brellow}));
@@ -477,10 +477,10 @@ TEST_F(PreviewBarViewModelTest, DeferredStepsFindTheModelGone) {
                                           {"action", std::string("activate")}});
   p.notifications.post(kWindowDidClose, {{"windowId", std::int64_t{apple}}});
   manager.setActiveWindowIds({});
-  const int captures = p.session.captureCount();
+  const int captures = p.control.captureCount();
   model.reset();
   p.dispatch.advance(1);
-  EXPECT_EQ(p.session.captureCount(), captures);
+  EXPECT_EQ(p.control.captureCount(), captures);
   EXPECT_TRUE(manager.activeWindowIds().empty());  // no focus synchronisation either
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "preview/preview_bar_layout.h"
+#include "support/scene_items.h"
 
 namespace brellow {
 namespace {
@@ -90,16 +91,18 @@ TEST(PreviewBarLayout, CentringOffsetsStopAtTheStripsEnds) {
 TEST(PreviewBarView, AnEmptyBarIsTheBackgroundAlone) {
   PreviewBarView view;
   view.update(barInputs(0), {40, 180}, 0);
-  const PreviewBarScene scene = view.scene(view.barSize(1368), 0);
+  const Scene scene = view.scene(view.barSize(1368), 0);
   EXPECT_EQ(scene.size, (Size{40, 180}));
-  EXPECT_EQ(scene.cornerRadius, 16);
-  ASSERT_EQ(scene.background.size(), 2u);
-  EXPECT_EQ(scene.background[0].material, BackgroundMaterial::underWindow);
-  EXPECT_EQ(scene.background[0].alpha, 0.65);
-  EXPECT_EQ(scene.background[1].material, BackgroundMaterial::overlay);
-  EXPECT_EQ(scene.background[1].alpha, 1.0);
-  EXPECT_TRUE(scene.cards.empty());
-  EXPECT_TRUE(scene.masks.empty());
+  EXPECT_EQ(scene.appearance, Appearance::dark);
+  const auto background = testing::itemsOf<SceneMaterial>(scene);
+  ASSERT_EQ(background.size(), 1u);
+  EXPECT_EQ(background[0].rect, ViewRect(0, 0, 40, 180));
+  EXPECT_EQ(background[0].cornerRadius, 16);
+  EXPECT_EQ(background[0].layers,
+            (std::vector<MaterialLayer>{{BackgroundMaterial::underWindow, 0.65},
+                                        {BackgroundMaterial::overlay, 1.0}}));
+  EXPECT_TRUE(testing::idGroupsOf(scene).empty());
+  EXPECT_TRUE(testing::itemsOf<SceneGradient>(scene).empty());
 }
 
 TEST(PreviewBarView, FadeMasksShowOnlyWhileTheStripCanScrollThatWay) {
@@ -113,18 +116,22 @@ TEST(PreviewBarView, FadeMasksShowOnlyWhileTheStripCanScrollThatWay) {
     in.canScrollLeft = c.left;
     in.canScrollRight = c.right;
     view.update(in, bar, 0);
-    const auto masks = view.scene(bar, 0).masks;
+    const auto masks = testing::itemsOf<SceneGradient>(view.scene(bar, 0));
     ASSERT_EQ(masks.size(), std::size_t(c.left) + std::size_t(c.right));
+    for (const SceneGradient& mask : masks) {  // within the bar's rounded outline
+      EXPECT_EQ(mask.outline, ViewRect(0, 0, 1368, 180));
+      EXPECT_EQ(mask.outlineRadius, 16);
+    }
     if (c.left) {
       EXPECT_EQ(masks.front().rect, ViewRect(0, 0, 40, 180));
-      EXPECT_EQ(masks.front().stops.front().colour.opacity, 0.15);
-      EXPECT_EQ(masks.front().stops[1].colour.opacity, 0.05);
-      EXPECT_EQ(masks.front().stops.back().colour.opacity, 0);
+      EXPECT_EQ(masks.front().stops.front().paint.opacity, 0.15);
+      EXPECT_EQ(masks.front().stops[1].paint.opacity, 0.05);
+      EXPECT_EQ(masks.front().stops.back().paint.opacity, 0);
     }
     if (c.right) {
       EXPECT_EQ(masks.back().rect, ViewRect(1328, 0, 40, 180));
-      EXPECT_EQ(masks.back().stops.front().colour.opacity, 0);
-      EXPECT_EQ(masks.back().stops.back().colour.opacity, 0.15);
+      EXPECT_EQ(masks.back().stops.front().paint.opacity, 0);
+      EXPECT_EQ(masks.back().stops.back().paint.opacity, 0.15);
       EXPECT_EQ(masks.back().stops.back().position, 1);
     }
   }
@@ -161,13 +168,58 @@ TEST(PreviewBarView, ANewScrollTargetIsCentredWithAnimationAndARepeatDoesNotScro
   EXPECT_EQ(view.scrollOffset(bar, 7.0), 872);
 }
 
+// A target whose card is not in the bar yet is kept: when the card arrives under the same
+// target, the strip scrolls to it.
+TEST(PreviewBarView, AScrollTargetWaitsForItsCard) {
+  const Size bar{1368, 180};
+  PreviewBarView view;
+  view.update(barInputs(3, 100), bar, 0);
+  view.update(barInputs(3, 111), bar, 1.0);  // no card 111 yet
+  EXPECT_FALSE(view.isAnimating(1.0));
+  view.update(barInputs(12, 111), bar, 2.0);
+  EXPECT_TRUE(view.isAnimating(2.0));
+  EXPECT_EQ(view.scrollOffset(bar, 3.0), 872);
+}
+
+// The strip moves under a pointer that stays where it is: the hover goes to the card under the
+// pointer where the strip comes to rest, as if the pointer had moved there.
+TEST(PreviewBarView, TheHoverFollowsTheStripUnderAStillPointer) {
+  const Size bar{1368, 180};
+  const auto names = [](const std::vector<PreviewBarAction>& actions) {
+    std::vector<std::string> out;
+    for (const PreviewBarAction& a : actions)
+      out.push_back((a.kind == PreviewBarAction::Kind::hover ? "hover " : "leave ") +
+                    std::to_string(a.window.windowId));
+    return out;
+  };
+  PreviewBarView view;
+  view.update(barInputs(12, 100), bar, 0);
+  const ViewPoint at{108, 80};  // on card 100 (20 to 196)
+  EXPECT_EQ(
+      names(view.handlePointer({.kind = PointerEvent::Kind::entered, .location = at}, bar, 0.5)),
+      (std::vector<std::string>{"hover 100"}));
+
+  // Scrolled to centre card 105 (offset 344): x 108 of the bar is then on card 102.
+  EXPECT_EQ(names(view.update(barInputs(12, 105, 100), bar, 1.0)),
+            (std::vector<std::string>{"hover 102", "leave 100"}));
+  EXPECT_TRUE(view.update(barInputs(12, 105, 102), bar, 2.0).empty());  // nothing moved
+  // The last card (offset 872): x 108 is on card 105 then.
+  EXPECT_EQ(names(view.update(barInputs(12, 111, 102), bar, 3.0)),
+            (std::vector<std::string>{"hover 105", "leave 102"}));
+
+  // Away from the bar, the strip moves under nothing.
+  view.handlePointer({.kind = PointerEvent::Kind::exited, .location = at}, bar, 4.0);
+  EXPECT_TRUE(view.update(barInputs(12, 100), bar, 5.0).empty());
+}
+
 // A window redraws only what moves: the reach of each animating card, or the whole bar while
 // the strip scrolls; at rest nothing.
 TEST(PreviewBarView, OnlyTheAnimatingCardsChangeUnlessTheStripScrolls) {
   const Size bar{1368, 180};
   const ViewRect whole(ViewPoint{0, 0}, bar);
-  // Card i's reach: its frame (20 + 184 i, 14.5, 176, 151) and 11 points of shadow either side.
-  const auto reach = [](double i) { return ViewRect(9 + 184 * i, 14.5, 198, 151); };
+  // Card i's reach: its frame (20 + 184 i, 14.5, 176, 151) and 11.75 points of the hovered
+  // area's shadow either side.
+  const auto reach = [](double i) { return ViewRect(8.25 + 184 * i, 14.5, 199.5, 151); };
   PreviewBarView view;
   view.update(barInputs(12, 100), bar, 0);
   EXPECT_TRUE(view.changingAreas(bar, 0).empty());  // a bar that appears shows as it is
@@ -187,19 +239,25 @@ TEST(PreviewBarView, OnlyTheAnimatingCardsChangeUnlessTheStripScrolls) {
   EXPECT_FALSE(view.isAnimating(3.35));
 }
 
-// The scene says which cards move, so a painter can keep a resting card's picture exact and
-// show a moving one through a transform: a hovered card while it grows, every card while the
-// strip scrolls.
+// Each card's thumbnail area is a group a painter may keep, and the scene says which move, so
+// a painter can keep a resting card's picture exact and show a moving one through a transform:
+// a hovered card while it grows, every card while the strip scrolls.
 TEST(PreviewBarView, TheSceneNamesTheMovingCardsAndTheScaleEachComesToRestAt) {
   const Size bar{1368, 180};
   PreviewBarView view;
   view.update(barInputs(12, 100), bar, 0);
   const auto cardsAt = [&](double now) {
-    std::map<std::uint32_t, std::pair<bool, double>> cards;  // moving, resting scale
-    for (const ThumbnailCardScene& card : view.scene(bar, now).cards)
-      cards[card.windowId] = {card.isMoving, card.restingScale};
+    std::map<std::uint64_t, std::pair<bool, double>> cards;  // moving, resting scale
+    for (const SceneItem& item : view.scene(bar, now).items) {
+      const auto* card = std::get_if<SceneGroup>(&item);
+      if (!card) continue;
+      for (const SceneItem& part : card->items)
+        if (const auto* area = std::get_if<SceneGroup>(&part); area && area->keep)
+          cards[card->id] = {area->moving, area->restingScale};
+    }
     return cards;
   };
+  ASSERT_EQ(cardsAt(0).size(), 8u);  // the cards that reach into the bar
   for (const auto& [id, card] : cardsAt(0)) EXPECT_EQ(card, std::pair(false, 1.0)) << id;
 
   view.update(barInputs(12, 100, 101), bar, 1.0);

@@ -20,8 +20,9 @@
 #include "diagnostics/debug_logger.h"
 #include "platform/sim/model/session_file.h"
 #include "platform/sim/script/scenario_driver.h"
+#include "preview/large_preview.h"
 #include "preview/preview_bar_controller.h"
-#include "preview/preview_bar_geometry.h"
+#include "preview/preview_bar_layout.h"
 #include "preview/preview_bar_view_model.h"
 #include "support/log_lines.h"
 #include "support/test_platform.h"
@@ -121,7 +122,7 @@ struct PreviewBarWorld {
 
   // ---- The large preview.
   bool largeShown() const {
-    FloatingWindow* large = controller.largePreview().window();
+    FloatingWindow* large = largePreview.window();
     return large && large->isVisible() && large->alpha() > 0;
   }
   // Where the large image of the window goes: its bounds, flipped on the primary display.
@@ -159,8 +160,8 @@ struct PreviewBarWorld {
         if (cardsListedNow &&
             !sameWindows(cards(), listedNow(model->currentBundleId().value_or(""))))
           problem("the cards are not the windows the application has now");
-        const Size size = previewBarSize(static_cast<int>(cards().size()),
-                                         previewBarMaxWidth(Size{mainWidth(), mainHeight()}));
+        const Size size =
+            PreviewBarLayout().barSize(cards().size(), PreviewBarLayout::maxWidth(mainWidth()));
         if (controller.barWindow()->frame().size != size)
           problem("the bar is not sized for its cards");
       }
@@ -180,7 +181,7 @@ struct PreviewBarWorld {
         problem("a large image is up while not peeking (" + state.textForm() + ")");
       } else if (!p.session.window(state.windowId)) {
         problem("a large image is up for a window that has closed");
-      } else if (controller.largePreview().window()->frame() != largeFrameFor(state.windowId)) {
+      } else if (largePreview.window()->frame() != largeFrameFor(state.windowId)) {
         problem("the large image is not over the peeked window");
       }
     }
@@ -202,6 +203,7 @@ struct PreviewBarWorld {
   TestPlatform p;
   SharedServices services{p.platform()};
   PreviewBarController& controller = services.previewBarController();
+  LargePreview& largePreview = services.largePreview();
   ScenarioDriver driver{p.desktop, p.dispatch};
 };
 

@@ -79,7 +79,7 @@ TEST_F(PreviewStateManagerTest, ShowingSynchronisesTheFocusAndShowsTheBar) {
   // Not running, or its focus unreadable: the set stays empty and nothing is logged.
   manager.showPreview("com.apple.Music", {600, 870});
   EXPECT_TRUE(manager.activeWindowIds().empty());
-  p.session.addReadFault({"com.apple.Safari", std::nullopt, "AXFocusedWindow"});
+  p.control.addReadFault({"com.apple.Safari", std::nullopt, "AXFocusedWindow"});
   showSafari();
   EXPECT_TRUE(manager.activeWindowIds().empty());
   const auto lines = newLogLines();
@@ -195,7 +195,7 @@ TEST_F(PreviewStateManagerTest, TheFocusGoesBackFiftyMillisecondsAfterAValidated
        false, false},
       {"an application whose windows cannot be read",
        [](PreviewWorld& w) {
-         w.p.session.addReadFault({"com.apple.Safari", std::nullopt, "AXWindows"});
+         w.p.control.addReadFault({"com.apple.Safari", std::nullopt, "AXWindows"});
          return w.number("com.apple.Safari", "Apple");
        },
        false, false},
@@ -239,6 +239,7 @@ TEST_F(PreviewStateManagerTest, APeekThatOutlivesTheBarEndsInHidden) {
 TEST_F(PreviewStateManagerTest, TheManagerGoneLeavesItsTimersWithoutEffect) {
   auto other = std::make_unique<PreviewStateManager>(managerDependencies());
   other->setDelegate(&delegate);
+  other->setPeekDelegate(&delegate);
   other->showPreview("com.apple.Safari", {400, 870});
   other->hoverOnThumbnail(apple);
   p.dispatch.advance(0.1);  // peeking; the focus hand-back is due in 0.05 s
@@ -326,7 +327,7 @@ TEST(PreviewClickDecision, RulesInOrderAndTheHiddenApplicationOverride) {
        false,
        [&](PreviewWorld& w) {
          w.p.session.makeWindowMain(w.number("com.apple.Safari", "Weather Forecast"));
-         w.p.session.addReadFault({"com.apple.Safari", std::nullopt, "AXFocusedWindow"});
+         w.p.control.addReadFault({"com.apple.Safari", std::nullopt, "AXFocusedWindow"});
          return weatherOf(w);
        },
        true,
@@ -348,7 +349,9 @@ TEST(PreviewClickDecision, RulesInOrderAndTheHiddenApplicationOverride) {
        },
        true,
        {focusSync}},
-      {"rule 1 while the application is hidden",
+      // A hidden application's windows are on no screen: with this application in front it
+      // is not in front ...
+      {"this application in front, the application hidden",
        true,
        false,
        [&](PreviewWorld& w) {
@@ -359,7 +362,17 @@ TEST(PreviewClickDecision, RulesInOrderAndTheHiddenApplicationOverride) {
          return weather;
        },
        false,
-       {memory, hiddenOverride}},
+       {"📱 App not front (Current: com.brellow.app). Action: Activate.", hiddenOverride}},
+      // ... and with the Dock in front, where a rule holds, it is activated all the same.
+      {"a rule holds while the application is hidden",
+       false,
+       true,
+       [](PreviewWorld& w) {
+         w.p.session.hideApplication(w.pid("com.apple.Safari"));
+         return w.info("com.apple.Safari", "Apple");
+       },
+       false,
+       {realTime, hiddenOverride}},
   };
   for (const ClickCase& c : cases) {
     PreviewWorld w(c.dockInFront ? dockInFrontConfig()
@@ -393,12 +406,12 @@ TEST_F(PreviewStateManagerTest, ActivatingAWindowBringsItForwardThroughEveryChan
   EXPECT_FALSE(state.minimized);
   EXPECT_TRUE(state.isMain);
   EXPECT_EQ(state.zIndex, 0);
-  const auto fronts = p.session.frontProcessCalls();
+  const auto fronts = p.control.frontProcessCalls();
   ASSERT_EQ(fronts.size(), 1u);
   EXPECT_EQ(fronts[0].pid, pid("com.apple.TextEdit"));
   EXPECT_EQ(fronts[0].windowId, draft.windowId);
   EXPECT_EQ(fronts[0].mode, 0x200u);
-  const auto records = p.session.postedRecords();
+  const auto records = p.control.postedRecords();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].bytes, SkyLight::makeKeyWindowRecord(draft.windowId, 0x01));
   EXPECT_EQ(records[1].bytes, SkyLight::makeKeyWindowRecord(draft.windowId, 0x02));
@@ -423,7 +436,7 @@ TEST_F(PreviewStateManagerTest, AWindowMinimizedSinceTheBarLoadedIsStillBroughtB
 }
 
 TEST_F(PreviewStateManagerTest, WithoutTheWindowServerFrameworkTheWindowIsStillRaised) {
-  p.session.setFrameworkAvailable(false);
+  p.control.setFrameworkAvailable(false);
   activate("com.apple.TextEdit");
   showSafari();
   EXPECT_FALSE(manager.clickThumbnail(info("com.apple.Safari", "Weather Forecast")));
@@ -434,9 +447,9 @@ TEST_F(PreviewStateManagerTest, WithoutTheWindowServerFrameworkTheWindowIsStillR
 
 TEST_F(PreviewStateManagerTest, RefusedAccessibilityWritesAndActionsLoseNoWindow) {
   // The raise and the main-window write refused: the window server still brings the window.
-  p.session.addReadFault(
+  p.control.addReadFault(
       {"com.apple.Safari", std::nullopt, "AXRaise", AXError::cannotComplete, SimAXCall::action});
-  p.session.addReadFault(
+  p.control.addReadFault(
       {"com.apple.Safari", std::nullopt, "AXMain", AXError::cannotComplete, SimAXCall::write});
   activate("com.apple.TextEdit");
   showSafari();
@@ -445,7 +458,7 @@ TEST_F(PreviewStateManagerTest, RefusedAccessibilityWritesAndActionsLoseNoWindow
   EXPECT_EQ(window(weather).zIndex, 0);
 
   // Minimizing refused: the click that would put the window away leaves it where it is.
-  p.session.addReadFault(
+  p.control.addReadFault(
       {"com.apple.Safari", std::nullopt, "AXMinimized", AXError::cannotComplete, SimAXCall::write});
   EXPECT_TRUE(manager.clickThumbnail(info("com.apple.Safari", "Weather Forecast")));
   EXPECT_FALSE(window(weather).minimized);
@@ -456,7 +469,7 @@ TEST(PreviewFrameworkEntries, EitherEntryMissingStillBringsTheWindowForward) {
   for (const char* entry : {kSetFrontProcessWithOptionsSymbol, kPostEventRecordToSymbol}) {
     SCOPED_TRACE(entry);
     PreviewWorld w;
-    w.p.session.setFrameworkEntryMissing(entry, true);
+    w.p.control.setFrameworkEntryMissing(entry, true);
     w.activate("com.apple.TextEdit");
     w.manager.showPreview("com.apple.Safari", {400, 870});
     const std::uint32_t weather = w.number("com.apple.Safari", "Weather Forecast");
@@ -468,8 +481,8 @@ TEST(PreviewFrameworkEntries, EitherEntryMissingStillBringsTheWindowForward) {
     EXPECT_EQ(w.p.session.frontmostPid(), window->pid);
     // The missing entry was not called; the other one was.
     const bool noFront = entry == std::string(kSetFrontProcessWithOptionsSymbol);
-    EXPECT_EQ(w.p.session.frontProcessCalls().empty(), noFront);
-    EXPECT_EQ(w.p.session.postedRecords().empty(), !noFront);
+    EXPECT_EQ(w.p.control.frontProcessCalls().empty(), noFront);
+    EXPECT_EQ(w.p.control.postedRecords().empty(), !noFront);
   }
 }
 
@@ -507,23 +520,31 @@ TEST_F(PreviewStateManagerTest, MinimizingTheOnlyWindowHidesTheApplicationButNot
   }
 }
 
-// This application's settings window came up over Safari and took the front: Safari's front
-// window lies behind it, so a click on its card brings it forward instead of minimizing it.
-// With only the bar up (at its own level), the same click minimizes it as before.
-TEST(PreviewClickDecision, AWindowBehindThisApplicationsSettingsWindowIsBroughtForward) {
-  for (const bool settingsWindowUp : {true, false}) {
-    SCOPED_TRACE(settingsWindowUp ? "settings window up" : "only the bar");
+// With this application in front (the user works the bar, or its settings window took the
+// front), the window's application counts as in front only when it owns the front-most
+// ordinary window on screen: a window behind the settings window, or behind another
+// application's, is brought forward; with only the bar up (at its own level) over Safari's
+// windows, the click on Safari's front window minimizes it.
+TEST(PreviewClickDecision, WithBrellowInFrontOnlyTheApplicationOfTheFrontWindowIsInFront) {
+  enum class Over { nothing, settingsWindow, anotherApplication };
+  for (const Over over : {Over::nothing, Over::settingsWindow, Over::anotherApplication}) {
+    SCOPED_TRACE(static_cast<int>(over));
     PreviewWorld w;
     w.manager.showPreview("com.apple.Safari", {400, 870});
-    auto settings = w.p.desktop.floatingWindows.createWindow(ScreenRect(300, 200, 700, 500));
-    settings->setLevel(settingsWindowUp ? kNormalWindowLevel : kPopUpMenuWindowLevel);
-    settings->orderFront();
+    if (over == Over::anotherApplication) {
+      w.activate("com.apple.TextEdit");
+      w.p.dispatch.advance(1);
+    }
+    auto bar = w.p.desktop.floatingWindows.createWindow(ScreenRect(300, 200, 700, 500));
+    bar->setLevel(over == Over::settingsWindow ? kNormalWindowLevel : kPopUpMenuWindowLevel);
+    bar->orderFront();
     w.p.desktop.currentApplication.activate(true);
     ASSERT_EQ(w.frontmost(), "com.brellow.app");
     const WindowInfo apple = w.info("com.apple.Safari", "Apple");
-    EXPECT_EQ(w.manager.clickThumbnail(apple), !settingsWindowUp);
-    EXPECT_EQ(w.window(apple.windowId).minimized, !settingsWindowUp);
-    if (settingsWindowUp) {
+    const bool minimizes = over == Over::nothing;
+    EXPECT_EQ(w.manager.clickThumbnail(apple), minimizes);
+    EXPECT_EQ(w.window(apple.windowId).minimized, minimizes);
+    if (!minimizes) {
       EXPECT_EQ(w.frontmost(), "com.apple.Safari");
     }
   }
@@ -548,7 +569,7 @@ TEST_F(PreviewStateManagerTest, AClickOnTheWindowOfAnApplicationThatQuitChangesN
   const WindowInfo list = info("com.apple.TextEdit", "Shopping List.txt");
   ASSERT_TRUE(p.session.terminateApplication(pid("com.apple.TextEdit")));
   EXPECT_FALSE(manager.clickThumbnail(list));
-  EXPECT_TRUE(p.session.frontProcessCalls().empty());
+  EXPECT_TRUE(p.control.frontProcessCalls().empty());
   EXPECT_EQ(frontmost(), "com.apple.Safari");
   EXPECT_EQ(manager.currentState(), PreviewState::showing("com.apple.TextEdit"));
   // A peek at it finds nothing to validate and hands nothing back.
@@ -579,11 +600,11 @@ TEST(PreviewActivationDeclined, ACardClickStillBringsItsWindowAndSaysTheActivati
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PreviewWorld w;
-    w.p.session.setFrameworkAvailable(c.framework);
+    w.p.control.setFrameworkAvailable(c.framework);
     const std::uint32_t weather = w.number("com.apple.Safari", "Weather Forecast");
     ASSERT_TRUE(w.p.session.setWindowMinimized(weather, true));
     w.activate("com.apple.TextEdit");
-    ASSERT_TRUE(w.p.session.setActivationDeclined("com.apple.Safari", true));
+    ASSERT_TRUE(w.p.control.setActivationDeclined("com.apple.Safari", true));
     const std::size_t windowsBefore = w.p.session.windows().size();
     w.manager.showPreview("com.apple.Safari", {400, 870});
     w.newLogLines();

@@ -1,12 +1,14 @@
 #pragma once
 
-// A simulated session with the preview's state manager and, on request, a bar model on it, on
-// the virtual clock. The delegate records what the manager asks of the screen and copies the
-// active set into the model, as the bar controller does.
+// A simulated session with a preview state manager of its own and, on request, a bar model on
+// it, on the virtual clock. The recording delegate takes the place of the bar controller and
+// of the large preview: it records what the manager asks of the screen, and every change of
+// the active set, in one list.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@
 #include "app/shared_services.h"
 #include "diagnostics/debug_logger.h"
 #include "dock/sky_light.h"
-#include "dock/window_manager.h"
+#include "dock/window_actions.h"
 #include "preview/preview_bar_view_model.h"
 #include "preview/preview_state_manager.h"
 #include "settings/settings_manager.h"
@@ -25,27 +27,29 @@
 
 namespace brellow::testing {
 
-struct RecordingDelegate final : PreviewStateManagerDelegate {
+struct RecordingDelegate final : PreviewStateManagerDelegate, PreviewPeekDelegate {
   std::vector<std::string> calls;
-  std::weak_ptr<PreviewBarViewModel> model;
+  std::function<void()> faded;  // the last seamless exit's
 
   void showPreviewBar(PreviewStateManager&, const std::string& bundleId, GlobalPoint) override {
     calls.push_back("show " + bundleId);
   }
   void hidePreviewBar(PreviewStateManager&) override { calls.push_back("hide"); }
-  void didUpdateActiveWindows(PreviewStateManager&, const WindowIdSet& windowIds) override {
+  void activeWindowsChanged(const WindowIdSet& windowIds) {
     std::string text = "active";
     for (std::uint32_t id : windowIds) text += " " + std::to_string(id);
     calls.push_back(text);
-    if (auto m = model.lock()) m->activeWindowIds = windowIds;
   }
-  void peekWindow(PreviewStateManager&, std::uint32_t windowId) override {
+  void peekWindow(std::uint32_t windowId) override {
     calls.push_back("peek " + std::to_string(windowId));
   }
-  void unpeekWindow(PreviewStateManager&, bool graceful) override {
+  void unpeekWindow(bool graceful) override {
     calls.push_back(graceful ? "unpeek graceful" : "unpeek");
   }
-  void performSeamlessExit(PreviewStateManager&) override { calls.push_back("seamless exit"); }
+  void performSeamlessExit(std::function<void()> done) override {
+    calls.push_back("seamless exit");
+    faded = std::move(done);
+  }
 
   bool called(const std::string& call) const {
     return std::find(calls.begin(), calls.end(), call) != calls.end();
@@ -67,35 +71,34 @@ inline SimSessionConfig previewSessionConfig(bool withThisApplication = false) {
 struct PreviewWorld {
   explicit PreviewWorld(const SimSessionConfig& config = previewSessionConfig()) : p(config) {
     manager.setDelegate(&delegate);
+    manager.setPeekDelegate(&delegate);
   }
-  ~PreviewWorld() { manager.setDelegate(nullptr); }
+  ~PreviewWorld() {
+    manager.setDelegate(nullptr);
+    manager.setPeekDelegate(nullptr);
+  }
 
   TestPlatform p;
   SharedServices services{p.platform()};
   PreviewStateManager::Dependencies managerDependencies() {
     return {.dispatch = p.dispatch,
-            .workspace = p.desktop.workspace,
-            .accessibility = p.accessibility,
-            .windowServer = p.desktop.windowServer,
-            .processManager = p.desktop.processManager,
-            .skyLight = services.skyLight(),
-            .windows = services.windowThumbnailService(),
-            .application = p.desktop.currentApplication,
+            .windowActions = services.windowActions(),
             .log = services.debugLogger()};
   }
   PreviewStateManager manager{managerDependencies()};
   RecordingDelegate delegate;
+  Subscription activeWindowsRecording = manager.activeWindows().subscribe(
+      [this](const WindowIdSet& windowIds) { delegate.activeWindowsChanged(windowIds); });
 
   std::shared_ptr<PreviewBarViewModel> makeModel() {
     auto model = PreviewBarViewModel::make({.dispatch = p.dispatch,
                                             .notifications = p.notifications,
                                             .windows = services.windowThumbnailService(),
-                                            .windowManager = services.windowManager(),
+                                            .windowActions = services.windowActions(),
                                             .settings = services.settings(),
                                             .screens = p.desktop.screens,
                                             .log = services.debugLogger(),
                                             .stateManager = manager});
-    delegate.model = model;
     return model;
   }
 
@@ -124,9 +127,7 @@ struct PreviewWorld {
   bool hidden(const char* bundleId) { return p.session.runningApplication(bundleId)->hidden; }
 
   // ---- The log, without the time stamps.
-  std::vector<std::string> logLines() {
-    return untimedLogLines(services.debugLogger(), p.output);
-  }
+  std::vector<std::string> logLines() { return untimedLogLines(services.debugLogger(), p.output); }
   // The lines logged since the last call.
   std::vector<std::string> newLogLines() {
     auto lines = logLines();

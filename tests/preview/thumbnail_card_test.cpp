@@ -2,10 +2,13 @@
 // animations read at exact instants of the clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "preview/thumbnail_card_layout.h"
 #include "preview/thumbnail_card_view.h"
+#include "support/scene_items.h"
 
 namespace brellow {
 namespace {
@@ -18,6 +21,15 @@ WindowInfo window(std::uint32_t id, std::string title = "Document", std::string 
   w.ownerName = std::move(owner);
   w.isMinimized = minimized;
   return w;
+}
+
+using testing::itemsOf;
+
+// Whether the card's scene draws the system symbol.
+bool drawsSymbol(const SceneGroup& card, const std::string& name) {
+  const auto symbols = itemsOf<SceneSymbol>(card);
+  return std::any_of(symbols.begin(), symbols.end(),
+                     [&](const SceneSymbol& s) { return s.name == name; });
 }
 
 ImageRef image(int pixelsWide, int pixelsHigh, Size points) {
@@ -108,11 +120,11 @@ TEST(ThumbnailCardView, HoverGrowsTheAreaAndDeepensItsShadowOverAnEasedTransitio
   EXPECT_FALSE(card.isAnimating(1.15));
   // The close button exists only while hovered.
   EXPECT_TRUE(card.closeButton(1.15));
-  EXPECT_TRUE(card.scene({0, 0}, 1.15).closeButton);
+  EXPECT_TRUE(drawsSymbol(card.scene({0, 0}, 1.15), "xmark"));
   hovered.isHovered = false;
   card.update(hovered, 2.0);
   EXPECT_FALSE(card.closeButton(2.0));
-  EXPECT_FALSE(card.scene({0, 0}, 2.0).closeButton);
+  EXPECT_FALSE(drawsSymbol(card.scene({0, 0}, 2.0), "xmark"));
   EXPECT_EQ(card.scale(2.15), 1);
 }
 
@@ -182,7 +194,8 @@ TEST(ThumbnailCardView, OnlyAChangedTriggerBumps) {
 // the indicator on its springs, overshoot included.
 TEST(ThumbnailCardView, EverythingACardDrawsStaysWithinItsReach) {
   ThumbnailCardView card(inputs(window(7)));
-  EXPECT_EQ(card.reach(), ViewRect(-11, 0, 198, 151));  // 168 × 105 and 15 of shadow round it
+  // 160 × 100 and 15 points of shadow round it, at the hover scale 1.05.
+  EXPECT_EQ(card.reach(), ViewRect(-11.75, 0, 199.5, 151));
   auto in = card.inputs();
   in.isHovered = true;
   in.bumpTrigger = 1.0;
@@ -192,23 +205,23 @@ TEST(ThumbnailCardView, EverythingACardDrawsStaysWithinItsReach) {
   in.windowInfo.isMinimized = false;
   card.update(in, 1.2);
   const ViewPoint origin{20, 14.5};
-  const ViewRect reach = card.scene(origin, 0).reach;
-  EXPECT_EQ(reach, ViewRect(9, 14.5, 198, 151));
+  const ViewRect reach = *card.scene(origin, 0).reach;
+  EXPECT_EQ(reach, ViewRect(8.25, 14.5, 199.5, 151));
   const auto within = [&](const ViewRect& r) {
     return r.minX() >= reach.minX() && r.maxX() <= reach.maxX() && r.minY() >= reach.minY() &&
            r.maxY() <= reach.maxY();
   };
+  bool sawCloseButton = false;
   for (double t = 1.0; t < 2.5; t += 0.005) {
-    const ThumbnailCardScene s = card.scene(origin, t);
-    const ViewRect area = s.area;
-    const double w = area.width() * s.scale, h = area.height() * s.scale;
-    const double blur = ThumbnailCardView::shadowReach * s.shadowRadius;
-    EXPECT_TRUE(within(ViewRect(area.midX() - w / 2 - blur, area.midY() - h / 2 - blur,
-                                w + 2 * blur, h + 2 * blur)))
-        << t;
-    EXPECT_TRUE(within(s.title.box)) << t;
-    EXPECT_TRUE(within(s.indicator)) << t;
+    const SceneGroup scene = card.scene(origin, t);
+    EXPECT_EQ(scene.reach, reach) << t;
+    sawCloseButton = sawCloseButton || drawsSymbol(scene, "xmark");
+    // Everything drawn, as the area's group scales it, shadows with their blur.
+    for (const ViewRect& drawn : testing::drawnRects(scene.items, ThumbnailCardView::shadowReach))
+      EXPECT_TRUE(within(drawn)) << t << ": " << drawn.minX() << "," << drawn.minY() << " "
+                                 << drawn.width() << "x" << drawn.height();
   }
+  EXPECT_TRUE(sawCloseButton);
 }
 
 TEST(ThumbnailCardView, IndicatorForEachWindowState) {
@@ -228,9 +241,16 @@ TEST(ThumbnailCardView, IndicatorForEachWindowState) {
     EXPECT_EQ(card.indicatorWidth(0), c.width);
     EXPECT_EQ(card.indicatorColourMix(0), c.colourMix);
     EXPECT_EQ(card.indicatorOpacity(0), c.opacity);
-    const ThumbnailCardScene scene = card.scene({0, 0}, 0);
-    EXPECT_EQ(scene.indicatorFrom, (Fill{ColourRole::accent, 1}));
-    EXPECT_EQ(scene.indicatorTo, (Fill{ColourRole::secondaryLabel, 0.5}));
+    // Drawn last, in a group of its own at the indicator's opacity.
+    const SceneGroup scene = card.scene({0, 0}, 0);
+    const auto indicator = std::get<SceneGroup>(scene.items.back());
+    EXPECT_EQ(indicator.opacity, c.opacity);
+    ASSERT_EQ(indicator.items.size(), 1u);
+    const SceneRect capsule = std::get<SceneRect>(indicator.items.front());
+    EXPECT_EQ(capsule.rect.width(), c.width);
+    EXPECT_EQ(capsule.cornerRadius, 2);
+    EXPECT_EQ(capsule.fill,
+              (Paint{ColourRole::accent, 1}.towards({ColourRole::secondary, 0.5}, c.colourMix)));
   }
 }
 
@@ -260,25 +280,64 @@ TEST(ThumbnailCardView, IndicatorAnimations) {
 TEST(ThumbnailCardView, SceneShowsTheThumbnailOrThePlaceholder) {
   auto in = inputs(window(9, "", "Preview"));
   ThumbnailCardView placeholder(in);
-  ThumbnailCardScene s = placeholder.scene({20, 14.5}, 0);
-  EXPECT_EQ(s.title.text, "Preview");
-  EXPECT_EQ(s.title.box, ViewRect(28, 24.5, 160, 13));
-  EXPECT_EQ(s.title.fontSize, 11);
-  EXPECT_EQ(s.title.weight, FontWeight::medium);
-  EXPECT_EQ(s.area, ViewRect(28, 43.5, 160, 100));
-  EXPECT_FALSE(s.thumbnail);
-  ASSERT_TRUE(s.placeholder);
-  EXPECT_EQ(s.placeholder->name, "rectangle.on.rectangle");
-  EXPECT_EQ(s.placeholder->pointSize, 32);
-  EXPECT_EQ(s.areaFill, (Fill{ColourRole::black, 0.3}));
-  EXPECT_EQ(s.cornerRadius, 8);
+  SceneGroup s = placeholder.scene({20, 14.5}, 0);
+  EXPECT_EQ(s.id, 9u);
+  const auto titles = itemsOf<SceneText>(s);
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_EQ(titles[0].text, "Preview");
+  EXPECT_EQ(titles[0].rect, ViewRect(28, 24.5, 160, 13));
+  EXPECT_EQ(titles[0].font, (FontSpec{11, TextWeight::medium}));
+  EXPECT_EQ(titles[0].paint, (Paint{ColourRole::white, 0.9}));
+  EXPECT_EQ(titles[0].placement, TextPlacement::centredCutAtEnd);
+  // The area, scaled about its centre, and its fill with a blurred shadow that the
+  // translucent fill casts at its own opacity.
+  const auto area = std::get<SceneGroup>(s.items[1]);
+  EXPECT_EQ(area.scaleCentre, (ViewPoint{108, 93.5}));
+  const SceneRect fill = std::get<SceneRect>(area.items.front());
+  EXPECT_EQ(fill.rect, ViewRect(28, 43.5, 160, 100));
+  EXPECT_EQ(fill.fill, (Paint{ColourRole::black, 0.3}));
+  EXPECT_EQ(fill.cornerRadius, 8);
+  EXPECT_EQ(fill.shadow, (Shadow{5, 0, 0.2 * 0.3, true}));
+  EXPECT_TRUE(itemsOf<SceneImage>(s).empty());
+  const auto symbols = itemsOf<SceneSymbol>(s);
+  ASSERT_EQ(symbols.size(), 1u);
+  EXPECT_EQ(symbols[0].name, "rectangle.on.rectangle");
+  EXPECT_EQ(symbols[0].points, 32);
+  EXPECT_EQ(symbols[0].box, fill.rect);
+  EXPECT_EQ(symbols[0].paint, (Paint{ColourRole::primary, 1}));
 
   in.thumbnail = image(400, 100, {400, 100});
   ThumbnailCardView withImage(in);
   s = withImage.scene({0, 0}, 0);
-  EXPECT_EQ(s.thumbnail, in.thumbnail);
-  EXPECT_EQ(s.crop, (PixelRect{120, 0, 160, 100}));
-  EXPECT_FALSE(s.placeholder);
+  const auto images = itemsOf<SceneImage>(s);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].image, in.thumbnail);
+  EXPECT_EQ(images[0].rect, ViewRect(8, 29, 160, 100));
+  EXPECT_EQ(images[0].cornerRadius, 8);
+  EXPECT_EQ(images[0].crop, (PixelRect{120, 0, 160, 100}));
+  EXPECT_TRUE(itemsOf<SceneSymbol>(s).empty());
+  // An opaque thumbnail casts the whole shadow.
+  EXPECT_EQ(itemsOf<SceneRect>(s).front().shadow, (Shadow{5, 0, 0.2, true}));
+}
+
+TEST(ThumbnailCardView, TheHoveredCardDrawsItsCloseButtonInTheScaledArea) {
+  auto in = inputs(window(9));
+  in.isHovered = true;
+  const ThumbnailCardView card(in);
+  const SceneGroup s = card.scene({0, 0}, 0);
+  const auto area = std::get<SceneGroup>(s.items[1]);
+  EXPECT_EQ(area.scale, 1.05);
+  const auto rects = itemsOf<SceneRect>(area);
+  ASSERT_EQ(rects.size(), 2u);  // the area, the button
+  EXPECT_EQ(rects[1].rect, ViewRect(142, 35, 20, 20));
+  EXPECT_EQ(rects[1].cornerRadius, 10);
+  EXPECT_EQ(rects[1].fill, (Paint{ColourRole::gray, 0.8}));
+  const SceneSymbol cross = itemsOf<SceneSymbol>(area).back();
+  EXPECT_EQ(cross.name, "xmark");
+  EXPECT_EQ(cross.box, rects[1].rect);
+  EXPECT_EQ(cross.points, 10);
+  EXPECT_EQ(cross.weight, TextWeight::bold);
+  EXPECT_EQ(cross.paint, (Paint{ColourRole::white, 1}));
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST(SettingsWindow, EveryTabShowsEveryTextInBothLanguages) {
         "Check for Updates"}},
   };
   for (const AppLanguage language : allLanguages) {
-    SettingsWorld world([](TestPlatform& p) { p.accessibility.setTrusted(false); });
+    SettingsWorld world([](TestPlatform& p) { p.control.setAccessibilityTrusted(false); });
     world.services.accessibilityManager().start();
     world.settings.setLanguage(language);
     world.settings.setShowInMenuBar(false);
@@ -192,11 +192,11 @@ TEST(SettingsWindow, TheSelectedRowIsAccentUnderThePointerAndAHoveredRowIsTinted
   const SettingsControl general = row(SettingsTab::general);
   world.content().handlePointer({.location = {general.rect.midX(), general.rect.midY()}});
   EXPECT_EQ(fillsOver(world.scene(), row(SettingsTab::general).rect),
-            (std::vector<Paint>{{ColorRole::primary, 0.05}}));
+            (std::vector<Paint>{{ColourRole::primary, 0.05}}));
   world.click(general);
   EXPECT_EQ(world.content().viewState().selectedTab, SettingsTab::general);
   EXPECT_EQ(fillsOver(world.scene(), row(SettingsTab::general).rect),
-            (std::vector<Paint>{{ColorRole::accent}}));
+            (std::vector<Paint>{{ColourRole::accent}}));
   EXPECT_TRUE(fillsOver(world.scene(), row(SettingsTab::permissions).rect).empty());
 }
 
@@ -259,7 +259,7 @@ TEST(SettingsWindow, ADimmedSwitchKeepsItsStoredValueWhenClicked) {
 
 TEST(SettingsWindow, SwitchesAssignTheirSettingsAtOnceAndThePreviewStartsAndStops) {
   SettingsWorld world;
-  world.previewStarted = true;
+  world.preview.started = true;
   struct Step {
     SettingsTab tab;
     SettingsToggle toggle;
@@ -285,9 +285,9 @@ TEST(SettingsWindow, SwitchesAssignTheirSettingsAtOnceAndThePreviewStartsAndStop
   EXPECT_TRUE(world.p.loginItems.isRegistered());
   EXPECT_FALSE(world.item().visible);
   // The preview stopped at once, and starts again with the switch.
-  EXPECT_EQ(world.previewCalls, (Strings{"stop"}));
+  EXPECT_EQ(world.preview.calls, (Strings{"stop"}));
   world.click(*world.toggle(SettingsToggle::hoverPreviewEnabled));
-  EXPECT_EQ(world.previewCalls, (Strings{"stop", "start"}));
+  EXPECT_EQ(world.preview.calls, (Strings{"stop", "start"}));
 }
 
 TEST(SettingsWindow, ThePickerOffersEnglishFirstAndSwitchesWindowAndMenuAtOnce) {
@@ -308,15 +308,15 @@ TEST(SettingsWindow, ThePickerOffersEnglishFirstAndSwitchesWindowAndMenuAtOnce) 
 }
 
 TEST(SettingsWindow, TheAccessibilityCardFollowsTheMonitorWithoutReopening) {
-  SettingsWorld world([](TestPlatform& p) { p.accessibility.setTrusted(false); });
+  SettingsWorld world([](TestPlatform& p) { p.control.setAccessibilityTrusted(false); });
   world.services.accessibilityManager().start();
   EXPECT_EQ(world.symbolsNamed("exclamationmark.triangle.fill"), 1);
   world.click(*world.control([](const SettingsControl& c) {
     return c.action.kind == SettingsAction::Kind::grantAccessibility;
   }));
-  EXPECT_EQ(world.p.accessibility.promptCount(), 1);
+  EXPECT_EQ(world.p.control.accessibilityPromptCount(), 1);
 
-  world.p.accessibility.setTrusted(true);
+  world.p.control.setAccessibilityTrusted(true);
   world.p.dispatch.advance(1.0);  // the monitor's poll
   EXPECT_EQ(world.symbolsNamed("exclamationmark.triangle.fill"), 0);
   EXPECT_EQ(world.symbolsNamed("checkmark.circle.fill"), 3);
@@ -337,13 +337,13 @@ TEST(SettingsWindow, ScreenRecordingIsReadWhenTheTabIsDrawnAndGrantAsksForIt) {
   };
   EXPECT_TRUE(grant());
   content.perform(SettingsAction::of(SettingsAction::Kind::grantScreenRecording));
-  EXPECT_EQ(world.p.session.screenRecordingRequestCount(), 1);
-  world.p.session.setScreenRecordingGranted(true);
-  if (world.p.session.macBehaviour().screenRecordingNeedsRelaunch) {
+  EXPECT_EQ(world.p.control.screenRecordingRequestCount(), 1);
+  world.p.control.setScreenRecordingGranted(true);
+  if (world.p.control.macBehaviour().screenRecordingNeedsRelaunch) {
     // The application sees the grant only once it is opened again: the button stays.
     content.handlePointer({.kind = PointerEvent::Kind::entered, .location = {300, 300}});
     EXPECT_TRUE(grant());
-    world.p.session.relaunchSelf();
+    world.p.control.relaunchSelf();
   }
   content.handlePointer({.kind = PointerEvent::Kind::entered, .location = {300, 300}});
   EXPECT_FALSE(grant());

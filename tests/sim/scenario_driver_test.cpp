@@ -17,6 +17,7 @@
 #include "base/real_dispatch.h"
 #include "default_session.h"
 #include "platform/posix/captured_output.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/model/sim_answered_names.h"
 
 namespace brellow {
@@ -27,6 +28,7 @@ using testing::defaultSessionConfig;
 struct DriverTest : ::testing::Test {
   VirtualDispatch dispatch;
   SimDesktop desktop{dispatch, defaultSessionConfig()};
+  SimSessionControl control{desktop.session};
   ScenarioDriver driver{desktop, dispatch};
 
   GlobalPoint dockItemCentre(std::string_view bundleId) {
@@ -252,8 +254,8 @@ expect z-order "Downloads" "Apple"
 // no window fails at its line.
 TEST_F(DriverTest, FaultVerbsThrowTheSessionsSwitches) {
   SimSession& session = desktop.session;
-  session.setAccessibilityTrusted(true);
-  session.setScreenRecordingGranted(true);
+  control.setAccessibilityTrusted(true);
+  control.setScreenRecordingGranted(true);
   const auto apple = session.findWindow("com.apple.Safari", "Apple")->number;
   const auto weather = session.findWindow("com.apple.Safari", "Weather Forecast")->number;
   const SimElementKey appleElement{612, SimElementKind::window, apple};
@@ -351,13 +353,13 @@ TEST_F(DriverTest, FaultVerbsThrowTheSessionsSwitches) {
          return session.activateApplication(session.runningApplication("com.apple.Notes")->pid, 0);
        }},
       {"macos screenRecordingNeedsRelaunch off",
-       [&] { return !session.macBehaviour().screenRecordingNeedsRelaunch; }},
+       [&] { return !control.macBehaviour().screenRecordingNeedsRelaunch; }},
       {"macos notificationsHeldWhileInactive off",
-       [&] { return !session.macBehaviour().notificationsHeldWhileInactive; }},
-      {"macos raiseOneWindow off", [&] { return !session.macBehaviour().raiseOneWindow; }},
-      {"macos raiseOneWindow on", [&] { return session.macBehaviour().raiseOneWindow; }},
-      {"timing effectLag 0.12", [&] { return session.timing().effectLag == 0.12; }},
-      {"timing effectLag 0", [&] { return session.timing().effectLag == 0; }},
+       [&] { return !control.macBehaviour().notificationsHeldWhileInactive; }},
+      {"macos raiseOneWindow off", [&] { return !control.macBehaviour().raiseOneWindow; }},
+      {"macos raiseOneWindow on", [&] { return control.macBehaviour().raiseOneWindow; }},
+      {"timing effectLag 0.12", [&] { return control.timing().effectLag == 0.12; }},
+      {"timing effectLag 0", [&] { return control.timing().effectLag == 0; }},
       {"busy com.apple.Notes 60",
        [&] {
          SimAccessibility& ax = desktop.accessibility;
@@ -419,7 +421,7 @@ expect own-windows 0
   EXPECT_NE(out.text().find("FAILED: quit.txt:3: com.apple.TextEdit is still running"),
             std::string::npos);
 
-  desktop.session.setAccessibilityTrusted(true);
+  control.setAccessibilityTrusted(true);
   const pid_t textEdit = desktop.session.runningApplication("com.apple.TextEdit")->pid;
   desktop.accessibility.copyAttributeValue(desktop.accessibility.createApplication(textEdit),
                                            kAXWindows);
@@ -434,7 +436,7 @@ expect own-windows 0
 // "attributeUnsupported" from some element of the default session.
 TEST_F(DriverTest, EveryAttributeAFaultMayNameIsAnswered) {
   SimSession& session = desktop.session;
-  session.setAccessibilityTrusted(true);
+  control.setAccessibilityTrusted(true);
   const auto window = *session.findWindow("com.apple.Safari", "Apple");
   const pid_t dock = session.runningApplication("com.apple.dock")->pid;
   const std::vector<SimElementKey> elements = {

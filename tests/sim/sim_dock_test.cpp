@@ -9,6 +9,7 @@
 
 #include "base/virtual_dispatch.h"
 #include "platform/posix/captured_output.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/script/scenario_driver.h"
 
 namespace brellow {
@@ -46,6 +47,7 @@ struct DockWorld {
   SimDesktop desktop{dispatch, dockConfig()};
   ScenarioDriver driver{desktop, dispatch};
   SimSession& session = desktop.session;
+  SimSessionControl control{session};
 
   // One word per item: "kept:com.apple.Safari", "|", "downloads", "tile:Draft", "trash", ...
   std::vector<std::string> contents() {
@@ -132,7 +134,7 @@ TEST_F(DockTest, ListsRunningRecentAndMinimizedItemsAsSwitched) {
 }
 
 TEST_F(DockTest, TheTrashIsAFolderItemAtTheEnd) {
-  session.setAccessibilityTrusted(true);
+  control.setAccessibilityTrusted(true);
   session.setHomeFolder("/Users/ana");
   const auto items = session.dockItems();
   const SimElementKey trash{pidOf(kDockBundleId), SimElementKind::dockItem,
@@ -175,7 +177,7 @@ TEST_F(DockTest, AClickActsOnReleaseAndAHeldOrOtherPressOpensTheMenu) {
     DockWorld t;
     SimMacBehaviour rules;
     rules.dockActsOnRelease = c.actsOnRelease;
-    t.session.setMacBehaviour(rules);
+    t.control.setMacBehaviour(rules);
     ASSERT_TRUE(t.driver.movePointerToDockItem("com.apple.Notes"));
     t.driver.press(c.button, c.control);
     EXPECT_EQ(t.driver.frontmostBundleId() == "com.apple.Notes", c.frontAfterPress);

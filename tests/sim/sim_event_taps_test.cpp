@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/virtual_dispatch.h"
+#include "platform/sim/control/sim_session_control.h"
 
 namespace brellow {
 namespace {
@@ -30,11 +31,12 @@ struct Probe {
 struct TapsTest : ::testing::Test {
   VirtualDispatch dispatch;
   SimSession session;
+  SimSessionControl control{session};
   SimEventTaps taps{session, dispatch};
   std::vector<std::string> journal;
   std::vector<RunLoopSourceRef> sources;
 
-  TapsTest() { session.setAccessibilityTrusted(true); }
+  TapsTest() { control.setAccessibilityTrusted(true); }
 
   EventTapRef install(Probe& probe, CGEventTapPlacement placement, CGEventTapOptions options,
                       CGEventMask mask = eventMaskBit(CGEventType::leftMouseDown)) {
@@ -51,7 +53,7 @@ struct TapsTest : ::testing::Test {
 };
 
 TEST_F(TapsTest, NoTapWithoutTheAccessibilityPermission) {
-  session.setAccessibilityTrusted(false);
+  control.setAccessibilityTrusted(false);
   Probe probe{"a"};
   EXPECT_EQ(taps.tapCreate(CGEventTapLocation::hid, CGEventTapPlacement::headInsert,
                            CGEventTapOptions::defaultTap, ~0ull, &Probe::callback, &probe),
@@ -156,7 +158,7 @@ TEST_F(TapsTest, ALateCallbackIsDisabledAndToldAtOnceAndItsAnswerIgnored) {
 TEST_F(TapsTest, RevokingThePermissionSilencesTaps) {
   Probe probe{"p"};
   auto tap = install(probe, CGEventTapPlacement::headInsert, CGEventTapOptions::defaultTap);
-  session.setAccessibilityTrusted(false);
+  control.setAccessibilityTrusted(false);
   press();
   EXPECT_TRUE(journal.empty());
 }

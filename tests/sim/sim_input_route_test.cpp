@@ -1,6 +1,6 @@
-// The road of a mouse event through the simulated desktop, beyond what scripts cover: title-bar
-// drags, choosing an entry of an open menu with the pointer, and the change signals a picture
-// of the screen redraws from.
+// The road of a mouse event through the simulated desktop, beyond what scripts cover: the one
+// table of mouse event types every part reads, title-bar drags, choosing an entry of an open
+// menu with the pointer, and the change signals a picture of the screen redraws from.
 
 #include "platform/sim/script/sim_input_route.h"
 
@@ -26,6 +26,27 @@ class SimInputRouteTest : public ::testing::Test {
     return {};
   }
 };
+
+// Each button's press, release and drag is one event type, read back as that button and action;
+// a window's content hears a drag as a move, and nothing of a tap's notice.
+TEST(MouseEvents, EachTypeReadsBackAsItsButtonAndAction) {
+  for (const MouseButton button : {MouseButton::left, MouseButton::right, MouseButton::other}) {
+    for (const MouseAction action : {MouseAction::press, MouseAction::release, MouseAction::drag}) {
+      const CGEventType type = mouseEventType(button, action);
+      SCOPED_TRACE(static_cast<int>(type));
+      EXPECT_NE(type, CGEventType::null);
+      EXPECT_EQ(mouseEventKind(type), (MouseEventKind{button, action}));
+      EXPECT_EQ(isMousePress(type), action == MouseAction::press);
+      EXPECT_EQ(isMouseRelease(type), action == MouseAction::release);
+    }
+  }
+  EXPECT_EQ(mouseEventKind(CGEventType::mouseMoved), std::nullopt);
+  EXPECT_EQ(pointerEventKind(CGEventType::rightMouseDragged), PointerEvent::Kind::moved);
+  EXPECT_EQ(pointerEventKind(CGEventType::otherMouseUp), PointerEvent::Kind::released);
+  EXPECT_EQ(pointerEventKind(CGEventType::tapDisabledByTimeout), std::nullopt);
+  EXPECT_EQ(pointerMoveType(false, true, true), CGEventType::rightMouseDragged);
+  EXPECT_EQ(pointerMoveType(false, false, false), CGEventType::mouseMoved);
+}
 
 TEST_F(SimInputRouteTest, DraggingATitleBarMovesTheWindowAndDraggingItsContentDoesNot) {
   const SimWindowState w = frontWindow();

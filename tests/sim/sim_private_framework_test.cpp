@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "default_session.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/seams/sim_dynamic_libraries.h"
 #include "platform/sim/seams/sim_process_manager.h"
 #include "platform/window_server_private.h"
@@ -15,6 +16,7 @@ using testing::defaultSessionConfig;
 
 struct FrameworkTest : ::testing::Test {
   SimSession session{defaultSessionConfig()};
+  SimSessionControl control{session};
   SimDynamicLibraries libraries{session};
   SimProcessManager processes{session};
 };
@@ -32,7 +34,7 @@ TEST_F(FrameworkTest, OtherPathsGoToTheRealLoader) {
 }
 
 TEST_F(FrameworkTest, TheFrameworkCanBeMissing) {
-  session.setFrameworkAvailable(false);
+  control.setFrameworkAvailable(false);
   EXPECT_EQ(libraries.open(kSkyLightFrameworkPath, RTLD_LAZY), nullptr);
 }
 
@@ -67,12 +69,12 @@ TEST_F(FrameworkTest, TheEntriesRecordTheirCallsAndMakeTheWindowKey) {
   record[0x08] = 0x02;
   EXPECT_EQ(post(&psn, record), 0);
 
-  auto calls = session.frontProcessCalls();
+  auto calls = control.frontProcessCalls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].pid, 702);
   EXPECT_EQ(calls[0].windowId, doc);
   EXPECT_EQ(calls[0].mode, 0x200u);
-  auto posted = session.postedRecords();
+  auto posted = control.postedRecords();
   ASSERT_EQ(posted.size(), 2u);
   EXPECT_EQ(std::memcmp(posted[1].bytes.data(), record, kEventRecordSize), 0);
   EXPECT_EQ(posted[0].bytes[0x08], 0x01);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/virtual_dispatch.h"
 #include "default_session.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/seams/sim_desktop.h"
 
 namespace brellow {
@@ -19,6 +21,7 @@ struct ServicesTest : ::testing::Test {
   VirtualDispatch dispatch;
   SimDesktop desktop{dispatch, defaultSessionConfig()};
   SimSession& session = desktop.session;
+  SimSessionControl control{session};
 
   pid_t pidOf(std::string_view bundleId) { return session.runningApplication(bundleId)->pid; }
 };
@@ -42,9 +45,10 @@ TEST_F(ServicesTest, NotificationsAreHeldWhileThisApplicationIsInactive) {
     SCOPED_TRACE(c.name);
     VirtualDispatch d;
     SimDesktop desk(d, defaultSessionConfig());
-    SimMacBehaviour rules = desk.session.macBehaviour();
+    SimSessionControl deskControl{desk.session};
+    SimMacBehaviour rules = deskControl.macBehaviour();
     rules.notificationsHeldWhileInactive = c.rule;
-    desk.session.setMacBehaviour(rules);
+    deskControl.setMacBehaviour(rules);
     int calls = 0;
     Subscription observer = desk.distributed.addObserver(
         kChanged, [&] { ++calls; }, c.suspension);
@@ -58,7 +62,7 @@ TEST_F(ServicesTest, NotificationsAreHeldWhileThisApplicationIsInactive) {
     calls = 0;
     desk.currentApplication.activate(true);
     d.runUntilIdle();
-    EXPECT_TRUE(desk.session.selfActive());
+    EXPECT_TRUE(deskControl.selfActive());
     EXPECT_EQ(calls, c.onActivation);
     desk.distributed.post(kChanged);  // active: delivered at once whatever was asked
     d.runUntilIdle();
@@ -67,7 +71,7 @@ TEST_F(ServicesTest, NotificationsAreHeldWhileThisApplicationIsInactive) {
     calls = 0;
     ASSERT_TRUE(desk.session.activateApplication(
         desk.session.runningApplication("com.apple.Notes")->pid, 0));
-    EXPECT_FALSE(desk.session.selfActive());
+    EXPECT_FALSE(deskControl.selfActive());
     desk.distributed.post(kChanged);
     d.runUntilIdle();
     EXPECT_EQ(calls, c.afterAnotherComesUp);
@@ -109,6 +113,7 @@ TEST_F(ServicesTest, AScreenRecordingGrantMayWaitForARelaunchARevocationNever) {
     config.macOS.screenRecordingNeedsRelaunch = c.rule;
     VirtualDispatch d;
     SimDesktop desk(d, config);
+    SimSessionControl deskControl{desk.session};
     const std::uint32_t apple = desk.session.findWindow("com.apple.Safari", "Apple")->number;
     auto sees = [&] {
       const bool preflight = desk.windowServer.preflightScreenCaptureAccess();
@@ -120,23 +125,23 @@ TEST_F(ServicesTest, AScreenRecordingGrantMayWaitForARelaunchARevocationNever) {
     };
     ASSERT_EQ(sees(), c.grantedAtStart);
 
-    desk.session.setScreenRecordingGranted(c.setTo);
-    EXPECT_EQ(desk.session.screenRecordingSetting(), c.setTo);
+    deskControl.setScreenRecordingGranted(c.setTo);
+    EXPECT_EQ(deskControl.screenRecordingSetting(), c.setTo);
     EXPECT_EQ(sees(), c.seenAtOnce ? c.setTo : c.grantedAtStart && c.setTo);
-    desk.session.relaunchSelf();
+    deskControl.relaunchSelf();
     EXPECT_EQ(sees(), c.setTo);
   }
 }
 
 TEST_F(ServicesTest, SwitchingTheRuleOffShowsAWaitingGrant) {
-  session.setScreenRecordingGranted(false);
-  SimMacBehaviour rules = session.macBehaviour();
+  control.setScreenRecordingGranted(false);
+  SimMacBehaviour rules = control.macBehaviour();
   rules.screenRecordingNeedsRelaunch = true;
-  session.setMacBehaviour(rules);
-  session.setScreenRecordingGranted(true);
+  control.setMacBehaviour(rules);
+  control.setScreenRecordingGranted(true);
   EXPECT_FALSE(session.screenRecordingGranted());
   rules.screenRecordingNeedsRelaunch = false;
-  session.setMacBehaviour(rules);
+  control.setMacBehaviour(rules);
   EXPECT_TRUE(session.screenRecordingGranted());
 }
 
@@ -162,7 +167,7 @@ TEST_F(ServicesTest, ADeclinedActivationChangesNothingButTheDockStillActivates) 
   const pid_t notes = pidOf("com.apple.Notes");
   const auto frontBefore = session.frontmostPid();
   ASSERT_TRUE(session.runningApplication("com.apple.Notes")->hidden);
-  ASSERT_TRUE(session.setActivationDeclined("com.apple.Notes", true));
+  ASSERT_TRUE(control.setActivationDeclined("com.apple.Notes", true));
   EXPECT_TRUE(session.activationDeclined("com.apple.Notes"));
   EXPECT_FALSE(desktop.workspace.runningApplication(notes)->activate(kActivateIgnoringOtherApps));
   EXPECT_EQ(session.frontmostPid(), frontBefore);
@@ -174,9 +179,25 @@ TEST_F(ServicesTest, ADeclinedActivationChangesNothingButTheDockStillActivates) 
       notes);
   EXPECT_EQ(session.frontmostPid(), notes);
 
-  EXPECT_FALSE(session.setActivationDeclined("com.example.None", true));
-  ASSERT_TRUE(session.setActivationDeclined("com.apple.Notes", false));
+  EXPECT_FALSE(control.setActivationDeclined("com.example.None", true));
+  ASSERT_TRUE(control.setActivationDeclined("com.apple.Notes", false));
   EXPECT_TRUE(desktop.workspace.runningApplication(notes)->activate(0));
+}
+
+// The platform shows alerts and panels on the main thread only: one asked for elsewhere is
+// counted, so a test of what asks for them can tell.
+TEST(SimDialogsThreads, RequestsOffTheMainThreadAreCounted) {
+  const auto main = std::this_thread::get_id();
+  SimDialogs dialogs([main] { return std::this_thread::get_id() == main; });
+  dialogs.runAlert(AlertRequest{});
+  dialogs.runOpenPanel({});
+  EXPECT_EQ(dialogs.requestsOffTheMainThread(), 0);
+  std::thread([&] {
+    dialogs.runAlert(AlertRequest{});
+    dialogs.runOpenPanel({});
+  }).join();
+  EXPECT_EQ(dialogs.requestsOffTheMainThread(), 2);
+  EXPECT_EQ(dialogs.alerts().size(), 2u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "base/virtual_dispatch.h"
 #include "default_session.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/seams/sim_desktop.h"
 
 namespace brellow {
@@ -18,7 +19,7 @@ constexpr const char* kSelf = "com.brellow.app";
 struct SelfWorld {
   explicit SelfWorld(const SimSessionConfig& config = defaultSessionConfig())
       : desktop(dispatch, config) {
-    desktop.session.setAccessibilityTrusted(true);
+    control.setAccessibilityTrusted(true);
   }
   std::optional<std::string> frontmost() {
     auto pid = session.frontmostPid();
@@ -38,6 +39,7 @@ struct SelfWorld {
   VirtualDispatch dispatch;
   SimDesktop desktop;
   SimSession& session = desktop.session;
+  SimSessionControl control{session};
 };
 
 struct SelfProcessTest : ::testing::Test, SelfWorld {};
@@ -90,7 +92,7 @@ TEST_F(SelfProcessTest, ActivationTakesTheSessionsLags) {
   SimTiming timing;
   timing.effectLag = 0.05;
   timing.focusLag = 0.2;
-  session.setTiming(timing);
+  control.setTiming(timing);
   desktop.currentApplication.activate(false);
   EXPECT_EQ(frontmost(), "com.apple.Safari");
   dispatch.advance(0.2);
@@ -162,7 +164,7 @@ struct QuitAfterCallsTest : ::testing::Test, SelfWorld {
 
 TEST_F(QuitAfterCallsTest, TheCallsAfterTheLastAnsweredFindItGone) {
   const auto apple = *session.findWindow("com.apple.Safari", "Apple");
-  ASSERT_TRUE(session.setQuitAfterCalls("com.apple.Safari", 2));
+  ASSERT_TRUE(control.setQuitAfterCalls("com.apple.Safari", 2));
   EXPECT_EQ(readTitle(apple), AXError::success);
   EXPECT_EQ(readTitle(apple), AXError::success);
   EXPECT_EQ(readTitle(apple), AXError::cannotComplete) << "quit while asked";
@@ -177,14 +179,14 @@ TEST_F(QuitAfterCallsTest, TheCallsAfterTheLastAnsweredFindItGone) {
 TEST_F(QuitAfterCallsTest, OnlyCallsToThatApplicationCountAndOffClearsIt) {
   const auto apple = *session.findWindow("com.apple.Safari", "Apple");
   const auto recents = *session.findWindow("com.apple.finder", "Recents");
-  ASSERT_TRUE(session.setQuitAfterCalls("com.apple.Safari", 0));
+  ASSERT_TRUE(control.setQuitAfterCalls("com.apple.Safari", 0));
   EXPECT_EQ(readTitle(recents), AXError::success);
   EXPECT_TRUE(session.runningApplication("com.apple.Safari"));
-  ASSERT_TRUE(session.setQuitAfterCalls("com.apple.Safari", -1));
+  ASSERT_TRUE(control.setQuitAfterCalls("com.apple.Safari", -1));
   EXPECT_EQ(readTitle(apple), AXError::success);
-  EXPECT_FALSE(session.setQuitAfterCalls("com.apple.Music", 1)) << "not running";
+  EXPECT_FALSE(control.setQuitAfterCalls("com.apple.Music", 1)) << "not running";
   // The Finder quits too when the fault says so: the system relaunches it later, not here.
-  ASSERT_TRUE(session.setQuitAfterCalls("com.apple.finder", 0));
+  ASSERT_TRUE(control.setQuitAfterCalls("com.apple.finder", 0));
   EXPECT_EQ(readTitle(recents), AXError::cannotComplete);
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/virtual_dispatch.h"
 #include "default_session.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/seams/sim_desktop.h"
 #include "platform/sim/seams/sim_window_server.h"
 #include "platform/workspace.h"
@@ -23,6 +24,7 @@ struct SessionTest : ::testing::Test {
   VirtualDispatch dispatch;
   SimDesktop desktop{dispatch, defaultSessionConfig()};
   SimSession& session = desktop.session;
+  SimSessionControl control{session};
   SimAccessibility& ax = desktop.accessibility;
 
   pid_t pidOf(std::string_view bundleId) {
@@ -221,7 +223,8 @@ TEST_F(SessionTest, MacRulesHoldAndEachCanBeSwitchedOff) {
     SCOPED_TRACE(rules ? "macOS rules" : "switched off");
     SimDesktop d(dispatch, defaultSessionConfig());
     SimSession& s = d.session;
-    if (!rules) s.setMacBehaviour({false, false, false, false, false});
+    SimSessionControl dControl{s};
+    if (!rules) dControl.setMacBehaviour({false, false, false, false, false});
     auto previewWindows = [&] {
       int n = 0;
       for (const auto& w : s.windows()) n += w.bundleId == "com.apple.Preview" && w.onScreen;
@@ -248,7 +251,7 @@ TEST_F(SessionTest, MacRulesHoldAndEachCanBeSwitchedOff) {
 
     // Titles in the window list need the screen-recording permission; off-screen windows have
     // no on-screen key.
-    s.setScreenRecordingGranted(false);
+    dControl.setScreenRecordingGranted(false);
     const auto list = s.windowList(kCGWindowListOptionAll, 0);
     bool anyName = false, anyOffscreenKey = false;
     for (const auto& w : *list) {
@@ -257,7 +260,7 @@ TEST_F(SessionTest, MacRulesHoldAndEachCanBeSwitchedOff) {
     }
     EXPECT_EQ(anyName, !rules);
     EXPECT_EQ(anyOffscreenKey, !rules);
-    s.setScreenRecordingGranted(true);
+    dControl.setScreenRecordingGranted(true);
     bool named = false;
     for (const auto& w : *s.windowList(kCGWindowListOptionAll, 0))
       named |= w.count(kCGWindowName) > 0;
@@ -272,7 +275,7 @@ TEST_F(SessionTest, AccessibilityErrorsAreOutcomes) {
   EXPECT_EQ(ax.copyAttributeValue(ax.createApplication(99999), kAXWindows).error,
             AXError::invalidUIElement);
 
-  session.addReadFault(
+  control.addReadFault(
       {"com.apple.Safari", std::string("Apple"), "AXTitle", AXError::cannotComplete});
   EXPECT_EQ(ax.copyAttributeValue(element, kAXTitle).error, AXError::cannotComplete);
   EXPECT_TRUE(axRead<std::string>(
@@ -280,12 +283,12 @@ TEST_F(SessionTest, AccessibilityErrorsAreOutcomes) {
 
   session.closeWindow(w.number);
   EXPECT_EQ(ax.copyAttributeValue(element, kAXSize).error, AXError::invalidUIElement);
-  session.setAccessibilityTrusted(false);
+  control.setAccessibilityTrusted(false);
   EXPECT_EQ(
       ax.copyAttributeValue(ax.createApplication(pidOf("com.apple.finder")), kAXWindows).error,
       AXError::apiDisabled);
   EXPECT_EQ(ax.isProcessTrustedWithPrompt(), false);
-  EXPECT_EQ(ax.promptCount(), 1);
+  EXPECT_EQ(control.accessibilityPromptCount(), 1);
 }
 
 TEST_F(SessionTest, WriteActionAndWindowNumberFaultsFailOnlyTheirCallAndChangeNothing) {
@@ -307,7 +310,7 @@ TEST_F(SessionTest, WriteActionAndWindowNumberFaultsFailOnlyTheirCallAndChangeNo
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    session.addReadFault({"com.apple.TextEdit", std::string("Shopping List.txt"), c.attribute,
+    control.addReadFault({"com.apple.TextEdit", std::string("Shopping List.txt"), c.attribute,
                           AXError::cannotComplete, c.call});
     const bool writes = c.call == SimAXCall::write;
     const bool acts = c.call == SimAXCall::action;
@@ -327,7 +330,7 @@ TEST_F(SessionTest, WriteActionAndWindowNumberFaultsFailOnlyTheirCallAndChangeNo
     const auto other = windowElement(windowOf("com.apple.TextEdit", "Draft Letter.rtf"));
     EXPECT_EQ(ax.getWindow(other, number), AXError::success);
     EXPECT_EQ(ax.performAction(other, kAXRaiseAction), AXError::success);
-    session.clearReadFaults();
+    control.clearReadFaults();
   }
 }
 
@@ -361,10 +364,10 @@ TEST_F(SessionTest, TheDocksTreeHoldsItsItemsAlongTheBottomEdge) {
   EXPECT_EQ(axRead<AXURL>(ax, (*items)[12], kAXURLAttribute), AXURL{"/Users/ana/.Trash"});
   EXPECT_EQ(desktop.workspace.downloadsFolderPath(), "/Users/ana/Downloads");
 
-  session.setDockRunning(false);
+  control.setDockRunning(false);
   EXPECT_EQ(ax.copyAttributeValue(children->front(), kAXChildren).error, AXError::invalidUIElement);
   EXPECT_TRUE(desktop.workspace.runningApplications(kDockBundleId).empty());
-  session.setDockRunning(true);
+  control.setDockRunning(true);
   EXPECT_NE(pidOf(kDockBundleId), SimElement::keyOf(dock)->pid);  // a new process
 }
 
@@ -390,7 +393,7 @@ TEST_F(SessionTest, WorkspaceKnowsTheInstalledBundles) {
   EXPECT_FALSE(ws.bundleIdentifierAtPath("/Applications/Nothing.app"));
   EXPECT_TRUE(ws.openURL("x-apple.systempreferences:com.apple.preference.security"));
   EXPECT_FALSE(ws.openURL("not an address"));
-  EXPECT_EQ(session.openedURLs().size(), 1u);
+  EXPECT_EQ(control.openedURLs().size(), 1u);
 }
 
 struct ScreenCase {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/virtual_dispatch.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/seams/sim_desktop.h"
 #include "sim/default_session.h"
 
@@ -19,6 +20,7 @@ struct TimingTest : ::testing::Test {
   VirtualDispatch dispatch;
   SimDesktop desktop{dispatch, testing::defaultSessionConfig()};
   SimSession& session = desktop.session;
+  SimSessionControl control{session};
 
   void setTiming(double axCost, double listCost, double effectLag, double focusLag) {
     SimTiming timing;
@@ -26,7 +28,7 @@ struct TimingTest : ::testing::Test {
     timing.windowListCost = listCost;
     timing.effectLag = effectLag;
     timing.focusLag = focusLag;
-    session.setTiming(timing);
+    control.setTiming(timing);
   }
   pid_t pidOf(const char* bundleId) { return session.runningApplication(bundleId)->pid; }
   AXUIElementRef app(const char* bundleId) {
@@ -74,7 +76,7 @@ TEST_F(TimingTest, ABusyApplicationAnswersAfterItsBusyTimeOrCannotCompleteAfterT
       {10, AXError::cannotComplete, 6},  // the messaging timeout
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(session.setBusy("com.apple.Notes", c.busy));
+    ASSERT_TRUE(control.setBusy("com.apple.Notes", c.busy));
     const double start = dispatch.now();
     EXPECT_EQ(desktop.accessibility.copyAttributeValue(app("com.apple.Notes"), kAXTitle).error,
               c.error)
@@ -82,11 +84,11 @@ TEST_F(TimingTest, ABusyApplicationAnswersAfterItsBusyTimeOrCannotCompleteAfterT
     EXPECT_NEAR(dispatch.now() - start, c.takes, 1e-9) << c.busy;
   }
   // Another application answers as ever.
-  session.setBusy("com.apple.Notes", 30);
+  control.setBusy("com.apple.Notes", 30);
   const double start = dispatch.now();
   EXPECT_TRUE(axRead<std::string>(desktop.accessibility, app("com.apple.Safari"), kAXTitle));
   EXPECT_NEAR(dispatch.now() - start, 0.003, 1e-9);
-  EXPECT_FALSE(session.setBusy("com.example.Nothing", 1));
+  EXPECT_FALSE(control.setBusy("com.example.Nothing", 1));
 }
 
 // Each action: what it does, its effect (the windows) and its focus (frontmost, AXMain).
@@ -142,7 +144,7 @@ TEST_P(LagTest, TheWindowsChangeAfterTheEffectLagAndFocusCatchesUpAfterTheFocusL
   setTiming(0, 0, kEffectLag, kFocusLag);
   GetParam().act(*this);
   EXPECT_FALSE(GetParam().effect(*this));
-  EXPECT_EQ(session.pendingChangeCount(), 2u);
+  EXPECT_EQ(control.pendingChangeCount(), 2u);
   int changes = 0;
   session.setChangeHandler([&] { ++changes; });
   dispatch.advance(kEffectLag);
@@ -154,14 +156,14 @@ TEST_P(LagTest, TheWindowsChangeAfterTheEffectLagAndFocusCatchesUpAfterTheFocusL
   dispatch.advance(kFocusLag - kEffectLag);
   EXPECT_TRUE(GetParam().effect(*this));
   EXPECT_TRUE(GetParam().focus(*this));
-  EXPECT_EQ(session.pendingChangeCount(), 0u);
+  EXPECT_EQ(control.pendingChangeCount(), 0u);
 }
 
 TEST_P(LagTest, WithoutLagsEveryChangeIsInstant) {
   GetParam().act(*this);
   EXPECT_TRUE(GetParam().effect(*this));
   EXPECT_TRUE(GetParam().focus(*this));
-  EXPECT_EQ(session.pendingChangeCount(), 0u);
+  EXPECT_EQ(control.pendingChangeCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, LagTest, ::testing::ValuesIn(kLagCases),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "default_session.h"
+#include "platform/sim/control/sim_session_control.h"
 
 namespace brellow {
 namespace {
@@ -11,6 +12,7 @@ using testing::defaultSessionConfig;
 
 struct WindowServerTest : ::testing::Test {
   SimSession session{defaultSessionConfig()};
+  SimSessionControl control{session};
   SimWindowServer server{session};
 
   std::uint32_t number(std::string_view bundleId, std::string_view title) {
@@ -58,15 +60,15 @@ TEST_F(WindowServerTest, ListOptionsChooseWhichWindowsAndInWhatOrder) {
           ->isFloat);
   EXPECT_EQ(cfBounds(d, kCGWindowBounds), GlobalRect(100, 40, 1100, 740));
 
-  session.setWindowListAvailable(false);
+  control.setWindowListAvailable(false);
   EXPECT_FALSE(server.copyWindowInfo(0, 0));
 }
 
 TEST_F(WindowServerTest, KeyFaultsDropAKeyOrChangeItsType) {
   const auto apple = number("com.apple.Safari", "Apple");
-  session.setWindowKeyFault(apple, std::string(kCGWindowBounds), SimKeyFault::missing);
-  session.setWindowKeyFault(apple, std::string(kCGWindowOwnerPID), SimKeyFault::wrongType);
-  session.setWindowKeyFault(apple, std::string(kCGWindowName), SimKeyFault::wrongType);
+  control.setWindowKeyFault(apple, std::string(kCGWindowBounds), SimKeyFault::missing);
+  control.setWindowKeyFault(apple, std::string(kCGWindowOwnerPID), SimKeyFault::wrongType);
+  control.setWindowKeyFault(apple, std::string(kCGWindowName), SimKeyFault::wrongType);
   auto d = server.copyWindowInfo(kCGWindowListOptionIncludingWindow, apple)->front();
   EXPECT_FALSE(d.count(std::string(kCGWindowBounds)));
   EXPECT_FALSE(cfNumber(d, kCGWindowOwnerPID));
@@ -136,6 +138,7 @@ TEST(WindowServerCapture, APictureTooLargeToHoldIsAFailedCapture) {
                  SimWindowSpec{"wide", {0, 25, 8192, 10}}};
   config.applications = {app};
   SimSession session(config);
+  SimSessionControl control{session};
   SimWindowServer server(session);
   const auto huge = session.findWindow("com.example.a", "huge")->number;
   const auto wide = session.findWindow("com.example.a", "wide")->number;
@@ -148,12 +151,12 @@ TEST(WindowServerCapture, APictureTooLargeToHoldIsAFailedCapture) {
   EXPECT_FALSE(server.createWindowListImage({0, 25, 8192.5, 10}, 8, wide, 9));  // 16,385 pixels
   EXPECT_FALSE(server.createWindowListImage({0, 25, 8192, 8192}, 8, wide, 9));  // 1 GiB
   EXPECT_FALSE(server.createWindowListImage({0, 25, 1e300, 10}, 8, wide, 9));
-  EXPECT_EQ(session.captureCount(), 0);
+  EXPECT_EQ(control.captureCount(), 0);
 
   images = server.hwCaptureWindowList(connection, wide, 0x900);
   ASSERT_TRUE(images && images->size() == 1);
   EXPECT_EQ(images->front()->width, 16'384);
-  EXPECT_EQ(session.captureCount(), 1);
+  EXPECT_EQ(control.captureCount(), 1);
 }
 
 TEST_F(WindowServerTest, CaptureFaultsAndPermission) {
@@ -167,24 +170,24 @@ TEST_F(WindowServerTest, CaptureFaultsAndPermission) {
   EXPECT_EQ(first->front()->pixels[3], 0xFF);                 // opaque
   EXPECT_NE(first->front()->pixels, other->front()->pixels);
 
-  session.setPrivateCaptureFailure(false, {0x900, 0xA00});
+  control.setPrivateCaptureFailure(false, {0x900, 0xA00});
   EXPECT_TRUE(server.hwCaptureWindowList(connection, apple, 0x900)->empty());
   EXPECT_EQ(server.hwCaptureWindowList(connection, apple, 0x800)->size(), 1u);
-  session.setPrivateCaptureFailure(true);
+  control.setPrivateCaptureFailure(true);
   EXPECT_FALSE(server.hwCaptureWindowList(connection, apple, 0x800));
-  session.setPublicCaptureFails(true);
+  control.setPublicCaptureFails(true);
   EXPECT_FALSE(server.createWindowListImage({100, 40, 1100, 740}, 8, apple, 9));
-  session.setPublicCaptureFails(false);
+  control.setPublicCaptureFails(false);
 
   // A window that closes between listing and capture.
-  session.closeOnNextCapture(apple);
+  control.closeOnNextCapture(apple);
   EXPECT_FALSE(server.createWindowListImage({100, 40, 1100, 740}, 8, apple, 9));
   EXPECT_FALSE(session.window(apple));
 
-  session.setScreenRecordingGranted(false);
+  control.setScreenRecordingGranted(false);
   EXPECT_FALSE(server.preflightScreenCaptureAccess());
   EXPECT_FALSE(server.requestScreenCaptureAccess());
-  EXPECT_EQ(session.screenRecordingRequestCount(), 1);
+  EXPECT_EQ(control.screenRecordingRequestCount(), 1);
   EXPECT_FALSE(server.createWindowListImage({0, 0, 100, 100}, 8,
                                             number("com.apple.Safari", "Weather Forecast"), 9));
 }

@@ -122,7 +122,7 @@ std::optional<std::string> SoakInvariants::checkTaps() {
            " s with the permission granted";
   }
   if (hoverSince_ < 0) return std::nullopt;
-  const PreviewBarControlling* preview = world_.delegate.previewBarController();
+  const HoverPreviewSwitch* preview = world_.delegate.hoverPreview();
   if (preview && preview->isStarted() && preview->isHoverMonitorAlive()) hoverTapAliveAt_ = now;
   const double hoverDead = now - std::max(hoverTapAliveAt_, hoverSince_ + kSettleAfterGrant);
   if (hoverDead > kTapDeadAllowance) {

@@ -443,56 +443,56 @@ SoakStep SoakUser::minimizeWindow() {
 }
 
 SoakStep SoakUser::fault() {
-  SimSession& session = world_.session;
+  SimSessionControl& control = world_.control;
   switch (below(9)) {
     case 0:
       if (episodeRunning("Dock restart")) break;
-      session.setDockRunning(false);
-      startEpisode("Dock restart", uniform(0.5, 5), [&session] { session.setDockRunning(true); });
+      control.setDockRunning(false);
+      startEpisode("Dock restart", uniform(0.5, 5), [&control] { control.setDockRunning(true); });
       return {"the Dock quits"};
     case 1:
       if (episodeRunning("no accessibility")) break;
-      world_.desktop.accessibility.setTrusted(false);
+      control.setAccessibilityTrusted(false);
       startEpisode("no accessibility", uniform(2, 90),
-                   [this] { world_.desktop.accessibility.setTrusted(true); });
+                   [&control] { control.setAccessibilityTrusted(true); });
       world_.driver.advance(0.1);
       return {"Accessibility revoked"};
     case 2:
       if (episodeRunning("no screen recording")) break;
-      session.setScreenRecordingGranted(false);
+      control.setScreenRecordingGranted(false);
       // The user turns it on again and, as System Settings asks, quits and reopens Brellow: the
       // soak keeps its services running, so of the relaunch only the permission it sees is
       // modelled (the rest is what a fresh start does, which the soak does not repeat).
-      startEpisode("no screen recording", uniform(5, 120), [&session] {
-        session.setScreenRecordingGranted(true);
-        session.relaunchSelf();
+      startEpisode("no screen recording", uniform(5, 120), [&control] {
+        control.setScreenRecordingGranted(true);
+        control.relaunchSelf();
       });
       return {"screen recording revoked"};
     case 3: {
       if (episodeRunning("capture failing")) break;
       const bool all = chance(0.5);
       const bool publicToo = chance(0.3);
-      session.setPrivateCaptureFailure(
+      control.setPrivateCaptureFailure(
           all, all ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{0x2});
-      session.setPublicCaptureFails(publicToo);
-      startEpisode("capture failing", uniform(5, 300), [&session] {
-        session.setPrivateCaptureFailure(false);
-        session.setPublicCaptureFails(false);
+      control.setPublicCaptureFails(publicToo);
+      startEpisode("capture failing", uniform(5, 300), [&control] {
+        control.setPrivateCaptureFailure(false);
+        control.setPublicCaptureFails(false);
       });
       return {std::string("captures fail (private ") + (all ? "all" : "some") +
               (publicToo ? ", public too)" : ")")};
     }
     case 4:
       if (episodeRunning("no window list")) break;
-      session.setWindowListAvailable(false);
+      control.setWindowListAvailable(false);
       startEpisode("no window list", uniform(1, 30),
-                   [&session] { session.setWindowListAvailable(true); });
+                   [&control] { control.setWindowListAvailable(true); });
       return {"the window list fails"};
     case 5:
       if (episodeRunning("no framework")) break;
-      session.setFrameworkAvailable(false);
+      control.setFrameworkAvailable(false);
       startEpisode("no framework", uniform(5, 120),
-                   [&session] { session.setFrameworkAvailable(true); });
+                   [&control] { control.setFrameworkAvailable(true); });
       return {"the private framework is missing"};
     case 6: {
       if (episodeRunning("read fault")) break;
@@ -502,8 +502,8 @@ SoakStep SoakUser::fault() {
                                                "AXMinimized", "AXTitle"};
       const std::string attribute = attributes[below(std::size(attributes))];
       const std::string id = nameOf(pick(pids));
-      session.addReadFault({id, std::nullopt, attribute, AXError::cannotComplete});
-      startEpisode("read fault", uniform(2, 60), [&session] { session.clearReadFaults(); });
+      control.addReadFault({id, std::nullopt, attribute, AXError::cannotComplete});
+      startEpisode("read fault", uniform(2, 60), [&control] { control.clearReadFaults(); });
       return {id + "'s " + attribute + " cannot be read"};
     }
     case 7: {

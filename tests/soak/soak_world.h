@@ -15,6 +15,7 @@
 #include "base/notification_center.h"
 #include "base/virtual_dispatch.h"
 #include "platform/posix/file_user_defaults.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/script/scenario_driver.h"
 #include "platform/sim/seams/sim_desktop.h"
 #include "platform/standard_output.h"
@@ -55,6 +56,7 @@ struct SoakWorld {
   FileUserDefaults defaults;
   SimDesktop desktop;
   SimSession& session = desktop.session;
+  SimSessionControl control{desktop.session};  // the faults the soak's user throws
   SharedServices services;
   AppDelegate delegate;
   ScenarioDriver driver;

@@ -74,7 +74,7 @@ class PreviewPictures : public ::testing::Test {
     return paint(view.scene(size, at), scale);
   }
 
-  QImage paint(const PreviewBarScene& scene, double scale) {
+  QImage paint(const Scene& scene, double scale) {
     QImage image(QSizeF(scene.size.width * scale, scene.size.height * scale).toSize(),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);

@@ -31,7 +31,7 @@ namespace {
 // note), independent control off (the large preview dimmed), both lists filled.
 struct SettingsPictures {
   explicit SettingsPictures(AppLanguage language) {
-    p.accessibility.setTrusted(false);
+    p.control.setAccessibilityTrusted(false);
     p.defaults.set("customCachePath", DefaultsValue(cacheFolder()));
     p.desktop.currentApplication.setImage("AppIcon", makeSyntheticAppIcon("com.brellow.app", 128));
     p.home.write(SettingsManager::kEdgeShelfManagedAppsFile, R"(["com.apple.Notes"])");

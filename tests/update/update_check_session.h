@@ -18,6 +18,7 @@
 #include "platform/curl/curl_web_transfer.h"
 #include "platform/posix/captured_output.h"
 #include "platform/posix/in_memory_user_defaults.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/seams/sim_current_application.h"
 #include "platform/sim/seams/sim_desktop.h"
 #include "settings/settings_manager.h"
@@ -110,8 +111,12 @@ struct UpdateCheckSession {
     return transfer.finishedCount() >= count;
   }
 
-  std::vector<AlertRequest> alerts() const { return desktop.dialogs.alerts(); }
-  std::vector<std::string> openedURLs() const { return desktop.session.openedURLs(); }
+  // Every alert was shown on the main thread, as the platform requires.
+  std::vector<AlertRequest> alerts() const {
+    EXPECT_EQ(desktop.dialogs.requestsOffTheMainThread(), 0) << "an alert off the main thread";
+    return desktop.dialogs.alerts();
+  }
+  std::vector<std::string> openedURLs() const { return control.openedURLs(); }
   std::string logText() {
     log.flush();
     return home.read("Library/Logs/Brellow/brellow.log");
@@ -125,6 +130,7 @@ struct UpdateCheckSession {
   InMemoryUserDefaults defaults;
   std::string locale;
   SimDesktop desktop{dispatch};
+  SimSessionControl control{desktop.session};
   SimCurrentApplication application;
   Platform platform = desktop.platform(notifications, output, defaults, home.path(), locale);
   SettingsManager settings{platform};

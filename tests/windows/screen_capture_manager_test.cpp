@@ -16,6 +16,7 @@
 #include "base/real_dispatch.h"
 #include "diagnostics/debug_logger.h"
 #include "platform/posix/captured_output.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "support/test_platform.h"
 
 namespace brellow {
@@ -162,16 +163,16 @@ TEST_F(CaptureTest, PrivateOptionSetsInOrderThenThePublicCallWithTheListedFrame)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    p.session.setPrivateCaptureFailure(c.allPrivateFail, c.failing);
-    p.session.setPublicCaptureFails(c.publicFails);
-    const int capturesBefore = p.session.captureCount();
+    p.control.setPrivateCaptureFailure(c.allPrivateFail, c.failing);
+    p.control.setPublicCaptureFails(c.publicFails);
+    const int capturesBefore = p.control.captureCount();
 
     ImageRef image = manager->captureWindow(draft);
 
     EXPECT_EQ(windowServer.take(), c.calls);
     EXPECT_EQ(newMessages(), c.messages);
     ASSERT_EQ(image != nullptr, c.captured);
-    EXPECT_EQ(p.session.captureCount() - capturesBefore, c.captured ? 1 : 0);
+    EXPECT_EQ(p.control.captureCount() - capturesBefore, c.captured ? 1 : 0);
     if (image) {
       EXPECT_EQ(image->width, 800);
       EXPECT_EQ(image->height, 600);
@@ -183,14 +184,14 @@ TEST_F(CaptureTest, PrivateOptionSetsInOrderThenThePublicCallWithTheListedFrame)
 TEST_F(CaptureTest, AWindowTheListNoLongerDescribesGivesNothingAfterTheFallbackLine) {
   struct Case {
     const char* name;
-    void (*breakWindow)(SimSession&, std::uint32_t);
+    void (*breakWindow)(SimSessionControl&, std::uint32_t);
   } cases[] = {
       // The private calls find no window, the list has none either.
       {"closed between listing and capture",
-       [](SimSession& s, std::uint32_t n) { s.closeOnNextCapture(n); }},
+       [](SimSessionControl& s, std::uint32_t n) { s.closeOnNextCapture(n); }},
       // The private calls fail; the list has the window but no frame for the public call.
       {"listed without bounds",
-       [](SimSession& s, std::uint32_t n) {
+       [](SimSessionControl& s, std::uint32_t n) {
          s.setPrivateCaptureFailure(true);
          s.setWindowKeyFault(n, std::string(kCGWindowBounds), SimKeyFault::missing);
        }},
@@ -203,7 +204,7 @@ TEST_F(CaptureTest, AWindowTheListNoLongerDescribesGivesNothingAfterTheFallbackL
     ScreenCaptureManager capture(fresh.dispatch, fresh.desktop.windowServer, fresh.desktop.screens,
                                  fresh.desktop.workspace, log);
     const std::uint32_t n = fresh.session.findWindow("com.test.Editor", "Draft")->number;
-    c.breakWindow(fresh.session, n);
+    c.breakWindow(fresh.control, n);
 
     EXPECT_EQ(capture.captureWindow(n), nullptr);
     log.flush();
@@ -212,7 +213,7 @@ TEST_F(CaptureTest, AWindowTheListNoLongerDescribesGivesNothingAfterTheFallbackL
                         std::to_string(n) + " (Scale: 2.0)"),
               std::string::npos);
     EXPECT_EQ(text.find("⚠️ Failed to capture window"), std::string::npos);
-    EXPECT_EQ(fresh.session.captureCount(), 0);
+    EXPECT_EQ(fresh.control.captureCount(), 0);
   }
 }
 
@@ -241,7 +242,7 @@ TEST(CaptureOnScreens, AWindowKeepsItsSizeInPointsOnAScreenOfAnotherScale) {
   }
   for (const bool privateFails : {false, true}) {
     testing::TestPlatform p(config);
-    p.session.setPrivateCaptureFailure(privateFails);
+    p.control.setPrivateCaptureFailure(privateFails);
     DebugLogger log(p.dispatch, p.output, p.home.path());
     ScreenCaptureManager capture(p.dispatch, p.desktop.windowServer, p.desktop.screens,
                                  p.desktop.workspace, log);
@@ -257,16 +258,16 @@ TEST(CaptureOnScreens, AWindowKeepsItsSizeInPointsOnAScreenOfAnotherScale) {
 }
 
 TEST_F(CaptureTest, WithoutThePermissionNothingIsCaptured) {
-  p.session.setScreenRecordingGranted(false);
+  p.control.setScreenRecordingGranted(false);
   EXPECT_FALSE(manager->hasScreenCapturePermission());
   EXPECT_EQ(manager->captureWindow(draft), nullptr);
   EXPECT_EQ(manager->captureWindow(draft, GlobalRect(40, 60, 400, 300)), nullptr);
   EXPECT_EQ(newMessages(), (std::vector<std::string>{"❌ Cannot capture window: no permission",
                                                      "❌ Cannot capture window: no permission"}));
   EXPECT_TRUE(windowServer.take().empty());
-  EXPECT_EQ(p.session.captureCount(), 0);
+  EXPECT_EQ(p.control.captureCount(), 0);
 
-  p.session.setScreenRecordingGranted(true);
+  p.control.setScreenRecordingGranted(true);
   EXPECT_TRUE(manager->hasScreenCapturePermission());
   EXPECT_NE(manager->captureWindow(draft), nullptr);
 }
@@ -291,7 +292,7 @@ TEST_F(CaptureTest, RequestOpensTheSettingsPageASecondLaterOnlyWhenStillNotGrant
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TestPlatform fresh(editorSession());
-    fresh.session.setScreenRecordingGranted(false);
+    fresh.control.setScreenRecordingGranted(false);
     DebugLogger log(fresh.dispatch, fresh.output, fresh.home.path());
     log.start();
     auto capture =
@@ -301,13 +302,13 @@ TEST_F(CaptureTest, RequestOpensTheSettingsPageASecondLaterOnlyWhenStillNotGrant
     const std::size_t startLines = fresh.output.lines().size();
 
     capture->requestPermission();
-    EXPECT_EQ(fresh.session.screenRecordingRequestCount(), 1);
+    EXPECT_EQ(fresh.control.screenRecordingRequestCount(), 1);
     fresh.dispatch.advance(0.999);
-    EXPECT_TRUE(fresh.session.openedURLs().empty());
-    if (c.grantedMeanwhile) fresh.session.setScreenRecordingGranted(true);
+    EXPECT_TRUE(fresh.control.openedURLs().empty());
+    if (c.grantedMeanwhile) fresh.control.setScreenRecordingGranted(true);
     if (c.managerGone) capture.reset();
     fresh.dispatch.advance(0.001);
-    EXPECT_EQ(fresh.session.openedURLs(), c.opened);
+    EXPECT_EQ(fresh.control.openedURLs(), c.opened);
 
     log.flush();
     std::vector<std::string> messages;
@@ -343,7 +344,7 @@ TEST_P(CaptureScaleTest, ImagesAreSizedInPointsOfTheMainScreen) {
 
   for (bool fallback : {false, true}) {
     SCOPED_TRACE(fallback ? "public call" : "private call");
-    p.session.setPrivateCaptureFailure(fallback);
+    p.control.setPrivateCaptureFailure(fallback);
     ImageRef image = capture.captureWindow(n);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, c.pixelWidth);
@@ -380,12 +381,13 @@ TEST(CaptureThreads, CapturesFromSeveralThreadsAtOnce) {
   CapturedOutput output;
   testing::TempHome home;
   SimDesktop desktop(dispatch, editorSession());
+  SimSessionControl control{desktop.session};
   DebugLogger log(dispatch, output, home.path());
   log.start();
   ScreenCaptureManager capture(dispatch, desktop.windowServer, desktop.screens, desktop.workspace,
                                log);
   const std::uint32_t n = desktop.session.findWindow("com.test.Editor", "Draft")->number;
-  desktop.session.setPrivateCaptureFailure(true);
+  control.setPrivateCaptureFailure(true);
 
   constexpr int kThreads = 4, kCaptures = 25;
   std::atomic<int> captured{0};
@@ -400,7 +402,7 @@ TEST(CaptureThreads, CapturesFromSeveralThreadsAtOnce) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(captured.load(), kThreads * kCaptures);
-  EXPECT_EQ(desktop.session.captureCount(), kThreads * kCaptures);
+  EXPECT_EQ(control.captureCount(), kThreads * kCaptures);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ struct CacheWorld {
     return p.session.findWindow(kApp, "W" + std::to_string(i))->number;
   }
   fs::path fileOf(std::uint32_t windowId) { return folder / (std::to_string(windowId) + ".png"); }
-  int captures() { return p.session.captureCount(); }
+  int captures() { return p.control.captureCount(); }
   double now() { return p.dispatch.now(); }
   std::string log() {
     services.debugLogger().flush();
@@ -212,7 +212,7 @@ TEST(ThumbnailCache, AWindowClosedBeforeItsCaptureGetsNoEntry) {
   const std::vector<WindowInfo> windows = world.service.getWindows(kApp);
   ASSERT_EQ(windows.size(), 3u);
   const std::uint32_t closed = windows[1].windowId;
-  world.p.session.closeOnNextCapture(closed);
+  world.p.control.closeOnNextCapture(closed);
 
   const auto thumbnails = world.service.captureAllThumbnails(windows, true);
 
@@ -228,7 +228,7 @@ TEST(ThumbnailCache, AWindowClosedBeforeItsCaptureGetsNoEntry) {
 
 TEST(ThumbnailCache, WithoutThePermissionNoThumbnailIsMade) {
   CacheWorld world(gallerySession(3));
-  world.p.session.setScreenRecordingGranted(false);
+  world.p.control.setScreenRecordingGranted(false);
   const std::vector<WindowInfo> windows = world.service.getWindows(kApp);
   ASSERT_EQ(windows.size(), 3u);
 

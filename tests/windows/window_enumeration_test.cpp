@@ -108,7 +108,7 @@ TEST_F(WindowEnumerationTest, EveryWindowOfAHiddenApplicationCountsAsMinimized) 
 }
 
 TEST_F(WindowEnumerationTest, FallbackUsesTheWindowServerListAlone) {
-  p.session.addReadFault({"com.test.Grid", std::nullopt, "AXWindows", AXError::cannotComplete});
+  p.control.addReadFault({"com.test.Grid", std::nullopt, "AXWindows", AXError::cannotComplete});
   const auto windows = service.getWindows("com.test.Grid");
   // Untitled windows and windows off screen (minimized ones too) do not make it.
   EXPECT_EQ(titles(windows), (std::vector<std::string>{"Exact", "Alpha10", "Bare"}));
@@ -126,11 +126,11 @@ TEST_F(WindowEnumerationTest, AWindowWhoseNumberCannotBeAskedHasNoCardUnlessNone
   // One window: the others still pair, so that one is left out (its minimized state could not
   // be told). Every window: nothing pairs, and the window server's list alone gives the cards.
   const std::size_t sessionWindows = p.session.windows().size();
-  p.session.addReadFault({"com.test.Grid", std::string("Alpha10"), "*", AXError::cannotComplete,
+  p.control.addReadFault({"com.test.Grid", std::string("Alpha10"), "*", AXError::cannotComplete,
                           SimAXCall::windowNumber});
   EXPECT_EQ(titles(service.getWindows("com.test.Grid")),
             (std::vector<std::string>{"Exact", "Grid", "Minimized"}));
-  p.session.addReadFault(
+  p.control.addReadFault(
       {"com.test.Grid", std::nullopt, "*", AXError::cannotComplete, SimAXCall::windowNumber});
   EXPECT_EQ(titles(service.getWindows("com.test.Grid")),
             (std::vector<std::string>{"Exact", "Alpha10", "Bare"}));
@@ -198,11 +198,11 @@ TEST_F(WindowEnumerationTest, BadDictionariesDropOnlyTheirWindow) {
   };
   const std::uint32_t exact = p.session.findWindow("com.test.Grid", "Exact")->number;
   for (const Case& c : cases) {
-    p.session.setWindowKeyFault(exact, c.key, c.fault);
+    p.control.setWindowKeyFault(exact, c.key, c.fault);
     const auto found = titles(service.getWindows("com.test.Grid"));
     EXPECT_EQ(std::count(found.begin(), found.end(), "Exact"), c.kept ? 1 : 0) << c.key;
     EXPECT_EQ(found.size(), c.kept ? 4u : 3u) << c.key;
-    p.session.setWindowKeyFault(exact, c.key, std::nullopt);
+    p.control.setWindowKeyFault(exact, c.key, std::nullopt);
   }
 }
 
@@ -215,14 +215,14 @@ TEST_F(WindowEnumerationTest, FailuresGiveAnEmptyListAndTheirLine) {
   EXPECT_TRUE(service.getWindows("com.test.Other").empty());
   EXPECT_EQ(log().find("for com.test.Other"), std::string::npos);  // excluded: no line at all
 
-  p.session.setWindowListAvailable(false);
+  p.control.setWindowListAvailable(false);
   EXPECT_TRUE(service.getWindows("com.test.Grid").empty());
   EXPECT_NE(log().find("⚠️ Failed to get window list"), std::string::npos);
 }
 
 TEST_F(WindowEnumerationTest, FallbackForAHiddenApplicationKeepsItsWindowsOffScreenAsMinimized) {
   p.session.hideApplication(p.session.runningApplication("com.test.Grid")->pid);
-  p.session.addReadFault({"com.test.Grid", std::nullopt, "AXWindows", AXError::cannotComplete});
+  p.control.addReadFault({"com.test.Grid", std::nullopt, "AXWindows", AXError::cannotComplete});
   auto found = titles(service.getWindows("com.test.Grid"));
   std::sort(found.begin(), found.end());
   // Every titled window passing the window-server tests, the minimized one and the one on
@@ -298,7 +298,7 @@ TEST(WindowEnumerationFilters, WhichAccessibilityWindowsAreUsable) {
     const auto ax = service.getValidAXWindows(pid);
     EXPECT_EQ(ax.size(), c.usable ? 2u : 1u);
     if (c.failingRead) {
-      EXPECT_GT(p.session.readFaultHits(), 0);  // the read did fail
+      EXPECT_GT(p.control.readFaultHits(), 0);  // the read did fail
     }
     const auto windows = service.getWindows(app.bundleId);
     const bool listed = std::any_of(windows.begin(), windows.end(),

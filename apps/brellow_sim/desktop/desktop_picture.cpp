@@ -65,22 +65,8 @@ ImageRef makeWallpaper() {
 
 // Each item of a scene moved by `offset`.
 void appendMoved(Scene& into, const Scene& from, double dx, double dy) {
-  auto move = [&](ViewRect r) {
-    return ViewRect(r.minX() + dx, r.minY() + dy, r.width(), r.height());
-  };
   for (SceneItem item : from.items) {
-    std::visit(
-        [&](auto& i) {
-          using T = std::decay_t<decltype(i)>;
-          if constexpr (std::is_same_v<T, SceneSymbol>) {
-            i.box = move(i.box);
-          } else if constexpr (std::is_same_v<T, SceneClip>) {
-            if (i.rect) i.rect = move(*i.rect);
-          } else {
-            i.rect = move(i.rect);
-          }
-        },
-        item);
+    moveBy(item, dx, dy);
     into.items.push_back(std::move(item));
   }
 }
@@ -170,17 +156,17 @@ void DesktopPictureMaker::addWindows(DesktopPicture& picture) {
     // The title bar: the three buttons, and the title in the middle, dimmed in a window of an
     // application in the background.
     const bool active = front && *front == w.pid;
-    const ColorRole lights[] = {ColorRole::closeButton, ColorRole::orange, ColorRole::green};
+    const ColourRole lights[] = {ColourRole::closeButton, ColourRole::orange, ColourRole::green};
     for (int i = 0; i < 3; ++i) {
       const double x = f.minX() + kTrafficLightInset + i * kTrafficLightPitch;
       items.push_back(SceneRect{
           .rect = ViewRect(x, f.minY() + kTrafficLightInset, kTrafficLight, kTrafficLight),
           .cornerRadius = kTrafficLight / 2,
-          .fill = active ? Paint{lights[i]} : Paint{ColorRole::gray, 0.5}});
+          .fill = active ? Paint{lights[i]} : Paint{ColourRole::gray, 0.5}});
     }
     const GlobalRect titleBar(f.minX(), f.minY(), f.width(), 28);
     items.push_back(centredText(metrics_, w.title, {kMenuTextPoints, TextWeight::semibold},
-                                titleBar, {active ? ColorRole::primary : ColorRole::secondary}));
+                                titleBar, {active ? ColourRole::primary : ColourRole::secondary}));
   }
 }
 
@@ -201,8 +187,8 @@ void DesktopPictureMaker::addDock(DesktopPicture& picture) {
   auto& scene = picture.dock.items;
   scene.push_back(SceneRect{.rect = view(panel),
                             .cornerRadius = kDockCornerRadius,
-                            .fill = {ColorRole::white, 0.35},
-                            .stroke = Paint{ColorRole::white, 0.5}});
+                            .fill = {ColourRole::white, 0.35},
+                            .stroke = Paint{ColourRole::white, 0.5}});
 
   std::vector<std::string> running;
   std::map<std::string, std::string> names;
@@ -217,7 +203,7 @@ void DesktopPictureMaker::addDock(DesktopPicture& picture) {
       const GlobalRect line = edge == DockEdge::bottom
                                   ? GlobalRect(f.midX() - 0.5, f.minY() + 4, 1, f.height() - 8)
                                   : GlobalRect(f.minX() + 4, f.midY() - 0.5, f.width() - 8, 1);
-      scene.push_back(SceneRect{.rect = view(line), .fill = {ColorRole::black, 0.25}});
+      scene.push_back(SceneRect{.rect = view(line), .fill = {ColourRole::black, 0.25}});
       continue;
     }
     std::string key = item.bundleId;
@@ -232,7 +218,7 @@ void DesktopPictureMaker::addDock(DesktopPicture& picture) {
     if (!name.empty()) {
       scene.push_back(centredText(metrics_, name.substr(0, 1),
                                   {std::round(icon.height() * 0.4), TextWeight::bold}, icon,
-                                  {ColorRole::black, 0.75}));
+                                  {ColourRole::black, 0.75}));
     }
     const bool application =
         item.kind == SimDockItemKind::application || item.kind == SimDockItemKind::applicationByURL;
@@ -253,7 +239,7 @@ void DesktopPictureMaker::addDock(DesktopPicture& picture) {
         break;
     }
     scene.push_back(SceneRect{
-        .rect = view(dot), .cornerRadius = kRunningDot / 2, .fill = {ColorRole::black, 0.7}});
+        .rect = view(dot), .cornerRadius = kRunningDot / 2, .fill = {ColourRole::black, 0.7}});
   }
 }
 
@@ -263,9 +249,9 @@ void DesktopPictureMaker::addMenuBar(DesktopPicture& picture) {
   const double width = screens.front().frame.width();
   auto& scene = picture.menuBar.items;
   scene.push_back(SceneRect{.rect = ViewRect(0, 0, width, kMenuBarHeight),
-                            .fill = {ColorRole::windowBackground, 0.85}});
+                            .fill = {ColourRole::windowBackground, 0.85}});
   const GlobalRect bar(0, 0, width, kMenuBarHeight);
-  auto line = [&](const std::string& text, double x, TextWeight weight, ColorRole role) {
+  auto line = [&](const std::string& text, double x, TextWeight weight, ColourRole role) {
     const FontSpec font{kMenuTextPoints, weight};
     const double w = metrics_.width(text, font), h = metrics_.lineHeight(font);
     scene.push_back(SceneText{ViewRect(x, (kMenuBarHeight - h) / 2, w, h), text, font, {role}});
@@ -274,14 +260,14 @@ void DesktopPictureMaker::addMenuBar(DesktopPicture& picture) {
   double x = kMenuBarInset;
   if (const auto pid = desktop_.session.frontmostPid()) {
     if (const auto app = desktop_.session.process(*pid)) {
-      x = line(app->name, x, TextWeight::bold, ColorRole::primary);
+      x = line(app->name, x, TextWeight::bold, ColourRole::primary);
       for (const char* menu : kApplicationMenus)
-        x = line(menu, x, TextWeight::regular, ColorRole::primary);
+        x = line(menu, x, TextWeight::regular, ColourRole::primary);
     }
   }
   const FontSpec clockFont{kMenuTextPoints, TextWeight::regular};
   line(kClock, width - 12 - metrics_.width(kClock, clockFont), TextWeight::regular,
-       ColorRole::primary);
+       ColourRole::primary);
 
   const auto open = desktop_.statusBar.openMenu();
   for (const auto& item : desktop_.statusBar.items()) {
@@ -290,7 +276,7 @@ void DesktopPictureMaker::addMenuBar(DesktopPicture& picture) {
     if (open && open->itemId == item.id)  // the item of the open menu stays highlighted
       scene.push_back(SceneRect{.rect = ViewRect(f.minX(), f.minY() + 2, f.width(), f.height() - 4),
                                 .cornerRadius = 4,
-                                .fill = {ColorRole::black, 0.12}});
+                                .fill = {ColourRole::black, 0.12}});
     if (item.image.source == StatusItemImage::Source::systemSymbol) {
       scene.push_back(SceneSymbol{.box = view(f), .name = item.image.name, .points = 15});
     } else if (item.image.image) {

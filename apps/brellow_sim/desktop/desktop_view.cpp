@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "brellow_sim/desktop/desktop_painter.h"
+#include "platform/sim/model/sim_mouse_events.h"
 
 namespace brellow::sim {
 
@@ -18,14 +19,15 @@ constexpr double kAngleUnitsPerLine = 120.0;
 // About one frame of a 60 Hz display.
 constexpr int kFrameMilliseconds = 16;
 
-CGEventType buttonEvent(Qt::MouseButton button, bool down) {
+// The session's button for Qt's: the middle one and any other are "other".
+MouseButton mouseButton(Qt::MouseButton button) {
   switch (button) {
     case Qt::LeftButton:
-      return down ? CGEventType::leftMouseDown : CGEventType::leftMouseUp;
+      return MouseButton::left;
     case Qt::RightButton:
-      return down ? CGEventType::rightMouseDown : CGEventType::rightMouseUp;
+      return MouseButton::right;
     default:
-      return down ? CGEventType::otherMouseDown : CGEventType::otherMouseUp;
+      return MouseButton::other;
   }
 }
 
@@ -142,23 +144,21 @@ void DesktopView::send(CGEventType type, GlobalPoint location, double scrollY, d
 void DesktopView::mouseMoveEvent(QMouseEvent* event) {
   const GlobalPoint p = globalPoint(event->position());
   desktop_.session.setPointer(p);
-  CGEventType type = CGEventType::mouseMoved;
-  if (event->buttons() & Qt::LeftButton) {
-    type = CGEventType::leftMouseDragged;
-  } else if (event->buttons() & Qt::RightButton) {
-    type = CGEventType::rightMouseDragged;
-  }
-  send(type, p);
+  const Qt::MouseButtons held = event->buttons();
+  send(pointerMoveType(held.testFlag(Qt::LeftButton), held.testFlag(Qt::RightButton),
+                       held.testFlag(Qt::MiddleButton)),
+       p);
 }
 
 void DesktopView::mousePressEvent(QMouseEvent* event) {
   const GlobalPoint p = globalPoint(event->position());
   desktop_.session.setPointer(p);
-  send(buttonEvent(event->button(), true), p);
+  send(mouseEventType(mouseButton(event->button()), MouseAction::press), p);
 }
 
 void DesktopView::mouseReleaseEvent(QMouseEvent* event) {
-  send(buttonEvent(event->button(), false), globalPoint(event->position()));
+  send(mouseEventType(mouseButton(event->button()), MouseAction::release),
+       globalPoint(event->position()));
 }
 
 void DesktopView::wheelEvent(QWheelEvent* event) {

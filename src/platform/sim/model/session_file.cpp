@@ -8,16 +8,14 @@
 
 #include "base/file_io.h"
 #include "base/json_file.h"
-#include "platform/sim/model/sim_answered_names.h"
+#include "platform/sim/model/session_file_reading.h"
 #include "platform/sim/model/sim_session.h"
-#include "platform/sim/model/sim_timing_keys.h"
-#include "platform/window_server_private.h"
 
 namespace brellow {
 
 namespace {
 
-using Json = nlohmann::json;
+using namespace session_file_reading;
 
 // Sides in points. A window on macOS is at most 10,000 points a side; a screen, even an 8K one
 // at scale 1, fits 16,384. Coordinates stay within a wide band around the screens, so that no
@@ -25,105 +23,6 @@ using Json = nlohmann::json;
 constexpr double kMaxWindowSide = 10'000;
 constexpr double kMaxScreenSide = 16'384;
 constexpr double kMaxCoordinate = 100'000;
-
-// Text from the document (a key, a bundle identifier, a title) as an error line shows it:
-// control characters escaped as JSON writes them, so the error stays one line, and cut after
-// 64 bytes (at the start of a character; the document is valid UTF-8) with "…".
-std::string shown(std::string_view text) {
-  constexpr std::size_t kLimit = 64;
-  std::string out;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (out.size() >= kLimit && (c & 0xC0) != 0x80) return out + "…";
-    if (c < 0x20 || c == 0x7F) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
-// A problem at a place in the document; caught at the top and turned into the error line.
-struct FieldError : std::runtime_error {
-  FieldError(const std::string& path, const std::string& message)
-      : std::runtime_error(path + ": " + message) {}
-};
-
-// A value with the path that leads to it, for error lines.
-class Field {
- public:
-  Field(const Json& value, std::string path) : value_(value), path_(std::move(path)) {}
-
-  const Json& json() const { return value_; }
-  const std::string& path() const { return path_; }
-  [[noreturn]] void fail(const std::string& message) const { throw FieldError(path_, message); }
-
-  Field member(const std::string& key) const {
-    return Field(value_.at(key), path_.empty() ? shown(key) : path_ + "." + shown(key));
-  }
-  Field element(std::size_t i) const {
-    return Field(value_.at(i), path_ + "[" + std::to_string(i) + "]");
-  }
-  bool has(const std::string& key) const { return value_.contains(key); }
-
-  // An object whose keys are all among `known`.
-  void expectObject(std::initializer_list<const char*> known) const {
-    if (!value_.is_object()) fail("expected an object");
-    for (const auto& [key, v] : value_.items()) {
-      bool ok = false;
-      for (const char* k : known) ok = ok || key == k;
-      if (!ok) member(key).fail("unknown key");
-    }
-  }
-  std::vector<Field> elements() const {
-    if (!value_.is_array()) fail("expected an array");
-    std::vector<Field> result;
-    for (std::size_t i = 0; i < value_.size(); ++i) result.push_back(element(i));
-    return result;
-  }
-  std::string text() const {
-    if (!value_.is_string()) fail("expected a string");
-    return value_.get<std::string>();
-  }
-  bool boolean() const {
-    if (!value_.is_boolean()) fail("expected true or false");
-    return value_.get<bool>();
-  }
-  double number() const {
-    if (!value_.is_number()) fail("expected a number");
-    return value_.get<double>();
-  }
-  long long integer() const {
-    if (!value_.is_number_integer()) fail("expected a whole number");
-    return value_.get<long long>();
-  }
-  std::vector<double> numbers(std::size_t count, const char* what) const {
-    const std::string message = std::string("expected ") + what;
-    if (!value_.is_array() || value_.size() != count) fail(message);
-    std::vector<double> result;
-    for (const auto& v : value_) {
-      if (!v.is_number()) fail(message);
-      result.push_back(v.get<double>());
-    }
-    return result;
-  }
-
-  // Optional members with a default.
-  std::string text(const std::string& key, std::string fallback) const {
-    return has(key) ? member(key).text() : fallback;
-  }
-  bool boolean(const std::string& key, bool fallback) const {
-    return has(key) ? member(key).boolean() : fallback;
-  }
-
- private:
-  const Json& value_;
-  std::string path_;
-};
 
 SimScreenSpec readScreen(const Field& f, bool main) {
   f.expectObject({"size", "scale", "origin", "place"});
@@ -286,136 +185,6 @@ void readDock(const Field& f, SimSessionConfig& config) {
       config.dockItems.push_back(readDockItem(item));
 }
 
-AXError readAXError(const Field& f) {
-  const auto error = simFaultErrorNamed(f.text());
-  if (!error) f.fail("expected one of " + simFaultErrorNames());
-  return *error;
-}
-
-void readFaults(const Field& f, SimFaultSpec& faults) {
-  f.expectObject({"noDock", "frameworkMissing", "missingFrameworkEntries", "windowListUnavailable",
-                  "privateCaptureFails", "publicCaptureFails", "readFailures", "windowKeys",
-                  "loginItemNeedsApproval", "activationDeclined", "quitAfterCalls"});
-  faults.loginItemNeedsApproval = f.boolean("loginItemNeedsApproval", false);
-  if (f.has("activationDeclined"))
-    for (const Field& app : f.member("activationDeclined").elements())
-      faults.activationDeclined.push_back(app.text());
-  faults.noDock = f.boolean("noDock", false);
-  faults.frameworkMissing = f.boolean("frameworkMissing", false);
-  if (f.has("missingFrameworkEntries")) {
-    for (const Field& entry : f.member("missingFrameworkEntries").elements()) {
-      const std::string name = entry.text();
-      if (name != kSetFrontProcessWithOptionsSymbol && name != kPostEventRecordToSymbol)
-        entry.fail(std::string("expected ") + kSetFrontProcessWithOptionsSymbol + " or " +
-                   kPostEventRecordToSymbol);
-      faults.missingFrameworkEntries.push_back(name);
-    }
-  }
-  faults.windowListUnavailable = f.boolean("windowListUnavailable", false);
-  faults.publicCaptureFails = f.boolean("publicCaptureFails", false);
-  if (f.has("privateCaptureFails")) {
-    const Field p = f.member("privateCaptureFails");
-    if (p.json().is_boolean()) {
-      faults.privateCaptureFails = p.boolean();
-    } else if (p.json().is_array()) {
-      for (const Field& option : p.elements()) {
-        const long long v = option.integer();
-        if (v < 0 || v > 0xFFFFFFFFLL) option.fail("expected a capture option");
-        faults.failingCaptureOptions.push_back(static_cast<std::uint32_t>(v));
-      }
-    } else {
-      p.fail("expected true, false or an array of capture options");
-    }
-  }
-  if (f.has("readFailures")) {
-    for (const Field& r : f.member("readFailures").elements()) {
-      r.expectObject({"app", "window", "attribute", "action", "call", "error"});
-      SimAXFault fault;
-      if (r.has("call")) {
-        const std::string call = r.member("call").text();
-        if (call == "read") {
-          fault.call = SimAXCall::read;
-        } else if (call == "write") {
-          fault.call = SimAXCall::write;
-        } else if (call == "action") {
-          fault.call = SimAXCall::action;
-        } else if (call == "windowNumber") {
-          fault.call = SimAXCall::windowNumber;
-        } else {
-          r.member("call").fail("expected read, write, action or windowNumber");
-        }
-      }
-      const char* nameKey = fault.call == SimAXCall::action ? "action" : "attribute";
-      const bool named = fault.call != SimAXCall::windowNumber;
-      if (!r.has("app") || (named && !r.has(nameKey)))
-        r.fail(std::string("needs app and ") + nameKey);
-      fault.bundleId = r.member("app").text();
-      if (r.has("window")) fault.windowTitle = r.member("window").text();
-      fault.attribute = named ? r.member(nameKey).text() : "*";
-      // A name the session does not answer would never fail a call.
-      if (fault.call == SimAXCall::action && !isSimAnsweredAction(fault.attribute))
-        r.member(nameKey).fail(unknownActionMessage(shown(fault.attribute)));
-      if (fault.call != SimAXCall::action && named && !isSimAnsweredAttribute(fault.attribute))
-        r.member(nameKey).fail(unknownAttributeMessage(shown(fault.attribute)));
-      if (r.has("error")) fault.error = readAXError(r.member("error"));
-      faults.readFaults.push_back(std::move(fault));
-    }
-  }
-  if (f.has("windowKeys")) {
-    for (const Field& k : f.member("windowKeys").elements()) {
-      k.expectObject({"app", "window", "key", "fault"});
-      if (!k.has("app") || !k.has("window") || !k.has("key")) k.fail("needs app, window and key");
-      SimWindowKeyFault fault;
-      fault.bundleId = k.member("app").text();
-      fault.windowTitle = k.member("window").text();
-      fault.key = k.member("key").text();
-      if (!isSimWindowListKey(fault.key))
-        k.member("key").fail(unknownWindowListKeyMessage(shown(fault.key)));
-      const std::string kind = k.text("fault", "missing");
-      if (kind == "missing")
-        fault.fault = SimKeyFault::missing;
-      else if (kind == "wrongType")
-        fault.fault = SimKeyFault::wrongType;
-      else
-        k.member("fault").fail("expected \"missing\" or \"wrongType\"");
-      faults.windowKeyFaults.push_back(std::move(fault));
-    }
-  }
-  if (f.has("quitAfterCalls")) {
-    // {"BUNDLE_ID": N}: the application quits after N more accessibility calls to it.
-    const Field q = f.member("quitAfterCalls");
-    if (!q.json().is_object()) q.fail("expected an object of bundle identifiers and call counts");
-    for (const auto& [bundleId, v] : q.json().items()) {
-      const long long calls = q.member(bundleId).integer();
-      if (calls < 0 || calls > 1000000) q.member(bundleId).fail("expected a count from 0");
-      faults.quitAfterCalls.push_back({bundleId, static_cast<int>(calls)});
-    }
-  }
-}
-
-// Seconds of the session's clock, from 0 to a minute.
-double readSeconds(const Field& f) {
-  const double seconds = f.number();
-  if (!(seconds >= 0 && seconds <= kSimTimingMaximum))
-    f.fail("expected seconds from 0 to " + std::to_string(static_cast<int>(kSimTimingMaximum)));
-  return seconds;
-}
-
-void readTiming(const Field& f, SimSessionConfig& config) {
-  if (!f.json().is_object()) f.fail("expected an object");
-  for (const auto& [key, v] : f.json().items()) {
-    if (key == "busy") continue;
-    double SimTiming::*member = simTimingKey(key);
-    if (!member) f.member(key).fail("unknown key (known: " + simTimingKeyNames() + ", busy)");
-    config.timing.*member = readSeconds(f.member(key));
-  }
-  if (!f.has("busy")) return;
-  const Field busy = f.member("busy");
-  if (!busy.json().is_object()) busy.fail("expected an object of bundle identifiers and seconds");
-  for (const auto& [bundleId, v] : busy.json().items())
-    config.busy.push_back({bundleId, readSeconds(busy.member(bundleId))});
-}
-
 // Checks across sections: every name used refers to something that exists.
 void checkReferences(const Field& root, const SimSessionConfig& config) {
   std::set<std::string> ids = {"com.apple.finder"};
@@ -511,28 +280,7 @@ SimSessionConfig readSession(const Json& document) {
     config.screenRecordingGranted = p.boolean("screenRecording", false);
   }
   if (root.has("faults")) readFaults(root.member("faults"), config.faults);
-  if (root.has("macOS")) {
-    const Field m = root.member("macOS");
-    m.expectObject({"raiseOneWindow", "activateAllWindowsOnlyWithOption", "minimizeNeedsButton",
-                    "windowNamesNeedScreenRecording", "offscreenWindowsLackOnscreenKey",
-                    "dockActsOnRelease", "dockClickReopensWindow", "screenRecordingNeedsRelaunch",
-                    "notificationsHeldWhileInactive"});
-    SimMacBehaviour& b = config.macOS;
-    b.raiseOneWindow = m.boolean("raiseOneWindow", b.raiseOneWindow);
-    b.activateAllWindowsOnlyWithOption =
-        m.boolean("activateAllWindowsOnlyWithOption", b.activateAllWindowsOnlyWithOption);
-    b.minimizeNeedsButton = m.boolean("minimizeNeedsButton", b.minimizeNeedsButton);
-    b.windowNamesNeedScreenRecording =
-        m.boolean("windowNamesNeedScreenRecording", b.windowNamesNeedScreenRecording);
-    b.offscreenWindowsLackOnscreenKey =
-        m.boolean("offscreenWindowsLackOnscreenKey", b.offscreenWindowsLackOnscreenKey);
-    b.dockActsOnRelease = m.boolean("dockActsOnRelease", b.dockActsOnRelease);
-    b.dockClickReopensWindow = m.boolean("dockClickReopensWindow", b.dockClickReopensWindow);
-    b.screenRecordingNeedsRelaunch =
-        m.boolean("screenRecordingNeedsRelaunch", b.screenRecordingNeedsRelaunch);
-    b.notificationsHeldWhileInactive =
-        m.boolean("notificationsHeldWhileInactive", b.notificationsHeldWhileInactive);
-  }
+  if (root.has("macOS")) readMacRules(root.member("macOS"), config.macOS);
   if (root.has("timing")) readTiming(root.member("timing"), config);
   checkReferences(root, config);
   return config;

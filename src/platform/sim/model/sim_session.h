@@ -1,7 +1,12 @@
 #pragma once
 
 // The simulated macOS session: screens, the Dock, running and installed applications, their
-// windows, permissions and fault switches, in one model that every seam reads and changes.
+// windows, permissions and faults, in one model that every seam reads and changes.
+//
+// Two faces. This class holds the state, follows the rules of macOS and answers the seams and
+// the user's actions; its switches (faults, permissions as System Settings holds them, rules,
+// timing) and the records of what it was asked are turned and read through its control face,
+// SimSessionControl (platform/sim/control), which the seams never see.
 //
 // One model, two views. A window is one record; the accessibility side (AXWindows, AXTitle,
 // AXMinimized, AXPosition, ...) and the window-server side (the window list dictionaries)
@@ -47,95 +52,11 @@
 #include "platform/screens.h"
 #include "platform/sim/model/sim_element.h"
 #include "platform/sim/model/sim_session_config.h"
+#include "platform/sim/model/sim_session_state.h"
 #include "platform/window_server.h"
 #include "platform/window_server_private.h"
 
 namespace brellow {
-
-inline constexpr double kMenuBarHeight = 25;
-
-struct SimApplicationState {
-  pid_t pid = 0;  // 0 for an application that is only installed
-  std::string bundleId;
-  std::string name;
-  std::string bundlePath;
-  std::string executablePath;
-  std::string version;
-  bool running = false;
-  bool terminated = false;  // it ran and has quit
-  bool hidden = false;
-  bool active = false;  // frontmost
-};
-
-struct SimWindowState {
-  std::uint32_t number = 0;
-  pid_t pid = 0;
-  std::string bundleId;
-  std::string title;
-  GlobalRect frame;
-  bool minimized = false;
-  bool onScreen = false;
-  bool isMain = false;  // its application's main (and key) window
-  bool onOtherDesktop = false;
-  bool hasCloseButton = false;
-  bool hasMinimizeButton = false;
-  int layer = 0;
-  double alpha = 1;
-  std::string subrole;
-  int zIndex = 0;  // position in the session's window order, 0 = front-most
-};
-
-// Where an item sits in the Dock: the applications kept in it, then the running ones that are
-// not, then the recent ones; the folders, minimized windows and the Trash after the separator.
-enum class SimDockSection { kept, running, recent, others };
-
-struct SimDockItemState {
-  SimDockItemKind kind = SimDockItemKind::application;
-  std::string bundleId;  // application items; a minimized window's application
-  std::string path;      // the item's URL path; empty for separators and window tiles
-  GlobalRect frame;      // global points; off screen while an auto-hidden Dock is away
-  SimDockSection section = SimDockSection::kept;
-  std::uint32_t window = 0;  // a minimized window's tile: the window
-};
-
-// The Dock's settings the user may change while it runs.
-struct SimDockSettings {
-  DockEdge edge = DockEdge::bottom;
-  double tileSize = 48;
-  bool autohide = false;
-  SimDockExtras extras;
-  bool operator==(const SimDockSettings&) const = default;
-};
-
-enum class SimClickTarget { nothing, dockItem, window, desktop };
-
-// What the system did with a press that reached it (no tap swallowed it).
-struct SimClickOutcome {
-  SimClickTarget target = SimClickTarget::nothing;
-  std::string bundleId;            // the Dock item's or the window's application
-  std::uint32_t windowNumber = 0;  // for a window
-  std::string effect;              // one line: "activated com.apple.Safari", ...
-};
-
-struct SimFrontProcessCall {
-  pid_t pid = 0;
-  std::uint32_t windowId = 0;
-  std::uint32_t mode = 0;
-};
-
-// One of this application's floating windows as the window server lists it.
-struct SimOwnWindow {
-  std::uint64_t id = 0;  // the floating window's own number, stable while it lives
-  GlobalRect frame;
-  int level = 0;
-  double alpha = 1;
-  bool operator==(const SimOwnWindow&) const = default;
-};
-
-struct SimPostedRecord {
-  pid_t pid = 0;
-  std::array<std::uint8_t, kEventRecordSize> bytes{};
-};
 
 // Resolves where screen `index` of `screens` goes: the main screen (0) at 0,0, another at its
 // origin or beside the ones before it by its place. Empty when done, else why it cannot go
@@ -170,12 +91,11 @@ class SimSession {
   // The first application item (kept, running or recent) of this application.
   std::optional<GlobalRect> dockItemFrame(std::string_view bundleId) const;
   DockEdge dockEdge() const;
+  // The Dock's process runs (it quits and comes back under SimSessionControl::setDockRunning).
+  bool isDockRunning() const;
   // The user changes the Dock's edge, size, auto-hiding or extras in the system settings.
   SimDockSettings dockSettings() const;
   void setDockSettings(const SimDockSettings& settings);
-  // A restarted Dock lists no items until it has loaded them (SimDockExtras::refillSeconds
-  // later; the host that keeps the clock calls this).
-  void finishDockLoading();
   std::vector<ScreenInfo> screens() const;
   double mainScreenScale() const;
   // ---- Screens while running (sim_session_screens.cpp).
@@ -198,21 +118,10 @@ class SimSession {
   // no lock held (a picture of the session redraws from it). Nothing: no calls.
   void setChangeHandler(std::function<void()> handler);
 
-  // The rules of macOS in force (sim_session_config.h); a script may switch them.
-  SimMacBehaviour macBehaviour() const;
-  void setMacBehaviour(const SimMacBehaviour& behaviour);
-
   // ---- Time (see the top of this file).
   // The clock, the way calls spend time (the virtual clock moves on; real threads sleep) and
   // the main queue that applies pending changes on time. Once, before any other use.
   void attachDispatch(Dispatch& dispatch);
-  SimTiming timing() const;
-  void setTiming(const SimTiming& timing);
-  // The application (by bundle identifier) is busy for `seconds` from now; 0 ends it. False for
-  // an application the session does not know.
-  bool setBusy(std::string_view bundleId, double seconds);
-  // Changes made and not yet in effect.
-  std::size_t pendingChangeCount() const;
 
   // ---- What applications and the user do. False when there is no such live thing. Hide,
   // unhide, activate and minimize answer at once and take effect after the session's lags.
@@ -242,59 +151,25 @@ class SimSession {
   // A Dock item held this long opens its menu.
   static constexpr double kDockHoldSeconds = 0.5;
   bool openURL(const std::string& url);
-  std::vector<std::string> openedURLs() const;
 
-  // ---- Permissions.
+  // ---- Permissions, as this application sees them (SimSessionControl sets them).
   bool accessibilityTrusted() const;
-  void setAccessibilityTrusted(bool trusted);
   bool promptForAccessibility();  // counts the prompt; returns the trust
-  int accessibilityPromptCount() const;
   bool screenRecordingGranted() const;
-  void setScreenRecordingGranted(bool granted);
   bool requestScreenRecording();  // counts the request; returns the grant
-  int screenRecordingRequestCount() const;
 
   // ---- This application and the system's services (sim_session_services.cpp).
   // This application made itself the active one; it stays active until another application
   // comes to the front.
   void selfActivated();
-  bool selfActive() const;
   // Its distributed notifications are held now (see notificationsHeldWhileInactive).
   bool notificationsSuspended() const;
-  // The screen-recording switch in System Settings, which screenRecordingGranted() (what this
-  // application's checks and captures see) follows at once or, for a grant under
-  // screenRecordingNeedsRelaunch, at relaunchSelf().
-  bool screenRecordingSetting() const;
-  // This application quits and is opened again (the host builds it anew after this): it sees
-  // its permissions as System Settings holds them now and is no longer active.
-  void relaunchSelf();
-  // A request to activate this application is declined and changes nothing (the activation
-  // answers false). False for an application the session does not know.
-  bool setActivationDeclined(std::string_view bundleId, bool declined);
+  // A request to activate this application is declined (SimSessionControl declines them).
   bool activationDeclined(std::string_view bundleId) const;
 
-  // ---- Fault switches.
-  // The Dock quits (absent from the applications, its elements dead) or comes back with a
-  // new pid: with its items at once, or (`loaded` false) with none until finishDockLoading.
-  void setDockRunning(bool running, bool loaded = true);
-  bool isDockRunning() const;
-  void setFrameworkAvailable(bool available);
+  // ---- The private framework as it loads (SimSessionControl makes it or an entry missing).
   bool frameworkAvailable() const;
-  // One entry of the framework missing while the framework itself loads.
-  void setFrameworkEntryMissing(std::string entry, bool missing);
   bool frameworkEntryMissing(std::string_view entry) const;
-  void setWindowListAvailable(bool available);
-  // Private capture fails for every option (`all`) or for the listed options.
-  void setPrivateCaptureFailure(bool all, std::vector<std::uint32_t> options = {});
-  void setPublicCaptureFails(bool fails);
-  void addReadFault(SimAXFault fault);
-  void clearReadFaults();
-  // Reads a fault answered so far: proof that a faulted attribute was read, or was not.
-  int readFaultHits() const;
-  // A window's dictionary lacks `key` or holds a value of the wrong type; nothing clears it.
-  void setWindowKeyFault(std::uint32_t number, std::string key, std::optional<SimKeyFault> fault);
-  // The window closes at the start of the next capture call (closed between list and capture).
-  void closeOnNextCapture(std::uint32_t number);
 
   // ---- Accessibility, for SimAccessibility. Without the permission: apiDisabled.
   AXCopyResult copyAttributeValue(const SimElementKey& element, std::string_view attribute) const;
@@ -311,7 +186,6 @@ class SimSession {
                                                       std::uint32_t options);
   ImageRef capturePublic(const GlobalRect& frame, std::uint32_t listOption, std::uint32_t windowId,
                          std::uint32_t imageOption);
-  int captureCount() const;  // images produced
 
   // ---- This application as a process of the session (sim_session_self.cpp).
   // Its pid while it runs; nothing when the session runs without it.
@@ -323,9 +197,6 @@ class SimSession {
   // them at their levels, the later ones first among equals. Any thread; called without the
   // session's lock. Nothing: none.
   void setOwnWindowsSource(std::function<std::vector<SimOwnWindow>()> source);
-  // The application quits after `calls` more accessibility calls addressed to it (0: at the
-  // next one); a negative count clears it. False for an application the session does not run.
-  bool setQuitAfterCalls(std::string_view bundleId, int calls);
 
   // ---- Process serial numbers and the private framework's entries.
   std::int32_t processForPid(pid_t pid, ProcessSerialNumber& psn) const;
@@ -333,10 +204,12 @@ class SimSession {
   static std::int32_t frameworkSetFrontProcess(ProcessSerialNumber* psn, std::uint32_t windowId,
                                                std::uint32_t mode);
   static std::int32_t frameworkPostEventRecord(ProcessSerialNumber* psn, std::uint8_t* record);
-  std::vector<SimFrontProcessCall> frontProcessCalls() const;
-  std::vector<SimPostedRecord> postedRecords() const;
 
  private:
+  // The switches and the records of what the session was asked, for tests, scripts and the
+  // soak; the seams answer from the state alone.
+  friend class SimSessionControl;
+
   struct Bundle {
     std::string bundleId, name, bundlePath, executablePath, version;
     std::vector<SimWindowSpec> launchWindows;
@@ -359,6 +232,7 @@ class SimSession {
     SimKeyFault fault;
   };
 
+  static std::string withoutTrailingSlash(std::string_view path);
   static std::uint32_t registerSerial();
   void enterRegistry();
   void leaveRegistry();
@@ -458,6 +332,15 @@ class SimSession {
   // The error a fault gives this call on this element, if one matches (and counts the hit).
   std::optional<AXError> axFault(const SimElementKey& element, std::string_view name,
                                  SimAXCall call = SimAXCall::read) const;
+  // The checks an accessibility call to an element's application makes once it holds the lock:
+  // the permission, the quit-after-calls fault, a live process. The process, or why not.
+  struct AXReach {
+    const Process* process = nullptr;
+    AXError error = AXError::success;
+  };
+  AXReach reachApplication(pid_t pid) const;
+  // The element's window while it is open and its application's; nothing else.
+  const Window* elementWindow(const SimElementKey& element) const;
   AXCopyResult readApplication(const Process& p, std::string_view attribute) const;
   AXCopyResult readWindow(const Window& w, std::string_view attribute) const;
   AXCopyResult readButton(const Window& w, SimElementKind kind, std::string_view attribute) const;
@@ -497,9 +380,7 @@ class SimSession {
   std::uint32_t nextWindow_ = 100;
   GlobalPoint pointer_;
   std::string home_ = "/Users/sim";
-  std::vector<std::string> openedURLs_;
   bool accessibilityTrusted_;
-  int accessibilityPrompts_ = 0;
   bool screenRecording_;         // what this application sees
   bool screenRecordingSetting_;  // the switch in System Settings
   bool selfActive_ = false;
@@ -507,22 +388,32 @@ class SimSession {
   pid_t frontmostWhenSelfActivated_ = 0;
   // Every activation's change of the front goes through here (lock held).
   void setFrontmost(pid_t pid);
-  std::set<std::string, std::less<>> activationDeclined_;
   SimMacBehaviour macOS_;
-  int screenRecordingRequests_ = 0;
-  bool frameworkAvailable_;
-  std::set<std::string, std::less<>> missingFrameworkEntries_;
-  bool windowListAvailable_;
-  bool privateCaptureFailsAll_;
-  std::set<std::uint32_t> failingCaptureOptions_;
-  bool publicCaptureFails_;
-  std::vector<SimAXFault> readFaults_;
-  mutable int readFaultHits_ = 0;
-  std::map<std::uint32_t, std::vector<KeyFault>> keyFaults_;
-  std::vector<std::uint32_t> closeOnCapture_;
-  int captures_ = 0;
-  std::vector<SimFrontProcessCall> frontProcessCalls_;
-  std::vector<SimPostedRecord> postedRecords_;
+  // The fault switches in force.
+  struct Faults {
+    bool frameworkAvailable = true;
+    std::set<std::string, std::less<>> missingFrameworkEntries;
+    bool windowListAvailable = true;
+    bool privateCaptureFailsAll = false;
+    std::set<std::uint32_t> failingCaptureOptions;
+    bool publicCaptureFails = false;
+    std::vector<SimAXFault> readFaults;
+    std::map<std::uint32_t, std::vector<KeyFault>> keyFaults;
+    std::vector<std::uint32_t> closeOnCapture;
+    std::set<std::string, std::less<>> activationDeclined;
+    std::map<std::string, int, std::less<>> quitAfterCalls;  // calls left, by bundle identifier
+  } faults_;
+  // What the session was asked (a read counts too, hence mutable).
+  struct Records {
+    int accessibilityPrompts = 0;
+    int screenRecordingRequests = 0;
+    int captures = 0;
+    int readFaultHits = 0;
+    std::vector<SimFrontProcessCall> frontProcessCalls;
+    std::vector<SimPostedRecord> postedRecords;
+    std::vector<std::string> openedURLs;
+  };
+  mutable Records records_;
   struct FocusHold {
     std::uint32_t main = 0;
     int holds = 0;
@@ -552,7 +443,6 @@ class SimSession {
   mutable std::vector<SimOwnWindow> ownWindows_;                     // as last fetched
   mutable std::map<std::uint64_t, std::uint32_t> ownWindowNumbers_;  // by floating window id
   mutable std::uint32_t nextOwnWindow_ = 1000000000;
-  std::map<std::string, int, std::less<>> quitAfterCalls_;  // calls left, by bundle identifier
 };
 
 }  // namespace brellow

@@ -1,33 +1,33 @@
 // The session's accessibility tree: attribute reads, writes and actions on elements named by
 // SimElementKey, computed from the same records as the window list.
 
+#include "platform/sim/model/sim_ax_reply.h"
 #include "platform/sim/model/sim_session.h"
 
 namespace brellow {
 
-namespace {
-
-AXCopyResult value(AXValue v) {
-  return {AXError::success, std::move(v)};
-}
-AXCopyResult failure(AXError error) {
-  return {error, std::nullopt};
-}
-AXCopyResult unsupported() {
-  return failure(AXError::attributeUnsupported);
+SimSession::AXReach SimSession::reachApplication(pid_t pid) const {
+  if (!accessibilityTrusted_) return {nullptr, AXError::apiDisabled};
+  if (quitsBeforeCall(pid)) return {nullptr, AXError::cannotComplete};
+  const Process* p = liveProcess(pid);
+  if (!p) return {nullptr, AXError::invalidUIElement};
+  return {p, AXError::success};
 }
 
-}  // namespace
+const SimSession::Window* SimSession::elementWindow(const SimElementKey& element) const {
+  const Window* w = liveWindow(element.target);
+  return w && w->pid == element.pid ? w : nullptr;
+}
 
 std::optional<AXError> SimSession::axFault(const SimElementKey& element, std::string_view name,
                                            SimAXCall call) const {
-  if (readFaults_.empty()) return std::nullopt;
+  if (faults_.readFaults.empty()) return std::nullopt;
   const Process* p = findProcess(element.pid);
   if (!p) return std::nullopt;
   const bool windowish = element.kind == SimElementKind::window ||
                          element.kind == SimElementKind::closeButton ||
                          element.kind == SimElementKind::minimizeButton;
-  for (const auto& f : readFaults_) {
+  for (const auto& f : faults_.readFaults) {
     if (f.call != call || f.bundleId != bundleOf(*p).bundleId) continue;
     if (f.attribute != "*" && f.attribute != name) continue;
     if (f.windowTitle) {
@@ -35,7 +35,7 @@ std::optional<AXError> SimSession::axFault(const SimElementKey& element, std::st
       if (!windowish || it == windows_.end() || it->second.details.title != *f.windowTitle)
         continue;
     }
-    ++readFaultHits_;
+    ++records_.readFaultHits;
     return f.error;
   }
   return std::nullopt;
@@ -50,107 +50,102 @@ AXCopyResult SimSession::readApplication(const Process& p, std::string_view attr
         list.push_back(SimElement::make({p.pid, SimElementKind::window, n}));
     return list;
   };
-  if (attribute == kAXRole) return value(std::string("AXApplication"));
-  if (attribute == kAXTitle) return value(b.name);
-  if (attribute == "AXHidden") return value(p.hidden);
-  if (attribute == "AXFrontmost") return value(p.pid == frontmost_);
-  if (attribute == kAXWindows) return value(windowElements());
+  if (attribute == kAXRole) return axValue(std::string("AXApplication"));
+  if (attribute == kAXTitle) return axValue(b.name);
+  if (attribute == "AXHidden") return axValue(p.hidden);
+  if (attribute == "AXFrontmost") return axValue(p.pid == frontmost_);
+  if (attribute == kAXWindows) return axValue(windowElements());
   if (attribute == kAXChildren) {
     if (b.bundleId == kDockBundleId)
-      return value(
+      return axValue(
           std::vector<AXUIElementRef>{SimElement::make({p.pid, SimElementKind::dockList, 0})});
-    return value(windowElements());
+    return axValue(windowElements());
   }
   if (attribute == kAXFocusedWindow || attribute == "AXMainWindow") {
     const std::uint32_t main = reportedMainOf(p.pid);
-    if (!main) return failure(AXError::noValue);
-    return value(AXUIElementRef(SimElement::make({p.pid, SimElementKind::window, main})));
+    if (!main) return axFailure(AXError::noValue);
+    return axValue(AXUIElementRef(SimElement::make({p.pid, SimElementKind::window, main})));
   }
-  return unsupported();
+  return axUnsupported();
 }
 
 AXCopyResult SimSession::readWindow(const Window& w, std::string_view attribute) const {
   const SimWindowSpec& s = w.details;
-  if (attribute == kAXRole) return value(s.role);
-  if (attribute == kAXSubrole) return value(s.subrole);
-  if (attribute == kAXTitle) return value(s.title);
+  if (attribute == kAXRole) return axValue(s.role);
+  if (attribute == kAXSubrole) return axValue(s.subrole);
+  if (attribute == kAXTitle) return axValue(s.title);
   if (attribute == kAXPosition)
-    return value(
+    return axValue(
         GlobalPoint{s.frame.minX() + s.axPositionOffset.x, s.frame.minY() + s.axPositionOffset.y});
-  if (attribute == kAXSize) return value(s.frame.size);
-  if (attribute == kAXMinimized) return value(s.minimized);
-  if (attribute == kAXMain) return value(reportedMainOf(w.pid) == w.number);
+  if (attribute == kAXSize) return axValue(s.frame.size);
+  if (attribute == kAXMinimized) return axValue(s.minimized);
+  if (attribute == kAXMain) return axValue(reportedMainOf(w.pid) == w.number);
   if (attribute == "AXFocused")
-    return value(reportedMainOf(w.pid) == w.number && w.pid == frontmost_);
+    return axValue(reportedMainOf(w.pid) == w.number && w.pid == frontmost_);
   if (attribute == "AXParent")
-    return value(AXUIElementRef(SimElement::make({w.pid, SimElementKind::application, 0})));
+    return axValue(AXUIElementRef(SimElement::make({w.pid, SimElementKind::application, 0})));
   if (attribute == kAXCloseButton || attribute == kAXMinimizeButton) {
     const bool close = attribute == kAXCloseButton;
-    if (!(close ? s.hasCloseButton : s.hasMinimizeButton)) return failure(AXError::noValue);
+    if (!(close ? s.hasCloseButton : s.hasMinimizeButton)) return axFailure(AXError::noValue);
     const auto kind = close ? SimElementKind::closeButton : SimElementKind::minimizeButton;
-    return value(AXUIElementRef(SimElement::make({w.pid, kind, w.number})));
+    return axValue(AXUIElementRef(SimElement::make({w.pid, kind, w.number})));
   }
-  return unsupported();
+  return axUnsupported();
 }
 
 AXCopyResult SimSession::readButton(const Window& w, SimElementKind kind,
                                     std::string_view attribute) const {
   const bool close = kind == SimElementKind::closeButton;
-  if (attribute == kAXRole) return value(std::string("AXButton"));
+  if (attribute == kAXRole) return axValue(std::string("AXButton"));
   if (attribute == kAXSubrole)
-    return value(std::string(close ? "AXCloseButton" : "AXMinimizeButton"));
+    return axValue(std::string(close ? "AXCloseButton" : "AXMinimizeButton"));
   if (attribute == kAXPosition)
-    return value(
+    return axValue(
         GlobalPoint{w.details.frame.minX() + (close ? 8 : 28), w.details.frame.minY() + 6});
-  if (attribute == kAXSize) return value(Size{14, 16});
-  if (attribute == "AXEnabled") return value(true);
+  if (attribute == kAXSize) return axValue(Size{14, 16});
+  if (attribute == "AXEnabled") return axValue(true);
   if (attribute == "AXParent")
-    return value(AXUIElementRef(SimElement::make({w.pid, SimElementKind::window, w.number})));
-  return unsupported();
+    return axValue(AXUIElementRef(SimElement::make({w.pid, SimElementKind::window, w.number})));
+  return axUnsupported();
 }
 
 AXCopyResult SimSession::copyAttributeValue(const SimElementKey& element,
                                             std::string_view attribute) const {
-  if (chargeCall(element.pid, &SimTiming::axCallCost)) return failure(AXError::cannotComplete);
+  if (chargeCall(element.pid, &SimTiming::axCallCost)) return axFailure(AXError::cannotComplete);
   SessionLock lock(*this);
-  if (!accessibilityTrusted_) return failure(AXError::apiDisabled);
-  if (quitsBeforeCall(element.pid)) return failure(AXError::cannotComplete);
-  const Process* p = liveProcess(element.pid);
-  if (!p) return failure(AXError::invalidUIElement);
-  const bool isDock = bundleOf(*p).bundleId == kDockBundleId;
+  const auto [p, error] = reachApplication(element.pid);
+  if (!p) return axFailure(error);
   switch (element.kind) {
     case SimElementKind::application:
-      if (auto fault = axFault(element, attribute)) return failure(*fault);
+      if (auto fault = axFault(element, attribute)) return axFailure(*fault);
       return readApplication(*p, attribute);
     case SimElementKind::window:
     case SimElementKind::closeButton:
     case SimElementKind::minimizeButton: {
-      const Window* w = liveWindow(element.target);
-      if (!w || w->pid != element.pid) return failure(AXError::invalidUIElement);
+      const Window* w = elementWindow(element);
+      if (!w) return axFailure(AXError::invalidUIElement);
       if ((element.kind == SimElementKind::closeButton && !w->details.hasCloseButton) ||
           (element.kind == SimElementKind::minimizeButton && !w->details.hasMinimizeButton))
-        return failure(AXError::invalidUIElement);
-      if (auto fault = axFault(element, attribute)) return failure(*fault);
+        return axFailure(AXError::invalidUIElement);
+      if (auto fault = axFault(element, attribute)) return axFailure(*fault);
       if (element.kind == SimElementKind::window) return readWindow(*w, attribute);
       return readButton(*w, element.kind, attribute);
     }
     case SimElementKind::dockList:
     case SimElementKind::dockItem:
-      if (!isDock) return failure(AXError::invalidUIElement);
-      if (auto fault = axFault(element, attribute)) return failure(*fault);
+      if (bundleOf(*p).bundleId != kDockBundleId) return axFailure(AXError::invalidUIElement);
+      if (auto fault = axFault(element, attribute)) return axFailure(*fault);
       return readDock(element, attribute);
   }
-  return failure(AXError::invalidUIElement);
+  return axFailure(AXError::invalidUIElement);
 }
 
 AXError SimSession::setAttributeValue(const SimElementKey& element, std::string_view attribute,
                                       const AXValue& v) {
   if (chargeCall(element.pid, &SimTiming::axCallCost)) return AXError::cannotComplete;
   SessionLock lock(*this);
-  if (!accessibilityTrusted_) return AXError::apiDisabled;
-  if (quitsBeforeCall(element.pid)) return AXError::cannotComplete;
-  const Process* p = liveProcess(element.pid);
-  if (!p) return AXError::invalidUIElement;
+  const auto [p, error] = reachApplication(element.pid);
+  if (!p) return error;
   if (auto fault = axFault(element, attribute, SimAXCall::write)) return *fault;
   const bool* flag = std::get_if<bool>(&v);
   if (element.kind == SimElementKind::application) {
@@ -166,8 +161,8 @@ AXError SimSession::setAttributeValue(const SimElementKey& element, std::string_
     return AXError::attributeUnsupported;
   }
   if (element.kind != SimElementKind::window) return AXError::attributeUnsupported;
-  const Window* w = liveWindow(element.target);
-  if (!w || w->pid != element.pid) return AXError::invalidUIElement;
+  const Window* w = elementWindow(element);
+  if (!w) return AXError::invalidUIElement;
   if (attribute == kAXMinimized) {
     if (!flag) return AXError::illegalArgument;
     if (*flag && !w->details.hasMinimizeButton && macOS_.minimizeNeedsButton)
@@ -200,10 +195,8 @@ AXError SimSession::setAttributeValue(const SimElementKey& element, std::string_
 AXError SimSession::performAction(const SimElementKey& element, std::string_view action) {
   if (chargeCall(element.pid, &SimTiming::axCallCost)) return AXError::cannotComplete;
   SessionLock lock(*this);
-  if (!accessibilityTrusted_) return AXError::apiDisabled;
-  if (quitsBeforeCall(element.pid)) return AXError::cannotComplete;
-  const Process* p = liveProcess(element.pid);
-  if (!p) return AXError::invalidUIElement;
+  const auto [p, error] = reachApplication(element.pid);
+  if (!p) return error;
   if (auto fault = axFault(element, action, SimAXCall::action)) return *fault;
   switch (element.kind) {
     case SimElementKind::application:
@@ -223,8 +216,8 @@ AXError SimSession::performAction(const SimElementKey& element, std::string_view
     case SimElementKind::minimizeButton:
       break;
   }
-  const Window* w = liveWindow(element.target);
-  if (!w || w->pid != element.pid) return AXError::invalidUIElement;
+  const Window* w = elementWindow(element);
+  if (!w) return AXError::invalidUIElement;
   if (element.kind == SimElementKind::window) {
     if (action != kAXRaiseAction) return AXError::actionUnsupported;
     if (macOS_.raiseOneWindow) {
@@ -251,8 +244,8 @@ AXError SimSession::windowNumberOf(const SimElementKey& element, std::uint32_t& 
   SessionLock lock(*this);
   if (!accessibilityTrusted_) return AXError::apiDisabled;
   if (element.kind != SimElementKind::window) return AXError::illegalArgument;
-  const Window* w = liveWindow(element.target);
-  if (!w || w->pid != element.pid) return AXError::invalidUIElement;
+  const Window* w = elementWindow(element);
+  if (!w) return AXError::invalidUIElement;
   if (auto fault = axFault(element, "*", SimAXCall::windowNumber)) return *fault;
   number = w->details.reportedNumber.value_or(w->number);
   return AXError::success;

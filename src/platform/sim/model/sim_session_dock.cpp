@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/sim/model/sim_ax_reply.h"
 #include "platform/sim/model/sim_session.h"
 
 namespace brellow {
@@ -14,16 +15,6 @@ namespace {
 
 constexpr double kDockMargin = 8;  // between the screen edge and the icons, and beyond
 constexpr double kSeparatorLength = 12;
-
-AXCopyResult value(AXValue v) {
-  return {AXError::success, std::move(v)};
-}
-AXCopyResult failure(AXError error) {
-  return {error, std::nullopt};
-}
-AXCopyResult unsupported() {
-  return failure(AXError::attributeUnsupported);
-}
 
 }  // namespace
 
@@ -200,6 +191,13 @@ std::optional<GlobalRect> SimSession::dockItemFrame(std::string_view bundleId) c
   return std::nullopt;
 }
 
+bool SimSession::isDockRunning() const {
+  SessionLock lock(*this);
+  return std::any_of(processes_.begin(), processes_.end(), [&](const Process& p) {
+    return p.running && bundleOf(p).bundleId == kDockBundleId;
+  });
+}
+
 SimDockSettings SimSession::dockSettings() const {
   SessionLock lock(*this);
   return {dockEdge_, dockTileSize_, dockAutohide_, dockExtras_};
@@ -212,11 +210,6 @@ void SimSession::setDockSettings(const SimDockSettings& settings) {
   dockAutohide_ = settings.autohide;
   dockExtras_ = settings.extras;
   followPointerWithDock();
-}
-
-void SimSession::finishDockLoading() {
-  SessionLock lock(*this);
-  dockLoaded_ = true;
 }
 
 void SimSession::followPointerWithDock() {
@@ -354,68 +347,68 @@ SimClickOutcome SimSession::systemRelease(GlobalPoint location, CGEventType type
 AXCopyResult SimSession::readDock(const SimElementKey& element, std::string_view attribute) const {
   const auto items = layoutDock();
   if (element.kind == SimElementKind::dockList) {
-    if (attribute == kAXRole) return value(std::string("AXList"));
+    if (attribute == kAXRole) return axValue(std::string("AXList"));
     if (attribute == kAXChildren) {
       std::vector<AXUIElementRef> list;
       for (std::uint32_t i = 0; i < items.size(); ++i)
         list.push_back(SimElement::make({element.pid, SimElementKind::dockItem, i}));
-      return value(std::move(list));
+      return axValue(std::move(list));
     }
     if ((attribute == kAXPosition || attribute == kAXSize) && !items.empty()) {
       GlobalRect box = items.front().frame;
       const GlobalRect& last = items.back().frame;
       box.size = {last.maxX() - box.minX(), last.maxY() - box.minY()};
-      if (attribute == kAXPosition) return value(box.origin);
-      return value(box.size);
+      if (attribute == kAXPosition) return axValue(box.origin);
+      return axValue(box.size);
     }
-    return unsupported();
+    return axUnsupported();
   }
-  if (element.target >= items.size()) return failure(AXError::invalidUIElement);
+  if (element.target >= items.size()) return axFailure(AXError::invalidUIElement);
   const SimDockItemState& item = items[element.target];
   const bool app =
       item.kind == SimDockItemKind::application || item.kind == SimDockItemKind::applicationByURL;
-  if (attribute == kAXRole) return value(std::string("AXDockItem"));
+  if (attribute == kAXRole) return axValue(std::string("AXDockItem"));
   if (attribute == kAXSubrole) {
     switch (item.kind) {
       case SimDockItemKind::downloads:
-        return value(std::string("AXFolderDockItem"));
+        return axValue(std::string("AXFolderDockItem"));
       case SimDockItemKind::separator:
-        return value(std::string("AXSeparatorDockItem"));
+        return axValue(std::string("AXSeparatorDockItem"));
       case SimDockItemKind::trash:
-        return value(std::string("AXTrashDockItem"));
+        return axValue(std::string("AXTrashDockItem"));
       case SimDockItemKind::minimizedWindow:
-        return value(std::string("AXMinimizedWindowDockItem"));
+        return axValue(std::string("AXMinimizedWindowDockItem"));
       default:
-        return value(std::string("AXApplicationDockItem"));
+        return axValue(std::string("AXApplicationDockItem"));
     }
   }
-  if (attribute == kAXPosition) return value(item.frame.origin);
-  if (attribute == kAXSize) return value(item.frame.size);
+  if (attribute == kAXPosition) return axValue(item.frame.origin);
+  if (attribute == kAXSize) return axValue(item.frame.size);
   if (attribute == kAXTitle) {
-    if (item.kind == SimDockItemKind::separator) return failure(AXError::noValue);
-    if (item.kind == SimDockItemKind::downloads) return value(std::string("Downloads"));
-    if (item.kind == SimDockItemKind::trash) return value(std::string("Trash"));
+    if (item.kind == SimDockItemKind::separator) return axFailure(AXError::noValue);
+    if (item.kind == SimDockItemKind::downloads) return axValue(std::string("Downloads"));
+    if (item.kind == SimDockItemKind::trash) return axValue(std::string("Trash"));
     if (item.kind == SimDockItemKind::minimizedWindow) {
       const Window* w = liveWindow(item.window);
-      return w ? value(w->details.title) : failure(AXError::noValue);
+      return w ? axValue(w->details.title) : axFailure(AXError::noValue);
     }
     auto index = bundleIndex(item.bundleId);
-    return value(index ? bundles_[*index].name : item.bundleId);
+    return axValue(index ? bundles_[*index].name : item.bundleId);
   }
   if (attribute == kAXBundleIdentifier) {
-    if (item.kind != SimDockItemKind::application) return unsupported();
-    return value(item.bundleId);
+    if (item.kind != SimDockItemKind::application) return axUnsupported();
+    return axValue(item.bundleId);
   }
   if (attribute == kAXURLAttribute) {
-    if (item.path.empty()) return unsupported();
-    return value(AXURL{item.path});
+    if (item.path.empty()) return axUnsupported();
+    return axValue(AXURL{item.path});
   }
   if (attribute == "AXIsApplicationRunning" && app) {
     for (const auto& p : processes_)
-      if (p.running && bundleOf(p).bundleId == item.bundleId) return value(true);
-    return value(false);
+      if (p.running && bundleOf(p).bundleId == item.bundleId) return axValue(true);
+    return axValue(false);
   }
-  return unsupported();
+  return axUnsupported();
 }
 
 }  // namespace brellow

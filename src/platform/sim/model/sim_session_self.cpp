@@ -98,31 +98,16 @@ void SimSession::addOwnWindows(std::vector<CFDictionary>& front, bool single,
   }
 }
 
-bool SimSession::setQuitAfterCalls(std::string_view bundleId, int calls) {
-  SessionLock lock(*this);
-  // The Dock's own quitting is the no-Dock fault; this application does not quit under itself.
-  bool known = false;
-  for (const auto& p : processes_)
-    if (p.running && bundleOf(p).bundleId == bundleId && !bundleOf(p).accessory) known = true;
-  if (!known || bundleId == kDockBundleId) return false;
-  if (calls < 0) {
-    quitAfterCalls_.erase(std::string(bundleId));
-  } else {
-    quitAfterCalls_[std::string(bundleId)] = calls;
-  }
-  return true;
-}
-
 bool SimSession::quitsBeforeCall(pid_t pid) const {
-  if (quitAfterCalls_.empty()) return false;
+  if (faults_.quitAfterCalls.empty()) return false;
   // A read may end the application: the session is never const, only some of its members are.
   SimSession& self = const_cast<SimSession&>(*this);
   Process* quitting = self.liveProcess(pid);
   if (!quitting) return false;
-  const auto it = self.quitAfterCalls_.find(bundleOf(*quitting).bundleId);
-  if (it == self.quitAfterCalls_.end()) return false;
+  const auto it = self.faults_.quitAfterCalls.find(bundleOf(*quitting).bundleId);
+  if (it == self.faults_.quitAfterCalls.end()) return false;
   if (it->second-- > 0) return false;
-  self.quitAfterCalls_.erase(it);
+  self.faults_.quitAfterCalls.erase(it);
   return self.quitNow(*quitting);
 }
 

@@ -1,5 +1,5 @@
-// The session as the system's own services see it: permissions, fault switches, process
-// serial numbers and the simulated private framework's entries.
+// The session as the system's own services see it: permissions, process serial numbers and the
+// simulated private framework's entries.
 
 #include <atomic>
 #include <cstring>
@@ -46,117 +46,31 @@ bool SimSession::accessibilityTrusted() const {
   SessionLock lock(*this);
   return accessibilityTrusted_;
 }
-void SimSession::setAccessibilityTrusted(bool trusted) {
-  SessionLock lock(*this);
-  accessibilityTrusted_ = trusted;
-}
 bool SimSession::promptForAccessibility() {
   SessionLock lock(*this);
-  ++accessibilityPrompts_;
+  ++records_.accessibilityPrompts;
   return accessibilityTrusted_;
-}
-int SimSession::accessibilityPromptCount() const {
-  SessionLock lock(*this);
-  return accessibilityPrompts_;
 }
 bool SimSession::screenRecordingGranted() const {
   SessionLock lock(*this);
   return screenRecording_;
 }
-void SimSession::setScreenRecordingGranted(bool granted) {
-  SessionLock lock(*this);
-  screenRecordingSetting_ = granted;
-  // A revocation is seen at once; a grant may wait for the relaunch.
-  if (!granted || !macOS_.screenRecordingNeedsRelaunch) screenRecording_ = granted;
-}
 bool SimSession::requestScreenRecording() {
   SessionLock lock(*this);
-  ++screenRecordingRequests_;
+  ++records_.screenRecordingRequests;
   return screenRecording_;
 }
-int SimSession::screenRecordingRequestCount() const {
-  SessionLock lock(*this);
-  return screenRecordingRequests_;
-}
 
-// ---- Faults.
-
-void SimSession::setDockRunning(bool running, bool loaded) {
-  SessionLock lock(*this);
-  for (auto& p : processes_) {
-    if (p.running && bundleOf(p).bundleId == kDockBundleId) {
-      if (!running) p.running = false;
-      return;
-    }
-  }
-  if (!running) return;
-  startProcess(0);  // a restarted Dock is a new process
-  dockLoaded_ = loaded;
-}
-bool SimSession::isDockRunning() const {
-  SessionLock lock(*this);
-  for (const auto& p : processes_)
-    if (p.running && bundleOf(p).bundleId == kDockBundleId) return true;
-  return false;
-}
-void SimSession::setFrameworkAvailable(bool available) {
-  SessionLock lock(*this);
-  frameworkAvailable_ = available;
-}
-void SimSession::setFrameworkEntryMissing(std::string entry, bool missing) {
-  SessionLock lock(*this);
-  if (missing) {
-    missingFrameworkEntries_.insert(std::move(entry));
-  } else {
-    missingFrameworkEntries_.erase(entry);
-  }
-}
+// ---- The private framework as it loads.
 
 bool SimSession::frameworkEntryMissing(std::string_view entry) const {
   SessionLock lock(*this);
-  return missingFrameworkEntries_.count(entry) > 0;
+  return faults_.missingFrameworkEntries.count(entry) > 0;
 }
 
 bool SimSession::frameworkAvailable() const {
   SessionLock lock(*this);
-  return frameworkAvailable_;
-}
-void SimSession::setWindowListAvailable(bool available) {
-  SessionLock lock(*this);
-  windowListAvailable_ = available;
-}
-void SimSession::setPrivateCaptureFailure(bool all, std::vector<std::uint32_t> options) {
-  SessionLock lock(*this);
-  privateCaptureFailsAll_ = all;
-  failingCaptureOptions_ = std::set<std::uint32_t>(options.begin(), options.end());
-}
-void SimSession::setPublicCaptureFails(bool fails) {
-  SessionLock lock(*this);
-  publicCaptureFails_ = fails;
-}
-void SimSession::addReadFault(SimAXFault fault) {
-  SessionLock lock(*this);
-  readFaults_.push_back(std::move(fault));
-}
-int SimSession::readFaultHits() const {
-  SessionLock lock(*this);
-  return readFaultHits_;
-}
-
-void SimSession::clearReadFaults() {
-  SessionLock lock(*this);
-  readFaults_.clear();
-}
-void SimSession::setWindowKeyFault(std::uint32_t number, std::string key,
-                                   std::optional<SimKeyFault> fault) {
-  SessionLock lock(*this);
-  auto& faults = keyFaults_[number];
-  std::erase_if(faults, [&](const KeyFault& f) { return f.key == key; });
-  if (fault) faults.push_back({std::move(key), *fault});
-}
-void SimSession::closeOnNextCapture(std::uint32_t number) {
-  SessionLock lock(*this);
-  closeOnCapture_.push_back(number);
+  return faults_.frameworkAvailable;
 }
 
 // ---- Process serial numbers and the private framework.
@@ -188,7 +102,7 @@ std::int32_t SimSession::frameworkPostEventRecord(ProcessSerialNumber* psn, std:
 
 std::int32_t SimSession::recordFrontProcess(pid_t pid, std::uint32_t windowId, std::uint32_t mode) {
   SessionLock lock(*this);
-  frontProcessCalls_.push_back({pid, windowId, mode});
+  records_.frontProcessCalls.push_back({pid, windowId, mode});
   if (!liveProcess(pid)) return kProcessNotFound;
   activate(pid);
   const Window* w = liveWindow(windowId);
@@ -200,7 +114,7 @@ std::int32_t SimSession::recordEventRecord(pid_t pid, const std::uint8_t* record
   SessionLock lock(*this);
   SimPostedRecord posted{pid, {}};
   std::memcpy(posted.bytes.data(), record, kEventRecordSize);
-  postedRecords_.push_back(posted);
+  records_.postedRecords.push_back(posted);
   if (!liveProcess(pid)) return kProcessNotFound;
   const std::uint8_t type = record[0x08];
   const std::uint32_t windowId = static_cast<std::uint32_t>(record[0x3C]) |
@@ -213,16 +127,6 @@ std::int32_t SimSession::recordEventRecord(pid_t pid, const std::uint8_t* record
     bringToFront(pid, windowId);
   }
   return 0;
-}
-
-std::vector<SimFrontProcessCall> SimSession::frontProcessCalls() const {
-  SessionLock lock(*this);
-  return frontProcessCalls_;
-}
-
-std::vector<SimPostedRecord> SimSession::postedRecords() const {
-  SessionLock lock(*this);
-  return postedRecords_;
 }
 
 }  // namespace brellow

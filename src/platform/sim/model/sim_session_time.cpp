@@ -25,32 +25,6 @@ void SimSession::attachDispatch(Dispatch& dispatch) {
   busyAtStart_.clear();
 }
 
-SimTiming SimSession::timing() const {
-  SessionLock lock(*this);
-  return timing_;
-}
-
-void SimSession::setTiming(const SimTiming& timing) {
-  SessionLock lock(*this);
-  timing_ = timing;
-}
-
-bool SimSession::setBusy(std::string_view bundleId, double seconds) {
-  SessionLock lock(*this);
-  if (!bundleIndex(bundleId)) return false;
-  if (seconds <= 0) {
-    if (auto it = busyUntil_.find(bundleId); it != busyUntil_.end()) busyUntil_.erase(it);
-  } else {
-    busyUntil_[std::string(bundleId)] = clockNow() + seconds;
-  }
-  return true;
-}
-
-std::size_t SimSession::pendingChangeCount() const {
-  SessionLock lock(*this);
-  return pending_.size();
-}
-
 double SimSession::clockNow() const {
   return dispatch_ ? dispatch_->clock().now() : 0;
 }

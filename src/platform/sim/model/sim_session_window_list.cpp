@@ -63,8 +63,8 @@ CFDictionary SimSession::windowDictionary(const Window& w) const {
   // screen.
   const bool named = screenRecording_ || !macOS_.windowNamesNeedScreenRecording;
   if (named && !w.details.title.empty()) d[std::string(kCGWindowName)] = w.details.title;
-  auto faults = keyFaults_.find(w.number);
-  if (faults == keyFaults_.end()) return d;
+  auto faults = faults_.keyFaults.find(w.number);
+  if (faults == faults_.keyFaults.end()) return d;
   for (const auto& f : faults->second) {
     auto it = d.find(f.key);
     if (f.fault == SimKeyFault::missing) {
@@ -85,7 +85,7 @@ CFDictionaryList SimSession::windowList(std::uint32_t option,
   chargeCall(0, &SimTiming::windowListCost);
   std::vector<SimOwnWindow> own = fetchOwnWindows();  // asked without the session's lock
   SessionLock lock(*this);
-  if (!windowListAvailable_) return nullptr;
+  if (!faults_.windowListAvailable) return nullptr;
   if (cachedListsGeneration_ != generation_ || own != ownWindows_) {
     cachedLists_.clear();
     cachedListsGeneration_ = generation_;
@@ -168,8 +168,8 @@ std::vector<CFDictionary> SimSession::buildWindowList(std::uint32_t option,
 // ---- Captures.
 
 void SimSession::closePendingCaptures() {
-  for (std::uint32_t n : closeOnCapture_) close(n);
-  closeOnCapture_.clear();
+  for (std::uint32_t n : faults_.closeOnCapture) close(n);
+  faults_.closeOnCapture.clear();
 }
 
 std::optional<std::vector<ImageRef>> SimSession::capturePrivate(std::int32_t connection,
@@ -181,16 +181,16 @@ std::optional<std::vector<ImageRef>> SimSession::capturePrivate(std::int32_t con
   {
     SessionLock lock(*this);
     closePendingCaptures();
-    if (!screenRecording_ || connection != kConnectionId || privateCaptureFailsAll_)
+    if (!screenRecording_ || connection != kConnectionId || faults_.privateCaptureFailsAll)
       return std::nullopt;
-    if (failingCaptureOptions_.count(options)) return std::vector<ImageRef>{};
+    if (faults_.failingCaptureOptions.count(options)) return std::vector<ImageRef>{};
     const Window* w = liveWindow(windowId);
     if (!w) return std::vector<ImageRef>{};
     title = w->details.title;
     points = w->details.frame.size;
     scale = captureScale(w->details.frame);  // the backing scale of the screen holding it
     if (!syntheticWindowImageFits(points, scale)) return std::vector<ImageRef>{};
-    ++captures_;
+    ++records_.captures;
   }
   return std::vector<ImageRef>{makeSyntheticWindowImage(windowId, title, points, scale)};
 }
@@ -202,21 +202,16 @@ ImageRef SimSession::capturePublic(const GlobalRect& frame, std::uint32_t listOp
   {
     SessionLock lock(*this);
     closePendingCaptures();
-    if (!screenRecording_ || publicCaptureFails_ || frame.isEmpty()) return nullptr;
+    if (!screenRecording_ || faults_.publicCaptureFails || frame.isEmpty()) return nullptr;
     if (!(listOption & kCGWindowListOptionIncludingWindow)) return nullptr;
     const Window* w = liveWindow(windowId);
     if (!w) return nullptr;
     title = w->details.title;
     scale = captureScale(w->details.frame);  // the backing scale of the screen holding it
     if (!syntheticWindowImageFits(frame.size, scale)) return nullptr;
-    ++captures_;
+    ++records_.captures;
   }
   return makeSyntheticWindowImage(windowId, title, frame.size, scale);
-}
-
-int SimSession::captureCount() const {
-  SessionLock lock(*this);
-  return captures_;
 }
 
 }  // namespace brellow

@@ -21,6 +21,7 @@
 
 #include "base/main_loop.h"
 #include "base/virtual_dispatch.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/script/scenario_script.h"
 #include "platform/sim/script/sim_input_route.h"
 #include "platform/sim/seams/sim_desktop.h"
@@ -93,6 +94,7 @@ class ScenarioDriver {
   void bringBackDock();
 
   SimDesktop& desktop_;
+  SimSessionControl control_;  // the fault switches, permissions, rules and timing verbs
   Dispatch& dispatch_;
   MainLoop& loop_;
   const double settleSeconds_;

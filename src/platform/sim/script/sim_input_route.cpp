@@ -7,16 +7,6 @@ namespace brellow {
 
 namespace {
 
-bool isPress(CGEventType type) {
-  return type == CGEventType::leftMouseDown || type == CGEventType::rightMouseDown ||
-         type == CGEventType::otherMouseDown;
-}
-
-bool isRelease(CGEventType type) {
-  return type == CGEventType::leftMouseUp || type == CGEventType::rightMouseUp ||
-         type == CGEventType::otherMouseUp;
-}
-
 std::string formatPoint(GlobalPoint p) {
   char text[64];
   std::snprintf(text, sizeof text, "(%g, %g)", p.x, p.y);
@@ -26,10 +16,8 @@ std::string formatPoint(GlobalPoint p) {
 }  // namespace
 
 std::string describePress(const PressRecord& p) {
-  const char* button = p.button == MouseButton::left    ? "left"
-                       : p.button == MouseButton::right ? "right"
-                                                        : "other";
-  std::string text = std::string(button) + " press at " + formatPoint(p.location) + ": ";
+  std::string text =
+      std::string(mouseButtonName(p.button)) + " press at " + formatPoint(p.location) + ": ";
   switch (p.fate) {
     case PressRecord::Fate::swallowedByTap:
       return text + "swallowed by tap " + std::to_string(p.tapIndex);
@@ -66,14 +54,12 @@ std::string describePress(const PressRecord& p) {
 
 void SimInputRoute::deliver(const CGEvent& event) {
   const auto passed = desktop_.eventTaps.deliver(event);
-  const bool press = isPress(event.type);
+  const bool press = isMousePress(event.type);
   PressRecord record;
   if (press) {
     systemPress_.reset();
     record.time = clock_.now();
-    record.button = event.type == CGEventType::rightMouseDown   ? MouseButton::right
-                    : event.type == CGEventType::otherMouseDown ? MouseButton::other
-                                                                : MouseButton::left;
+    record.button = mouseEventKind(event.type)->button;
     record.location = event.location;
   }
   if (!passed.event) {
@@ -117,7 +103,7 @@ void SimInputRoute::deliver(const CGEvent& event) {
       return;
     }
   }
-  if (pressedMenuEntry_ && isRelease(e.type)) {
+  if (pressedMenuEntry_ && isMouseRelease(e.type)) {
     const auto pressed = std::exchange(pressedMenuEntry_, std::nullopt);
     if (menuEntryAt_(e.location) == pressed) desktop_.statusBar.chooseMenuItem(*pressed);
     return;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/event_taps.h"
-#include "platform/sim/script/scenario_script.h"
+#include "platform/sim/model/sim_mouse_events.h"
 #include "platform/sim/seams/sim_desktop.h"
 
 namespace brellow {

@@ -47,12 +47,4 @@ AXError SimAccessibility::getWindow(const AXUIElementRef& element, std::uint32_t
   return session_.windowNumberOf(*key, windowId);
 }
 
-void SimAccessibility::setTrusted(bool trusted) {
-  session_.setAccessibilityTrusted(trusted);
-}
-
-int SimAccessibility::promptCount() const {
-  return session_.accessibilityPromptCount();
-}
-
 }  // namespace brellow

@@ -6,7 +6,7 @@
 // everything gives apiDisabled while the session lacks the Accessibility permission.
 //
 // A default-constructed SimAccessibility has a session of its own (the Dock and the Finder):
-// enough for code that only needs the permission switch.
+// enough for code that only needs the permission, which that session withholds.
 
 #include <memory>
 
@@ -30,10 +30,6 @@ class SimAccessibility final : public Accessibility {
                             const AXValue& value) override;
   AXError performAction(const AXUIElementRef& element, std::string_view action) override;
   AXError getWindow(const AXUIElementRef& element, std::uint32_t& windowId) override;
-
-  // The permission switch and the prompts shown, on the session.
-  void setTrusted(bool trusted);
-  int promptCount() const;
 
  private:
   std::unique_ptr<SimSession> ownSession_;

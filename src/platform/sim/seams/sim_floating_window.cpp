@@ -5,34 +5,20 @@
 #include <optional>
 #include <utility>
 
+#include "base/property_animation.h"
+
 namespace brellow {
 
 namespace {
 
 template <class T>
-struct Animation {
-  T from;
-  T to;
-  double start = 0;
-  double duration = 0;
-  TimingCurve curve = TimingCurve::linear;
-  WorkItemRef item;
-  std::function<void()> completion;
-};
+using Animation = PropertyAnimation<T>;
 
-double lerp(double a, double b, double t) {
-  return a + (b - a) * t;
-}
-ScreenRect lerp(const ScreenRect& a, const ScreenRect& b, double t) {
-  return ScreenRect(lerp(a.minX(), b.minX(), t), lerp(a.minY(), b.minY(), t),
-                    lerp(a.width(), b.width(), t), lerp(a.height(), b.height(), t));
-}
-
+// A zero-length animation keeps the settled value until its queued work lands it.
 template <class T>
 T valueAt(const std::optional<Animation<T>>& animation, const T& settled, double now) {
   if (!animation || animation->duration <= 0) return settled;
-  const double t = std::clamp((now - animation->start) / animation->duration, 0.0, 1.0);
-  return lerp(animation->from, animation->to, timingCurveValue(animation->curve, t));
+  return animation->valueAt(now);
 }
 
 }  // namespace
@@ -51,6 +37,14 @@ struct SimFloatingWindow::State {
   std::shared_ptr<FloatingWindowContent> content;
   int displayRequests = 0;
   std::shared_ptr<const SimChangeSignal> changes;  // may be null
+  std::shared_ptr<SimKeyWindow> keyWindow;         // may be null
+
+  bool isKey() const { return keyWindow && keyWindow->load() == id; }
+  // Gives up being the key window, if it is.
+  void resignKey() const {
+    std::uint64_t self = id;
+    if (keyWindow) keyWindow->compare_exchange_strong(self, 0);
+  }
 
   void changed() const {
     if (changes) changes->notify();
@@ -58,11 +52,13 @@ struct SimFloatingWindow::State {
 };
 
 std::shared_ptr<SimFloatingWindow::State> SimFloatingWindow::makeState(
-    std::uint64_t id, const ScreenRect& frame, std::shared_ptr<const SimChangeSignal> changes) {
+    std::uint64_t id, const ScreenRect& frame, std::shared_ptr<const SimChangeSignal> changes,
+    std::shared_ptr<SimKeyWindow> keyWindow) {
   auto state = std::make_shared<State>();
   state->id = id;
   state->frame = frame;
   state->changes = std::move(changes);
+  state->keyWindow = std::move(keyWindow);
   return state;
 }
 
@@ -77,7 +73,8 @@ SimFloatingWindowSnapshot SimFloatingWindow::snapshot(const State& s, double now
           s.collectionBehavior,
           s.content,
           s.displayRequests,
-          s.alphaAnimation.has_value() || s.frameAnimation.has_value()};
+          s.alphaAnimation.has_value() || s.frameAnimation.has_value(),
+          s.isKey()};
 }
 
 SimFloatingWindow::SimFloatingWindow(Dispatch& dispatch, std::shared_ptr<State> state,
@@ -100,6 +97,7 @@ SimFloatingWindow::~SimFloatingWindow() {
   if (state_->alphaAnimation) state_->alphaAnimation->item->cancel();
   if (state_->frameAnimation) state_->frameAnimation->item->cancel();
   state_->visible = false;
+  state_->resignKey();
   // The state outlives this window only in snapshots; whoever draws it learns it is gone.
   if (state_->changes) state_->changes->notify();
 }
@@ -186,11 +184,23 @@ void SimFloatingWindow::orderFront() {
   }
   state_->changed();
 }
+void SimFloatingWindow::makeKeyAndOrderFront() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->visible = true;
+  }
+  if (state_->keyWindow) state_->keyWindow->store(state_->id);
+  state_->changed();
+}
+bool SimFloatingWindow::isKeyWindow() const {
+  return state_->isKey();
+}
 void SimFloatingWindow::orderOut() {
   {
     std::lock_guard lock(state_->mutex);
     state_->visible = false;
   }
+  state_->resignKey();
   state_->changed();
 }
 void SimFloatingWindow::setIgnoresMouseEvents(bool ignores) {
@@ -233,8 +243,8 @@ void startAnimation(Dispatch& dispatch, const std::shared_ptr<State>& state, Val
                     std::function<void()> completion) {
   std::weak_ptr<State> weak = state;
   std::lock_guard lock(state->mutex);
-  Animation<T> a{(*state).*value, to,      dispatch.clock().now(), durationSeconds,
-                 curve,           nullptr, std::move(completion)};
+  Animation<T> a{(*state).*value, to,    dispatch.clock().now(),
+                 durationSeconds, curve, std::move(completion)};
   a.item = dispatch.main().asyncAfter(std::max(0.0, durationSeconds), [weak, value, slot] {
     auto s = weak.lock();
     if (!s) return;

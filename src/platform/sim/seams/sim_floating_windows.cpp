@@ -1,5 +1,7 @@
 #include "platform/sim/seams/sim_floating_windows.h"
 
+#include "platform/sim/model/sim_mouse_events.h"
+
 namespace brellow {
 
 std::unique_ptr<FloatingWindow> SimFloatingWindows::createWindow(const ScreenRect& frame) {
@@ -7,7 +9,7 @@ std::unique_ptr<FloatingWindow> SimFloatingWindows::createWindow(const ScreenRec
   {
     std::lock_guard lock(mutex_);
     std::erase_if(states_, [](const auto& weak) { return weak.expired(); });
-    state = SimFloatingWindow::makeState(nextId_++, frame, changes_);
+    state = SimFloatingWindow::makeState(nextId_++, frame, changes_, keyWindow_);
     states_.push_back(state);
   }
   return std::make_unique<SimFloatingWindow>(dispatch_, std::move(state), screens_);
@@ -60,18 +62,9 @@ void tellContent(const SimFloatingWindows::Target& window, PointerEvent::Kind ki
   pointer.kind = kind;
   pointer.location = toViewSpace(location, w.frame);
   if (event) {
-    switch (event->type) {
-      case CGEventType::rightMouseDown:
-      case CGEventType::rightMouseUp:
-        pointer.button = PointerEvent::Button::right;
-        break;
-      case CGEventType::otherMouseDown:
-      case CGEventType::otherMouseUp:
-        pointer.button = PointerEvent::Button::other;
-        break;
-      default:
-        break;
-    }
+    // A button is told for its press and release; a drag is a move.
+    const auto mouse = mouseEventKind(event->type);
+    if (mouse && mouse->action != MouseAction::drag) pointer.button = mouse->button;
     pointer.scrollDeltaX = event->scrollDeltaX;
     pointer.scrollDeltaY = event->scrollDeltaY;
   }
@@ -93,31 +86,9 @@ SimFloatingWindows::Target SimFloatingWindows::trackPointer(ScreenPoint location
 
 void SimFloatingWindows::deliver(const Target& target, const CGEvent& event, ScreenPoint location) {
   if (!target) return;
-  PointerEvent::Kind kind;
-  switch (event.type) {
-    case CGEventType::mouseMoved:
-    case CGEventType::leftMouseDragged:
-    case CGEventType::rightMouseDragged:
-    case CGEventType::otherMouseDragged:
-      kind = PointerEvent::Kind::moved;
-      break;
-    case CGEventType::leftMouseDown:
-    case CGEventType::rightMouseDown:
-    case CGEventType::otherMouseDown:
-      kind = PointerEvent::Kind::pressed;
-      break;
-    case CGEventType::leftMouseUp:
-    case CGEventType::rightMouseUp:
-    case CGEventType::otherMouseUp:
-      kind = PointerEvent::Kind::released;
-      break;
-    case CGEventType::scrollWheel:
-      kind = PointerEvent::Kind::scrolled;
-      break;
-    default:
-      return;
-  }
-  tellContent(target, kind, location, dispatch_.clock().now(), &event);
+  const auto kind = pointerEventKind(event.type);
+  if (!kind) return;
+  tellContent(target, *kind, location, dispatch_.clock().now(), &event);
 }
 
 }  // namespace brellow

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/sim/model/sim_mouse_events.h"
+
 namespace brellow {
 
 struct SimStatusBar::ItemState {
@@ -152,12 +154,9 @@ std::shared_ptr<SimStatusBar::ItemState> SimStatusBar::itemAt(GlobalPoint locati
 }
 
 bool SimStatusBar::handleMouse(const CGEvent& event) {
-  const bool press = event.type == CGEventType::leftMouseDown ||
-                     event.type == CGEventType::rightMouseDown ||
-                     event.type == CGEventType::otherMouseDown;
-  const bool release = event.type == CGEventType::leftMouseUp ||
-                       event.type == CGEventType::rightMouseUp ||
-                       event.type == CGEventType::otherMouseUp;
+  const auto mouse = mouseEventKind(event.type);
+  const bool press = mouse && mouse->action == MouseAction::press;
+  const bool release = mouse && mouse->action == MouseAction::release;
   if (!press && !release) return false;
   const auto item = itemAt(event.location);
 
@@ -174,8 +173,8 @@ bool SimStatusBar::handleMouse(const CGEvent& event) {
       pressedItem_.reset();
       if (!pressed) return false;
       unsigned button = 0;
-      if (event.type == CGEventType::leftMouseUp) button = kStatusItemLeftMouseUp;
-      if (event.type == CGEventType::rightMouseUp) button = kStatusItemRightMouseUp;
+      if (mouse->button == MouseButton::left) button = kStatusItemLeftMouseUp;
+      if (mouse->button == MouseButton::right) button = kStatusItemRightMouseUp;
       if (pressed == item && (pressed->sendActionOn & button)) action = pressed->action;
     } else {  // a press anywhere closes the open menu
       openMenu_.reset();
