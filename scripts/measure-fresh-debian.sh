@@ -37,7 +37,8 @@ if [ ! -d "$root.pristine" ]; then
   debootstrap bookworm "$root.pristine" http://deb.debian.org/debian
 fi
 rm -rf "$root"
-cp -a "$root.pristine" "$root"
+mkdir -p "$root"
+cp -a "$root.pristine/." "$root/"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 # Where the host reaches the npm registry through a proxy only its own certificate bundle
 # trusts, npm in the fresh system gets that bundle (a real machine trusts npm's certificate).
