@@ -43,8 +43,8 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 # Where the host reaches the npm registry through a proxy only its own certificate bundle
 # trusts, npm in the fresh system gets that bundle (a real machine trusts npm's certificate).
 if command -v npm >/dev/null && cafile=$(npm config get cafile 2>/dev/null) && [ -f "$cafile" ]; then
+  mkdir -p "$root/etc/ssl" "$root/usr/etc"
   cp "$cafile" "$root/etc/ssl/host-ca-certificates.crt"
-  mkdir -p "$root/usr/etc"
   echo "cafile=/etc/ssl/host-ca-certificates.crt" | tee "$root/etc/npmrc" > "$root/usr/etc/npmrc"
 fi
 git clone -q --no-hardlinks "$repo" "$root/root/brellow"
