@@ -67,6 +67,6 @@ taskset -c "$cores" /usr/bin/time -f "%e %U %S" -o "$root.time" \
   while IFS= read -r line; do
     printf '%7.1f %s\n' "$(awk -v s="$start" -v n="$(date +%s.%N)" 'BEGIN { print n - s }')" "$line"
   done | tee -a "$log" || status=$?
-read -r wall user sys < "$root.time"
+read -r wall user sys < <(tail -1 "$root.time")
 echo "$what: wall $wall s, cpu $(awk "BEGIN { print $user + $sys }") s; load $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$log"
 exit "$status"
