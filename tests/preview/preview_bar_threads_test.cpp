@@ -49,6 +49,7 @@ TEST(PreviewBarThreads, DockClicksFromOtherThreadsWhileModelsComeAndGo) {
     auto model = PreviewBarViewModel::make({.dispatch = dispatch,
                                             .notifications = notifications,
                                             .windows = services.windowThumbnailService(),
+                                            .thumbnailLoader = services.thumbnailLoader(),
                                             .windowActions = services.windowActions(),
                                             .settings = services.settings(),
                                             .screens = desktop.screens,

@@ -5,9 +5,12 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <atomic>
 
+#include "brellow_sim/desktop/desktop_accessibility.h"
 #include "brellow_sim/desktop/desktop_painter.h"
+#include "brellow_sim/desktop/desktop_title_text.h"
 #include "platform/sim/model/sim_mouse_events.h"
 
 namespace brellow::sim {
@@ -60,6 +63,8 @@ DesktopView::DesktopView(SimDesktop& desktop, Dispatch& dispatch,
       maker_(desktop, metrics, scale),
       route_(desktop, dispatch.clock()),
       refresher_(std::make_shared<Refresher>(dispatch)) {
+  // The windows' titles in the fonts the rest of the desktop is drawn with.
+  desktop_.session.setTitleText(std::make_shared<DesktopTitleText>());
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setWindowTitle("Brellow — simulated desktop");
@@ -72,6 +77,7 @@ DesktopView::DesktopView(SimDesktop& desktop, Dispatch& dispatch,
   desktop_.statusBar.setChangeHandler(changed);
   route_.setMenuEntryAt([this](GlobalPoint p) { return picture_.menuEntryAt(p); });
   picture_ = maker_.make();
+  ui::installAccessibleTrees();
   setFixedSize((QSizeF(picture_.bounds.width(), picture_.bounds.height()) * scale_).toSize());
 }
 
@@ -92,6 +98,13 @@ QPointF DesktopView::widgetPoint(GlobalPoint g) const {
 
 void DesktopView::refresh(bool force) {
   DesktopPicture next = maker_.make();
+  // A picture that changes by itself later (a notice going) is made again then, once.
+  if (next.changesAt && next.changesAt != picture_.changesAt) {
+    const double delay = std::max(0.0, *next.changesAt - dispatch_.clock().now());
+    dispatch_.main().asyncAfter(delay, [weak = std::weak_ptr<Refresher>(refresher_)] {
+      if (auto r = weak.lock(); r && r->view) r->view->refresh(false);
+    });
+  }
   if (!force && next == picture_) return;
   // When only this application's windows changed, only where they were and are is drawn.
   const bool systemLayersSame = next.bounds == picture_.bounds &&
@@ -112,6 +125,15 @@ void DesktopView::refresh(bool force) {
   } else {
     update();
   }
+  ui::accessibleTreeChanged(*this);
+}
+
+std::optional<AccessibleElement> DesktopView::accessibleTree() const {
+  return desktopAccessibility(picture_, desktop_, dispatch_.clock().now(), scale_);
+}
+
+bool DesktopView::pressAccessible(std::string_view id) {
+  return pressDesktopAccessible(picture_, desktop_, id);
 }
 
 void DesktopView::paintEvent(QPaintEvent* event) {

@@ -122,6 +122,11 @@ void SimSessionControl::setPrivateCaptureFailure(bool all, std::vector<std::uint
   session_.faults_.failingCaptureOptions = std::set<std::uint32_t>(options.begin(), options.end());
 }
 
+void SimSessionControl::setSizedCaptureUnavailable(bool unavailable) {
+  Lock lock(session_);
+  session_.faults_.sizedCaptureUnavailable = unavailable;
+}
+
 void SimSessionControl::setPublicCaptureFails(bool fails) {
   Lock lock(session_);
   session_.faults_.publicCaptureFails = fails;
@@ -197,6 +202,11 @@ int SimSessionControl::captureCount() const {
   return session_.records_.captures;
 }
 
+int SimSessionControl::dockLayoutCount() const {
+  Lock lock(std::as_const(session_));
+  return session_.records_.dockLayouts;
+}
+
 int SimSessionControl::readFaultHits() const {
   Lock lock(std::as_const(session_));
   return session_.records_.readFaultHits;
@@ -215,6 +225,16 @@ std::vector<SimPostedRecord> SimSessionControl::postedRecords() const {
 std::vector<std::string> SimSessionControl::openedURLs() const {
   Lock lock(std::as_const(session_));
   return session_.records_.openedURLs;
+}
+
+std::optional<SimOpenedURL> SimSessionControl::lastOpenedURL() const {
+  Lock lock(std::as_const(session_));
+  if (session_.records_.openedURLs.empty()) return std::nullopt;
+  return SimOpenedURL{session_.records_.openedURLs.back(), session_.records_.lastOpenedAt};
+}
+
+std::size_t SimSessionControl::windowImageBytes() const {
+  return session_.images_.bytes();
 }
 
 bool SimSessionControl::selfActive() const {

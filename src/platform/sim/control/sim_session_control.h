@@ -74,6 +74,8 @@ class SimSessionControl {
   // Private capture fails for every option (`all`) or for the listed options.
   void setPrivateCaptureFailure(bool all, std::vector<std::uint32_t> options = {});
   void setPublicCaptureFails(bool fails);
+  // The capture at a chosen size gives nothing, as where the system has none.
+  void setSizedCaptureUnavailable(bool unavailable);
   void addReadFault(SimAXFault fault);
   void clearReadFaults();
   // A window's dictionary lacks `key` or holds a value of the wrong type; nothing clears it.
@@ -91,11 +93,17 @@ class SimSessionControl {
   int accessibilityPromptCount() const;
   int screenRecordingRequestCount() const;
   int captureCount() const;  // images produced
+  // How often the Dock was laid out: once per change of the session that a read follows.
+  int dockLayoutCount() const;
   // Reads a fault answered so far: proof that a faulted attribute was read, or was not.
   int readFaultHits() const;
   std::vector<SimFrontProcessCall> frontProcessCalls() const;
   std::vector<SimPostedRecord> postedRecords() const;
   std::vector<std::string> openedURLs() const;
+  // The address opened last and when, for a desktop that says so.
+  std::optional<SimOpenedURL> lastOpenedURL() const;
+  // The bytes of the windows' pictures the session keeps (bounded: SimWindowImageCache).
+  std::size_t windowImageBytes() const;
   // This application is the active one: it activated itself and no other application has
   // come to the front since.
   bool selfActive() const;

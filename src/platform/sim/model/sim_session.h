@@ -50,9 +50,12 @@
 #include "platform/event_taps.h"
 #include "platform/process_manager.h"
 #include "platform/screens.h"
+#include "platform/sim/model/sim_dock_layout.h"
 #include "platform/sim/model/sim_element.h"
 #include "platform/sim/model/sim_session_config.h"
 #include "platform/sim/model/sim_session_state.h"
+#include "platform/sim/model/sim_window_image.h"
+#include "platform/sim/model/sim_window_image_cache.h"
 #include "platform/window_server.h"
 #include "platform/window_server_private.h"
 
@@ -186,6 +189,24 @@ class SimSession {
                                                       std::uint32_t options);
   ImageRef capturePublic(const GlobalRect& frame, std::uint32_t listOption, std::uint32_t windowId,
                          std::uint32_t imageOption);
+  // The window drawn to fit `width` × `height` pixels, its aspect ratio kept; nothing without
+  // screen recording, for a closed window, or where the session has no such capture
+  // (sizedCaptureUnavailable).
+  ImageRef captureAtSize(std::uint32_t windowId, int width, int height);
+
+  // ---- Window pictures (sim_session_window_list.cpp).
+  // What the window's picture is drawn from now: its content and revision, its title, its
+  // buttons, coloured when it is the key window of the active application.
+  std::optional<SimWindowLook> windowLook(std::uint32_t number) const;
+  // The window's picture at `scale` pixels per point: what a capture gives at the backing
+  // scale and what the desktop shows at its own. Drawn anew only when its look or size changed;
+  // otherwise the same image again. Nothing for no such window or a picture over the bounds.
+  ImageRef windowImage(std::uint32_t number, double scale) const;
+  // The application draws the window anew (text typed, a page scrolled): a new revision of its
+  // content, showing `content` from now on when given. False for no such window.
+  bool redrawWindow(std::uint32_t number, std::optional<SimWindowContent> content = std::nullopt);
+  // Titles drawn in the host's fonts (nothing: greyed lines); the pictures are drawn again.
+  void setTitleText(std::shared_ptr<const SimTitleText> titles);
 
   // ---- This application as a process of the session (sim_session_self.cpp).
   // Its pid while it runs; nothing when the session runs without it.
@@ -214,7 +235,8 @@ class SimSession {
     std::string bundleId, name, bundlePath, executablePath, version;
     std::vector<SimWindowSpec> launchWindows;
     std::optional<SimWindowSpec> reopenWindow;
-    bool accessory = false;  // no Dock icon (this application)
+    bool accessory = false;                             // no Dock icon (this application)
+    SimWindowContent content = SimWindowContent::text;  // its windows' unless they say
   };
   struct Process {
     pid_t pid = 0;
@@ -225,7 +247,8 @@ class SimSession {
   struct Window {
     std::uint32_t number = 0;
     pid_t pid = 0;
-    SimWindowSpec details;
+    SimWindowSpec details;  // its content always set
+    std::uint32_t contentRevision = 0;
   };
   struct KeyFault {
     std::string key;
@@ -238,19 +261,28 @@ class SimSession {
   void leaveRegistry();
 
   // The session's lock. Taken in a member that may change the model (a non-const one), it
-  // also counts a new state of the model, which retires the window lists built so far.
-  // Letting go of it after a change calls the change handler.
+  // also counts a new state of the model, on taking and again on letting go, which retires
+  // the window lists and the Dock's layout built so far (also those built during the member,
+  // before its change). Letting go of it after a change calls the change handler.
   // Either way it first applies the pending changes that have come due.
   class SessionLock {
    public:
-    explicit SessionLock(SimSession& session) : lock_(session.mutex_), changed_(&session) {
+    explicit SessionLock(SimSession& session)
+        : lock_(session.mutex_), changed_(&session), mutating_(true) {
       ++session.generation_;
       session.applyDueChanges();
     }
     explicit SessionLock(const SimSession& session) : lock_(session.mutex_) {
       if (session.applyDueChanges()) changed_ = const_cast<SimSession*>(&session);
     }
+    // Taken for a read, by a member that then changes the model after all.
+    void changing(const SimSession& session) {
+      changed_ = const_cast<SimSession*>(&session);
+      ++changed_->generation_;
+      mutating_ = true;
+    }
     ~SessionLock() {
+      if (mutating_) ++changed_->generation_;
       lock_.unlock();
       if (changed_) changed_->notifyChanged();
     }
@@ -260,6 +292,7 @@ class SimSession {
    private:
     std::unique_lock<std::mutex> lock_;
     SimSession* changed_ = nullptr;
+    bool mutating_ = false;
   };
   void notifyChanged() const;
 
@@ -290,6 +323,10 @@ class SimSession {
   const Process* findProcess(pid_t pid) const;
   const Bundle& bundleOf(const Process& p) const { return bundles_[p.bundle]; }
   std::optional<std::size_t> bundleIndex(std::string_view bundleId) const;
+  // Every bundle and process enters through these, which keep the look-ups above quick (a
+  // session may run thousands of applications).
+  void addBundle(Bundle bundle);
+  void addProcess(Process process);
   SimApplicationState stateOf(const Bundle& b, const Process* p) const;
   SimWindowState stateOf(const Window& w, int zIndex) const;
   bool isOnScreen(const Window& w) const;
@@ -317,7 +354,10 @@ class SimSession {
                                   std::uint64_t flags);
   std::int32_t recordFrontProcess(pid_t pid, std::uint32_t windowId, std::uint32_t mode);
   std::int32_t recordEventRecord(pid_t pid, const std::uint8_t* record);
-  std::vector<SimDockItemState> layoutDock() const;
+  // The Dock as it is now, laid out once per state of the model (and of the auto-hidden Dock
+  // coming out) and kept until the next: its items are read many times between two changes
+  // (every refresh of the logic's icon map reads a few attributes of each).
+  const SimDockLayout& layoutDock() const;
   // The item list before layout: the described items with the running, recent and minimized
   // ones and the Trash in their places.
   std::vector<SimDockItemState> dockContents() const;
@@ -349,6 +389,9 @@ class SimSession {
   std::vector<CFDictionary> buildWindowList(std::uint32_t option,
                                             std::uint32_t relativeToWindow) const;
   void closePendingCaptures();
+  SimWindowLook lookOf(const Window& w) const;
+  // The picture of `size` for a capture (lock not held).
+  ImageRef captureImage(std::uint32_t number, Size size, double scale) const;
 
   mutable std::mutex mutex_;
   mutable std::mutex changeHandlerMutex_;
@@ -365,6 +408,12 @@ class SimSession {
   SimDockExtras dockExtras_;
   bool dockLoaded_ = true;
   bool dockRevealed_ = false;  // an auto-hidden Dock is out
+  struct DockLayoutCache {
+    std::uint64_t generation = ~std::uint64_t{0};
+    bool revealed = false;
+    SimDockLayout layout;
+  };
+  mutable DockLayoutCache dockLayout_;
   struct DockPress {
     SimDockItemState item;
     CGEventType type = CGEventType::leftMouseDown;
@@ -373,6 +422,8 @@ class SimSession {
   std::optional<DockPress> dockPress_;  // the Dock item a press is held on
   std::vector<Bundle> bundles_;
   std::vector<Process> processes_;  // launch order; quit ones stay, not running
+  std::map<std::string, std::size_t, std::less<>> bundleById_;  // the first with the id
+  std::map<pid_t, std::size_t> processByPid_;                   // index in processes_
   std::map<std::uint32_t, Window> windows_;
   std::vector<std::uint32_t> zOrder_;  // application windows, front-most first
   pid_t frontmost_ = 0;
@@ -397,6 +448,7 @@ class SimSession {
     bool privateCaptureFailsAll = false;
     std::set<std::uint32_t> failingCaptureOptions;
     bool publicCaptureFails = false;
+    bool sizedCaptureUnavailable = false;
     std::vector<SimAXFault> readFaults;
     std::map<std::uint32_t, std::vector<KeyFault>> keyFaults;
     std::vector<std::uint32_t> closeOnCapture;
@@ -409,11 +461,15 @@ class SimSession {
     int screenRecordingRequests = 0;
     int captures = 0;
     int readFaultHits = 0;
+    int dockLayouts = 0;
     std::vector<SimFrontProcessCall> frontProcessCalls;
     std::vector<SimPostedRecord> postedRecords;
     std::vector<std::string> openedURLs;
+    double lastOpenedAt = 0;  // when the last of them was opened
   };
   mutable Records records_;
+  std::shared_ptr<const SimTitleText> titles_;
+  mutable SimWindowImageCache images_;  // its own lock, taken with or without mutex_
   struct FocusHold {
     std::uint32_t main = 0;
     int holds = 0;

@@ -15,7 +15,11 @@ namespace brellow {
 
 std::uint32_t SimSession::addWindow(pid_t pid, const SimWindowSpec& details, bool atFront) {
   const std::uint32_t number = nextWindow_++;
-  windows_[number] = Window{number, pid, details};
+  Window& w = windows_[number] = Window{number, pid, details};
+  if (!w.details.content) {
+    const Process* p = findProcess(pid);
+    w.details.content = p ? bundleOf(*p).content : SimWindowContent::text;
+  }
   if (atFront) {
     zOrder_.insert(zOrder_.begin(), number);
   } else {
@@ -27,7 +31,7 @@ std::uint32_t SimSession::addWindow(pid_t pid, const SimWindowSpec& details, boo
 pid_t SimSession::startProcess(std::size_t bundle) {
   while (findProcess(nextPid_)) ++nextPid_;
   const pid_t pid = nextPid_++;
-  processes_.push_back({pid, bundle, true, false});
+  addProcess({pid, bundle, true, false});
   return pid;
 }
 
@@ -138,6 +142,7 @@ void SimSession::close(std::uint32_t number) {
   windows_.erase(number);
   std::erase(zOrder_, number);
   faults_.keyFaults.erase(number);
+  images_.forget(number);
 }
 
 // ---- Actions.
@@ -261,10 +266,10 @@ SimClickOutcome SimSession::systemPress(GlobalPoint location, CGEventType type,
   for (const auto& p : processes_)
     if (p.running && bundleOf(p).bundleId == kDockBundleId) dock = &p;
   if (dock) {
-    const auto items = layoutDock();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (!items[i].frame.contains(location)) continue;
-      return dockItemPressed(items[i], type, flags);
+    for (const SimDockItemState& item : layoutDock().items) {
+      if (!item.frame.contains(location)) continue;
+      const SimDockItemState pressed = item;  // the press may change the Dock
+      return dockItemPressed(pressed, type, flags);
     }
   }
   for (std::uint32_t n : screenOrder()) {
@@ -304,6 +309,7 @@ bool SimSession::openURL(const std::string& url) {
   const auto colon = url.find(':');
   if (colon == std::string::npos || colon == 0) return false;
   records_.openedURLs.push_back(url);
+  records_.lastOpenedAt = clockNow();
   return true;
 }
 

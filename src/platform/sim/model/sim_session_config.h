@@ -18,6 +18,11 @@ namespace brellow {
 
 enum class DockEdge { bottom, left, right };
 
+// What a window shows, drawn by the session's window picture (sim_window_image.h): a text
+// document, a web page, a list with a detail pane, a PDF page, a picture, a calculator's
+// buttons, a sticky note, a file browser.
+enum class SimWindowContent { text, web, list, pdf, picture, calculator, sticky, files };
+
 struct SimWindowSpec {
   std::string title;                    // may be empty
   GlobalRect frame{120, 80, 800, 600};  // global points, top-left origin
@@ -38,6 +43,8 @@ struct SimWindowSpec {
   bool inWindowList = true;
   // What AXPosition adds to the window's origin: the two sides may differ by a point or two.
   GlobalPoint axPositionOffset{0, 0};
+  // What it shows; absent: its application's kind.
+  std::optional<SimWindowContent> content = std::nullopt;
 };
 
 struct SimApplicationSpec {
@@ -53,6 +60,8 @@ struct SimApplicationSpec {
   std::vector<SimWindowSpec> windows;
   // The window opened when the running application is reopened without windows.
   std::optional<SimWindowSpec> reopenWindow;
+  // What its windows show unless they say; absent: the kind usual for the bundle identifier.
+  std::optional<SimWindowContent> content;
 };
 
 enum class SimDockItemKind {
@@ -143,6 +152,9 @@ struct SimFaultSpec {
   bool privateCaptureFails = false;                  // every option
   std::vector<std::uint32_t> failingCaptureOptions;  // only these options
   bool publicCaptureFails = false;
+  // The capture at a chosen size fails, as where the system has none (before macOS 14): the
+  // logic captures at full size and scales itself.
+  bool sizedCaptureUnavailable = false;
   std::vector<SimAXFault> readFaults;
   std::vector<SimWindowKeyFault> windowKeyFaults;
   // The user switched this application's login item off in System Settings → Login Items:

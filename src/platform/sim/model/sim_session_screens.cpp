@@ -9,7 +9,6 @@ namespace brellow {
 
 namespace {
 
-constexpr double kDockMargin = 8;  // between the screen edge and the icons, and beyond
 constexpr double kMaxScreenCoordinate = 100'000;
 
 ScreenRect frameOf(const SimScreenSpec& s) {
@@ -84,7 +83,7 @@ ScreenInfo SimSession::mainScreenInfo() const {
   ScreenInfo info;
   info.frame = ScreenRect(0, 0, main.size.width, main.size.height);
   info.backingScaleFactor = main.scale;
-  const double depth = dockAutohide_ ? 0 : dockTileSize_ + 2 * kDockMargin;
+  const double depth = dockAutohide_ ? 0 : layoutDock().depth();
   ScreenRect visible(0, 0, main.size.width, main.size.height - kMenuBarHeight);
   switch (dockEdge_) {
     case DockEdge::bottom:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "platform/sim/model/sim_session.h"
 #include "platform/sim/model/sim_window_image.h"
@@ -11,7 +12,6 @@ namespace brellow {
 
 namespace {
 
-constexpr double kDockMargin = 8;  // between the screen edge and the icons, and beyond
 constexpr pid_t kWindowServerPid = 150;
 constexpr std::uint32_t kDesktopPictureWindow = 2;
 constexpr std::uint32_t kDesktopIconsWindow = 3;
@@ -109,7 +109,7 @@ std::vector<CFDictionary> SimSession::buildWindowList(std::uint32_t option,
     if (bundleOf(p).bundleId == kDockBundleId) dock = p.pid;
     if (bundleOf(p).bundleId == kFinderBundleId) finder = p.pid;
   }
-  const double dockDepth = dockTileSize_ + 2 * kDockMargin;
+  const double dockDepth = layoutDock().depth();
   GlobalRect dockFrame(0, main.size.height - dockDepth, main.size.width, dockDepth);
   if (dockEdge_ == DockEdge::left) dockFrame = GlobalRect(0, 0, dockDepth, main.size.height);
   if (dockEdge_ == DockEdge::right)
@@ -143,7 +143,14 @@ std::vector<CFDictionary> SimSession::buildWindowList(std::uint32_t option,
     add(Group::front, kDockWindow, [&] {
       return systemWindow(kDockWindow, dock, "Dock", title("Dock"), dockFrame, kDockLevel);
     });
-  for (std::uint32_t n : screenOrder()) {
+  // One window's list looks that window up rather than ordering them all.
+  std::vector<std::uint32_t> order;
+  if (!single) {
+    order = screenOrder();
+  } else if (windows_.count(relativeToWindow)) {
+    order.push_back(relativeToWindow);
+  }
+  for (std::uint32_t n : order) {
     const Window& w = windows_.at(n);
     if (!liveProcess(w.pid) || !w.details.inWindowList) continue;
     add(isOnScreen(w) ? Group::front : Group::offScreen, n, [&] { return windowDictionary(w); });
@@ -175,43 +182,145 @@ void SimSession::closePendingCaptures() {
 std::optional<std::vector<ImageRef>> SimSession::capturePrivate(std::int32_t connection,
                                                                 std::uint32_t windowId,
                                                                 std::uint32_t options) {
-  std::string title;
   Size points;
   double scale = 1;
   {
-    SessionLock lock(*this);
-    closePendingCaptures();
+    // A capture changes nothing (but for a window that closes at it): the window lists and the
+    // Dock's layout stay as they are.
+    SessionLock lock(std::as_const(*this));
+    if (!faults_.closeOnCapture.empty()) {
+      lock.changing(*this);
+      closePendingCaptures();
+    }
     if (!screenRecording_ || connection != kConnectionId || faults_.privateCaptureFailsAll)
       return std::nullopt;
     if (faults_.failingCaptureOptions.count(options)) return std::vector<ImageRef>{};
     const Window* w = liveWindow(windowId);
     if (!w) return std::vector<ImageRef>{};
-    title = w->details.title;
     points = w->details.frame.size;
     scale = captureScale(w->details.frame);  // the backing scale of the screen holding it
     if (!syntheticWindowImageFits(points, scale)) return std::vector<ImageRef>{};
     ++records_.captures;
   }
-  return std::vector<ImageRef>{makeSyntheticWindowImage(windowId, title, points, scale)};
+  ImageRef image = captureImage(windowId, points, scale);
+  if (!image) return std::vector<ImageRef>{};
+  return std::vector<ImageRef>{std::move(image)};
 }
 
 ImageRef SimSession::capturePublic(const GlobalRect& frame, std::uint32_t listOption,
                                    std::uint32_t windowId, std::uint32_t) {
-  std::string title;
   double scale = 1;
   {
-    SessionLock lock(*this);
-    closePendingCaptures();
+    SessionLock lock(std::as_const(*this));
+    if (!faults_.closeOnCapture.empty()) {
+      lock.changing(*this);
+      closePendingCaptures();
+    }
     if (!screenRecording_ || faults_.publicCaptureFails || frame.isEmpty()) return nullptr;
     if (!(listOption & kCGWindowListOptionIncludingWindow)) return nullptr;
     const Window* w = liveWindow(windowId);
     if (!w) return nullptr;
-    title = w->details.title;
     scale = captureScale(w->details.frame);  // the backing scale of the screen holding it
     if (!syntheticWindowImageFits(frame.size, scale)) return nullptr;
     ++records_.captures;
   }
-  return makeSyntheticWindowImage(windowId, title, frame.size, scale);
+  return captureImage(windowId, frame.size, scale);
+}
+
+ImageRef SimSession::captureImage(std::uint32_t number, Size size, double scale) const {
+  SimWindowLook look;
+  std::shared_ptr<const SimTitleText> titles;
+  {
+    SessionLock lock(*this);
+    const Window* w = liveWindow(number);
+    if (!w) return nullptr;
+    look = lookOf(*w);
+    titles = titles_;
+  }
+  if (ImageRef kept = images_.find(number, look, size, scale)) return kept;
+  // Drawn without the session's lock: a large picture takes milliseconds. Only the title bar
+  // is drawn when the content is as before (the window's application came or went to the
+  // back).
+  const ImageRef before = images_.findSameContent(number, look, size, scale);
+  ImageRef image = makeSyntheticWindowImage(look, size, scale, titles.get(), before.get());
+  if (image) images_.store(number, look, size, scale, image);
+  return image;
+}
+
+SimWindowLook SimSession::lookOf(const Window& w) const {
+  SimWindowLook look;
+  look.content = w.details.content.value_or(SimWindowContent::text);
+  look.title = w.details.title;
+  look.variant = w.number;
+  look.revision = w.contentRevision;
+  const std::string& subrole = w.details.subrole;
+  const bool standard = subrole == "AXStandardWindow" || subrole.empty();
+  look.titleBar = w.details.role == "AXWindow" &&
+                  (standard || subrole == "AXFloatingWindow" || subrole == "AXDialog");
+  // The key window: the active application's main window (what AXFocused answers).
+  look.key = look.titleBar && w.pid == frontmost_ && reportedMainOf(w.pid) == w.number;
+  look.closeButton = look.titleBar && w.details.hasCloseButton;
+  look.minimizeButton = look.titleBar && w.details.hasMinimizeButton;
+  look.zoomButton = look.titleBar && standard;
+  return look;
+}
+
+std::optional<SimWindowLook> SimSession::windowLook(std::uint32_t number) const {
+  SessionLock lock(*this);
+  const Window* w = liveWindow(number);
+  if (!w) return std::nullopt;
+  return lookOf(*w);
+}
+
+ImageRef SimSession::windowImage(std::uint32_t number, double scale) const {
+  Size size;
+  {
+    SessionLock lock(*this);
+    const Window* w = liveWindow(number);
+    if (!w || !syntheticWindowImageFits(w->details.frame.size, scale)) return nullptr;
+    size = w->details.frame.size;
+  }
+  return captureImage(number, size, scale);
+}
+
+bool SimSession::redrawWindow(std::uint32_t number, std::optional<SimWindowContent> content) {
+  SessionLock lock(*this);
+  auto it = windows_.find(number);
+  if (it == windows_.end()) return false;
+  ++it->second.contentRevision;
+  if (content) it->second.details.content = content;
+  return true;
+}
+
+void SimSession::setTitleText(std::shared_ptr<const SimTitleText> titles) {
+  {
+    SessionLock lock(*this);
+    titles_ = std::move(titles);
+  }
+  images_.clear();
+}
+
+ImageRef SimSession::captureAtSize(std::uint32_t windowId, int width, int height) {
+  Size points;
+  {
+    SessionLock lock(std::as_const(*this));
+    if (!faults_.closeOnCapture.empty()) {
+      lock.changing(*this);
+      closePendingCaptures();
+    }
+    if (!screenRecording_ || faults_.sizedCaptureUnavailable || width < 1 || height < 1)
+      return nullptr;
+    const Window* w = liveWindow(windowId);
+    if (!w) return nullptr;
+    points = w->details.frame.size;
+    ++records_.captures;
+  }
+  if (points.width <= 0 || points.height <= 0) return nullptr;
+  // Fitted into the box: the picture is drawn straight at the pixels per point that make the
+  // side meeting the box fill it, so nothing is drawn at full size first.
+  const double fit = std::min(width / points.width, height / points.height);
+  if (!syntheticWindowImageFits(points, fit)) return nullptr;
+  return captureImage(windowId, points, fit);
 }
 
 }  // namespace brellow

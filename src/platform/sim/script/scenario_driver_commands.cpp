@@ -179,6 +179,9 @@ std::optional<std::string> ScenarioDriver::act(const ScriptCommand& c) {
       if (auto problem = offScreen(c, *w)) return problem;
       session.setWindowFrame(w->number, GlobalRect(c.point, c.size.value_or(w->frame.size)));
       break;
+    case ScriptOp::redrawWindow:
+      session.redrawWindow(w->number, c.content);
+      break;
     default:
       break;
   }
@@ -233,6 +236,9 @@ std::optional<std::string> ScenarioDriver::setFault(const ScriptCommand& c) {
       break;
     case ScriptFault::publicCaptureFails:
       control_.setPublicCaptureFails(c.flag);
+      break;
+    case ScriptFault::sizedCaptureUnavailable:
+      control_.setSizedCaptureUnavailable(c.flag);
       break;
     case ScriptFault::closeOnCapture:
       control_.closeOnNextCapture(window->number);

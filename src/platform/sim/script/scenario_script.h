@@ -41,6 +41,9 @@
 //   move-window BUNDLE_ID "TITLE" X Y [W H]   drags (and resizes) it; global points
 //   new-window BUNDLE_ID "TITLE" X Y W H     the running application opens a window there
 //                                (global points), in front of its others
+//   redraw-window BUNDLE_ID "TITLE" [KIND]   the application draws the window anew (a new
+//                                revision of its content), showing KIND from now on when given
+//                                (text, web, list, pdf, picture, calculator, sticky, files)
 //
 //   expect z-order "TITLE"...    the on-screen windows, front to back, begin with these
 //   expect main BUNDLE_ID "TITLE"     the application's main window
@@ -65,6 +68,7 @@
 //   fault window-list-unavailable on|off
 //   fault private-capture-fails on|off|OPTION...   every option, none, or only these
 //   fault public-capture-fails on|off
+//   fault sized-capture-unavailable on|off   no capture at a chosen size (full size and scaled)
 //   fault close-on-capture BUNDLE_ID "TITLE"       the window closes at the next capture call
 //   fault login-items-fail on ["DESCRIPTION"] | off
 //   fault login-item-needs-approval on|off   the user switched the login item off in System
@@ -138,6 +142,7 @@ enum class ScriptOp {
   unminimize,
   moveWindow,
   newWindow,
+  redrawWindow,  // `content` the kind it shows from now on, if given
   expectZOrder,
   expectMain,
   expectQuit,
@@ -160,6 +165,7 @@ enum class ScriptFault {
   windowListUnavailable,
   privateCaptureFails,  // `flag` for every option, else `options` (empty: none fails)
   publicCaptureFails,
+  sizedCaptureUnavailable,
   frameworkEntryMissing,   // `name` the entry, `flag`
   closeOnCapture,          // `name`, `title`
   loginItemsFail,          // `flag`, the description in `arguments[0]`
@@ -196,8 +202,9 @@ struct ScriptCommand {
   ScriptFault fault = ScriptFault::readFailure;
   AXError error = AXError::cannotComplete;
   std::optional<SimKeyFault> keyFault;
-  std::vector<std::uint32_t> options;   // failing capture options
-  std::optional<SimScreenSpec> screen;  // screen add
+  std::vector<std::uint32_t> options;       // failing capture options
+  std::optional<SimScreenSpec> screen;      // screen add
+  std::optional<SimWindowContent> content;  // redraw-window
 };
 
 // "FILE:LINE: " for a command's error lines ("line N: " when it came from no file).
