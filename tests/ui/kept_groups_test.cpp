@@ -24,7 +24,11 @@ namespace {
 using Faces = PreviewBarPainter::CardFaceDrawing;
 
 ImageRef thumbnail(std::uint32_t id, const std::string& title, Size points = {1100, 740}) {
-  const ImageRef capture = makeSyntheticWindowImage(id, title, points, 2.0);
+  SimWindowLook look;
+  look.content = static_cast<SimWindowContent>(id % 8);
+  look.title = title;
+  look.variant = id;
+  const ImageRef capture = makeSyntheticWindowImage(look, points, 2.0);
   return std::make_shared<const Image>(createThumbnail(*capture, 320, 200));
 }
 
