@@ -151,6 +151,27 @@ TEST(ThumbnailCache, ForceRefreshCapturesEveryTimeAndWritesThePng) {
   EXPECT_EQ(written->pixels, second->pixels);
 }
 
+TEST(ThumbnailCache, AnUnchangedPictureIsNotWrittenAgainAChangedOneIs) {
+  CacheWorld world(gallerySession(1));
+  const std::uint32_t w = world.number(0);
+  world.service.captureThumbnail(w, true);
+  world.p.dispatch.advance(0.1);
+  ASSERT_TRUE(fs::exists(world.fileOf(w)));
+  fs::remove(world.fileOf(w));  // what a second write would bring back
+
+  world.service.captureThumbnail(w, true);  // the same picture
+  world.p.dispatch.advance(0.1);
+  EXPECT_EQ(world.captures(), 2);
+  EXPECT_FALSE(fs::exists(world.fileOf(w)));
+
+  ASSERT_TRUE(world.p.session.redrawWindow(w));
+  const ImageRef changed = world.service.captureThumbnail(w, true);
+  world.p.dispatch.advance(0.1);
+  const auto written = readPng(world.fileOf(w));
+  ASSERT_TRUE(written) << world.fileOf(w);
+  EXPECT_EQ(written->pixels, changed->pixels);
+}
+
 TEST(ThumbnailCache, ACorruptFileOnDiskFallsThroughToANewCapture) {
   Image picture(40, 30);
   std::fill(picture.pixels.begin(), picture.pixels.end(), std::uint8_t{0x5a});
