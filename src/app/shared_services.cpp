@@ -64,12 +64,12 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
                                                .dispatch = platform_.dispatch,
                                                .captureManager = *captureManager_,
                                                .cache = *cacheManager_})),
-      dockPosition_(std::make_unique<DockPositionManager>(platform_.screens)),
       dockIcons_(std::make_unique<DockIconCacheManager>(
           DockIconCacheManager::Dependencies{.dispatch = platform_.dispatch,
                                              .workspace = platform_.workspace,
                                              .accessibility = platform_.accessibility,
                                              .settings = *settings_})),
+      dockPosition_(std::make_unique<DockPositionManager>(platform_.screens, dockIcons_.get())),
       skyLight_(std::make_unique<SkyLight>(platform_.dynamicLibraries, logger_->orderedOutput())),
       windowActions_(std::make_unique<WindowActions>(
           WindowActions::Dependencies{.dispatch = platform_.dispatch,
@@ -150,7 +150,7 @@ std::shared_ptr<PreviewBarViewModel> SharedServices::makePreviewBarViewModel() {
                                         .windows = *windowService_,
                                         .windowActions = *windowActions_,
                                         .settings = *settings_,
-                                        .screens = platform_.screens,
+                                        .dockPosition = *dockPosition_,
                                         .log = *logger_,
                                         .stateManager = *previewStateManager_});
 }

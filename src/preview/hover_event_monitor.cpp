@@ -103,8 +103,10 @@ void startHoverTimer(const std::shared_ptr<State>& state, const std::string& bun
 // The decision for the pointer at q, off the main thread.
 void evaluate(const std::shared_ptr<State>& state, GlobalPoint q) {
   const HoverEventMonitor::Dependencies& deps = state->deps;
-  const DockPosition edge = deps.dockPosition.currentPosition();
-  const bool inDock = deps.dockPosition.isInDockBand(q);
+  // One reading of the Dock's display for its edge and its band.
+  const DockPlacement dock = deps.dockPosition.placement();
+  const DockPosition edge = dock.edge;
+  const bool inDock = dock.isInDockBand(q);
   // One snapshot of the map for the hit test and the hovered icon's frame.
   const std::shared_ptr<const DockIconList> icons = deps.iconMap.cachedIcons();
   const DockIconInfo* over = inDock ? iconAt(*icons, q) : nullptr;

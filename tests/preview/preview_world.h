@@ -96,7 +96,7 @@ struct PreviewWorld {
                                             .windows = services.windowThumbnailService(),
                                             .windowActions = services.windowActions(),
                                             .settings = services.settings(),
-                                            .screens = p.desktop.screens,
+                                            .dockPosition = services.dockPositionManager(),
                                             .log = services.debugLogger(),
                                             .stateManager = manager});
     return model;
