@@ -36,6 +36,8 @@ struct HoverEventMonitor::State {
   GlobalPoint lastMousePosition;
   GlobalRect previewBarFrame;
   bool isPreviewBarVisible = false;
+  // The Dock's display as the last evaluation found it.
+  std::optional<GlobalRect> dockScreen;
 
   // With the lock held.
   void cancelHoverTimer() {
@@ -112,9 +114,12 @@ void evaluate(const std::shared_ptr<State>& state, GlobalPoint q) {
   const DockIconInfo* over = inDock ? iconAt(*icons, q) : nullptr;
 
   bool exited = false;
+  bool dockMoved = false;
   {
     std::lock_guard lock(state->mutex);
     if (!state->watching) return;
+    dockMoved = state->dockScreen && *state->dockScreen != dock.screenFrame;
+    state->dockScreen = dock.screenFrame;
 
     // On the way to the bar nothing changes: inside it, or in the funnel towards it (where a
     // pending timer for a neighbour the pointer crosses is dropped).
@@ -147,6 +152,11 @@ void evaluate(const std::shared_ptr<State>& state, GlobalPoint q) {
       state->lastHoverTriggerTime = deps.dispatch.clock().now();
     }
   }
+
+  // The Dock went to another display (the pointer rested against that display's edge): its
+  // icons are elsewhere now, so the map is read again once the Dock has slid in, rather than
+  // at its next 3-second refresh.
+  if (dockMoved) deps.iconMap.refreshAfterDockSettles();
 
   if (exited) {
     deps.dispatch.main().async([weak = std::weak_ptr<State>(state)] {

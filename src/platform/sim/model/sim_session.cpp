@@ -30,6 +30,8 @@ SimSession::SimSession(const SimSessionConfig& config)
       dockAutohide_(config.dockAutohide),
       dockItemConfigs_(config.dockItems),
       dockExtras_(config.dockExtras),
+      separateSpaces_(config.separateSpaces),
+      dockScreen_(config.dockScreen),
       accessibilityTrusted_(config.accessibilityGranted),
       screenRecording_(config.screenRecordingGranted),
       screenRecordingSetting_(config.screenRecordingGranted),
@@ -38,6 +40,7 @@ SimSession::SimSession(const SimSessionConfig& config)
       busyAtStart_(config.busy) {
   // Every screen at its place (a session file has checked for overlaps already).
   for (std::size_t i = 0; i < screens_.size(); ++i) simPlaceScreen(screens_, i);
+  rehomeDock();  // a Dock described where it cannot be goes where it can
   // The Finder's item always leads the Dock.
   if (std::none_of(dockItemConfigs_.begin(), dockItemConfigs_.end(),
                    [](const auto& item) { return item.bundleId == kFinderBundleId; }))

@@ -210,7 +210,14 @@ struct SimBusySpec {
 
 struct SimSessionConfig {
   std::vector<SimScreenSpec> screens{SimScreenSpec{}};  // the first is the main screen
+  // "Displays have separate Spaces" (Mission Control; on by default, as on a Mac): every
+  // display has a menu bar, and the Dock goes to another display when the pointer rests
+  // against that display's Dock edge. Off: one menu bar and the Dock, on the main screen.
+  bool separateSpaces = true;
   DockEdge dockEdge = DockEdge::bottom;
+  // The screen the Dock starts on (an index of `screens`). A side Dock sits at the outer edge
+  // of the arrangement; a screen that has none on its side gives way to one that has.
+  std::size_t dockScreen = 0;
   double dockTileSize = 48;  // the Dock is tileSize + 16 points deep
   bool dockAutohide = false;
   SimDockExtras dockExtras;

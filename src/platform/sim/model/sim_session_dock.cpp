@@ -1,5 +1,5 @@
-// The Dock as a process of the session: its items and their layout along the main screen's
-// edge, its accessibility list, and what it does with a click on an item.
+// The Dock as a process of the session: its items and their layout along its display's edge,
+// its accessibility list, and what it does with a click on an item.
 
 #include <algorithm>
 #include <map>
@@ -13,7 +13,6 @@ namespace brellow {
 
 namespace {
 
-constexpr double kDockMargin = 8;  // between the screen edge and the icons, and beyond
 constexpr double kSeparatorLength = 12;
 
 }  // namespace
@@ -127,7 +126,7 @@ std::vector<SimDockItemState> SimSession::dockContents() const {
 
 std::vector<SimDockItemState> SimSession::layoutDock() const {
   std::vector<SimDockItemState> items = dockContents();
-  const SimScreenSpec& main = screens_.front();
+  const GlobalRect screen = dockScreenFrame();
   const double tile = dockTileSize_ + 4;  // an item's extent across and along the Dock
   double length = 0;
   for (const auto& item : items)
@@ -136,9 +135,9 @@ std::vector<SimDockItemState> SimSession::layoutDock() const {
   // Icons sit 6 points in from the screen edge; an auto-hidden Dock that is away sits just
   // beyond it, off screen.
   double across = kDockMargin - 2;
-  if (dockAutohide_ && !dockRevealed_) across = -(dockTileSize_ + 2 * kDockMargin);
-  double along =
-      vertical ? (kMenuBarHeight + main.size.height - length) / 2 : (main.size.width - length) / 2;
+  if (dockAutohide_ && !dockRevealed_) across = -dockDepth();
+  double along = vertical ? screen.minY() + (kMenuBarHeight + screen.height() - length) / 2
+                          : screen.minX() + (screen.width() - length) / 2;
   // Described items at frames of their own keep them.
   std::map<std::string, GlobalRect, std::less<>> ownFrames;
   for (const auto& described : dockItemConfigs_)
@@ -148,13 +147,13 @@ std::vector<SimDockItemState> SimSession::layoutDock() const {
     const double extent = item.kind == SimDockItemKind::separator ? kSeparatorLength : tile;
     switch (dockEdge_) {
       case DockEdge::bottom:
-        item.frame = GlobalRect(along, main.size.height - across - tile, extent, tile);
+        item.frame = GlobalRect(along, screen.maxY() - across - tile, extent, tile);
         break;
       case DockEdge::left:
-        item.frame = GlobalRect(across, along, tile, extent);
+        item.frame = GlobalRect(screen.minX() + across, along, tile, extent);
         break;
       case DockEdge::right:
-        item.frame = GlobalRect(main.size.width - across - tile, along, tile, extent);
+        item.frame = GlobalRect(screen.maxX() - across - tile, along, tile, extent);
         break;
     }
     if (item.section == SimDockSection::kept) {
@@ -209,37 +208,8 @@ void SimSession::setDockSettings(const SimDockSettings& settings) {
   dockTileSize_ = std::clamp(settings.tileSize, 16.0, 128.0);
   dockAutohide_ = settings.autohide;
   dockExtras_ = settings.extras;
+  rehomeDock();  // a side Dock sits at the outer edge of the displays
   followPointerWithDock();
-}
-
-void SimSession::followPointerWithDock() {
-  if (!dockAutohide_) {
-    dockRevealed_ = false;
-    return;
-  }
-  const SimScreenSpec& main = screens_.front();
-  const double depth = dockTileSize_ + 2 * kDockMargin;
-  const GlobalPoint p = pointer_;
-  const bool onScreen = p.x >= 0 && p.x < main.size.width && p.y >= 0 && p.y < main.size.height;
-  double fromEdge = 0;  // the pointer's distance from the Dock's edge
-  switch (dockEdge_) {
-    case DockEdge::bottom:
-      fromEdge = main.size.height - 1 - p.y;
-      break;
-    case DockEdge::left:
-      fromEdge = p.x;
-      break;
-    case DockEdge::right:
-      fromEdge = main.size.width - 1 - p.x;
-      break;
-  }
-  if (!onScreen) {
-    dockRevealed_ = false;
-  } else if (fromEdge < 1) {
-    dockRevealed_ = true;
-  } else if (fromEdge >= depth) {
-    dockRevealed_ = false;
-  }
 }
 
 // ---- What a click on an item does.

@@ -94,6 +94,24 @@ bool ScenarioDriver::movePointerToDockItem(std::string_view bundleId) {
   return true;
 }
 
+bool ScenarioDriver::movePointerToDockEdge(std::size_t screen) {
+  const auto screens = desktop_.session.screens();
+  if (screen >= screens.size()) return false;
+  const GlobalRect g = toGlobalSpace(screens[screen].frame, screens.front().frame.height());
+  switch (desktop_.session.dockEdge()) {
+    case DockEdge::bottom:
+      movePointer({g.midX(), g.maxY() - 0.5});
+      break;
+    case DockEdge::left:
+      movePointer({g.minX() + 0.5, g.midY()});
+      break;
+    case DockEdge::right:
+      movePointer({g.maxX() - 0.5, g.midY()});
+      break;
+  }
+  return true;
+}
+
 void ScenarioDriver::scroll(double deltaY, double deltaX) {
   CGEvent event{CGEventType::scrollWheel, desktop_.session.pointer()};
   event.scrollDeltaY = deltaY;
@@ -171,6 +189,10 @@ std::string ScenarioDriver::stateReport() const {
     if (w.isMain) out << ", main";
     out << "\n";
   }
+  const char* edge = "bottom";
+  if (desktop_.session.dockEdge() == DockEdge::left) edge = "left";
+  if (desktop_.session.dockEdge() == DockEdge::right) edge = "right";
+  out << "dock: " << edge << " edge of screen " << desktop_.session.dockScreen() << "\n";
   out << "presses: " << presses().size() << " (" << swallowedCount() << " swallowed by taps, "
       << dockPressCount() << " reached the Dock)\n";
   return out.str();
@@ -210,6 +232,10 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
         break;
       case ScriptOp::moveDock:
         if (!movePointerToDockItem(c.name)) problem = "the Dock has no item for " + c.name;
+        break;
+      case ScriptOp::moveEdge:
+        if (!movePointerToDockEdge(static_cast<std::size_t>(c.number)))
+          problem = "no screen " + std::to_string(static_cast<std::size_t>(c.number));
         break;
       case ScriptOp::press:
         press(c.button, c.control);
@@ -278,7 +304,7 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
         restartDock(c.number);
         break;
       case ScriptOp::dock:
-        changeDockSetting(c);
+        problem = changeDockSetting(c);
         settle();
         break;
       case ScriptOp::screen: {
@@ -308,6 +334,7 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
       case ScriptOp::expectSwallowed:
       case ScriptOp::expectQuit:
       case ScriptOp::expectOwnWindows:
+      case ScriptOp::expectDockDisplay:
         problem = check(c);
         expectation = true;
         break;
