@@ -15,7 +15,7 @@ using namespace brellow;
 
 class NoApplications final : public ApplicationLookup {
  public:
-  ApplicationEntry lookup(const std::string& bundleID) override { return {bundleID, nullptr}; }
+  ApplicationEntry lookup(const std::string& bundleId) override { return {bundleId, nullptr}; }
 };
 
 void BM_LayoutTab(benchmark::State& state) {

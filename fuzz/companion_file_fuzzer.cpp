@@ -79,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto list = expectedList(bytes);
   FUZZ_CHECK(settings.edgeShelfManagedBundleIDs.get() == list.value_or(before));
   FUZZ_CHECK(*settings.edgeShelfSnapshot() == settings.edgeShelfManagedBundleIDs.get());
-  for (const std::string& bundleID : settings.edgeShelfManagedBundleIDs.get())
-    FUZZ_CHECK(settings.shouldSkipApp(bundleID));
+  for (const std::string& bundleId : settings.edgeShelfManagedBundleIDs.get())
+    FUZZ_CHECK(settings.shouldSkipApp(bundleId));
   FUZZ_CHECK(settings.shouldSkipApp("com.example.Mine"));
   FUZZ_CHECK(settings.blacklistedBundleIDs.get() == userList);
   FUZZ_CHECK(defaults.stringArrayForKey(SettingsManager::kBlacklistedBundleIDs) == userList);

@@ -182,7 +182,7 @@ Outcome settings(ScenarioDriver& driver, SimApplication& app, const Arguments& a
     return clickControl(driver, app, "the remove button of " + argument,
                         [&](const SettingsControl& c) {
                           return c.action.kind == SettingsAction::Kind::removeFromBlacklist &&
-                                 c.action.bundleID == argument;
+                                 c.action.bundleId == argument;
                         });
   }
   if (what == "scroll") {

@@ -6,10 +6,14 @@ namespace brellow::sim {
 
 namespace {
 
-// A finite number, not negative.
-std::optional<double> parseSeconds(const std::string& text) {
+// A time on the command line: at most a year, far beyond any run and well inside what the
+// clocks keep (9.3e9 s no longer fits the dispatch's nanoseconds and would fire at once).
+constexpr double kMaxOptionSeconds = 365 * 86'400;
+
+// A finite number from 0 to `maximum`.
+std::optional<double> parseNumberUpTo(const std::string& text, double maximum) {
   const std::optional<double> value = parseFiniteNumber(text);
-  if (!value || *value < 0) return std::nullopt;
+  if (!value || *value < 0 || *value > maximum) return std::nullopt;
   return value;
 }
 
@@ -22,8 +26,8 @@ Usage: brellow-sim [options]
 
   --home DIR             the simulated user's home folder (settings, logs, caches live
                          under it); default: a folder in the build tree, never your own home
-  --run-for SECONDS      quit through the normal shut-down after this long;
-                         default: run until Ctrl-C (SIGINT) or SIGTERM
+  --run-for SECONDS      quit through the normal shut-down after this long (at most a
+                         year); default: run until Ctrl-C (SIGINT) or SIGTERM
   --session FILE         the simulated session: screens, Dock, applications, windows,
                          permissions and faults (default: sessions/default.json)
   --script FILE          run a scenario script against the session on a virtual clock,
@@ -84,8 +88,11 @@ ParseResult parseSimOptions(const std::vector<std::string>& args,
       options.home = v;
     } else if (arg == "--run-for" || arg == "--toggle-accessibility-after") {
       if (!value(v)) return {std::nullopt, arg + " needs a number of seconds"};
-      auto seconds = parseSeconds(v);
-      if (!seconds) return {std::nullopt, arg + ": not a number of seconds: " + v};
+      auto seconds = parseNumberUpTo(v, kMaxOptionSeconds);
+      if (!seconds)
+        return {std::nullopt, arg + ": expected seconds from 0 to " +
+                                  std::to_string(static_cast<long>(kMaxOptionSeconds)) +
+                                  " (a year): " + v};
       (arg == "--run-for" ? options.runForSeconds : options.toggleAccessibilityAfter) = seconds;
     } else if (arg == "--accessibility") {
       if (!value(v) || (v != "granted" && v != "denied"))
@@ -106,8 +113,8 @@ ParseResult parseSimOptions(const std::vector<std::string>& args,
       options.display = display;
     } else if (arg == "--window-scale") {
       if (!value(v)) return {std::nullopt, "--window-scale needs a number"};
-      auto scale = parseSeconds(v);
-      if (!scale || *scale < 0.25 || *scale > 4)
+      auto scale = parseNumberUpTo(v, 4);
+      if (!scale || *scale < 0.25)
         return {std::nullopt, "--window-scale takes a number from 0.25 to 4: " + v};
       options.windowScale = scale;
     } else if (arg == "--screenshots") {

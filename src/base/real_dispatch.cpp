@@ -24,10 +24,14 @@ void nameThisThread(std::string_view name) {
   nameCurrentThread(name);
 }
 
+// A delay longer than this (31 years) waits this long: the clock's nanoseconds would overflow
+// near 292 years from its epoch, and an overflowed deadline lies in the past and fires at once.
+constexpr double kLongestDelaySeconds = 1e9;
+
 SteadyTime deadlineAfter(double seconds) {
   return std::chrono::steady_clock::now() +
          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-             std::chrono::duration<double>(std::max(0.0, seconds)));
+             std::chrono::duration<double>(std::clamp(seconds, 0.0, kLongestDelaySeconds)));
 }
 
 class SteadyClock final : public Clock {

@@ -49,9 +49,7 @@ std::optional<std::uint32_t> WindowActions::focusedWindow(const std::string& bun
 }
 
 bool WindowActions::leadsTheNormalWindows(pid_t pid) {
-  // This application also takes the front with its settings window or an alert, which then
-  // lies over every other window: no other application is in front while its window comes
-  // first among the ordinary windows on screen. Without a list, nothing is known to lie over.
+  // Without a list, nothing is known to lie in front.
   const CFDictionaryList list = deps_.windowServer.copyWindowInfo(
       kCGWindowListOptionOnScreenOnly | kCGWindowListExcludeDesktopElements, 0);
   if (!list) return false;
@@ -68,11 +66,14 @@ bool WindowActions::isInFront(const WindowInfo& window, const FrontMemory& memor
   const std::uint32_t windowId = window.windowId;
   const RunningApplicationRef front = deps_.workspace.frontmostApplication();
   const std::optional<std::string> frontId = front ? front->bundleIdentifier() : std::nullopt;
-  // The Dock and this application take the front while the user works the bar.
+  // The Dock and this application take the front while the user works the bar. This
+  // application also takes it with its settings window or an alert, which then lie over the
+  // other windows, and after the user left another application's window in front: with it in
+  // front, the window's application is in front when it owns the front-most ordinary window.
   bool appInFront = frontId == memory.currentAppBundleId || frontId == kDockBundleId;
   if (!appInFront && frontId &&
       frontId == deps_.application.infoDictionaryString(kBundleIdentifierKey))
-    appInFront = !leadsTheNormalWindows(front->processIdentifier());
+    appInFront = leadsTheNormalWindows(window.ownerPID);
 
   bool inFront = false;
   if (!appInFront) {
@@ -220,9 +221,11 @@ void WindowActions::restoreAllWindows(const std::vector<WindowInfo>& windows,
   activateApplication(app);
   Accessibility& ax = deps_.accessibility;
   deps_.dispatch.global(QualityOfService::userInteractive).async(lifetime_.guard([&ax, windows] {
-    for (const WindowInfo& w : windows) {
-      if (w.isMinimized) ax.setAttributeValue(w.axElement, kAXMinimized, false);
-      ax.performAction(w.axElement, kAXRaiseAction);
+    // Back to front: each raise puts its window in front, so the front window goes last and
+    // the windows keep the order they had.
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+      if (w->isMinimized) ax.setAttributeValue(w->axElement, kAXMinimized, false);
+      ax.performAction(w->axElement, kAXRaiseAction);
     }
   }));
 }
@@ -233,7 +236,9 @@ void WindowActions::restoreAllWindows(const AXUIElementRef& appElement,
   Accessibility& ax = deps_.accessibility;
   auto windows = axRead<std::vector<AXUIElementRef>>(ax, appElement, kAXWindows);
   if (!windows) return;
-  for (const AXUIElementRef& window : *windows) {
+  // Back to front (the list is front to back), so the windows keep their order.
+  for (auto it = windows->rbegin(); it != windows->rend(); ++it) {
+    const AXUIElementRef& window = *it;
     const std::string title = axRead<std::string>(ax, window, kAXTitle).value_or("");
     if (title.empty()) continue;
     if (axRead<bool>(ax, window, kAXMinimized) == true)

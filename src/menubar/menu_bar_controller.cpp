@@ -1,5 +1,7 @@
 #include "menubar/menu_bar_controller.h"
 
+#include <algorithm>
+
 #include "settings/settings_manager.h"
 
 namespace brellow {
@@ -82,9 +84,13 @@ std::optional<ScreenRect> MenuBarController::placement(Size size) {
   const auto main = d_.screens.mainScreen();
   if (!main) return std::nullopt;
   const ScreenRect& visible = main->visibleFrame;
-  return ScreenRect(visible.minX() + (visible.width() - size.width) * 0.5 + kOffsetRight,
-                    visible.minY() + (visible.height() - size.height) * 0.5 - kOffsetDown,
-                    size.width, size.height);
+  const double x = visible.minX() + (visible.width() - size.width) * 0.5 + kOffsetRight;
+  const double y = visible.minY() + (visible.height() - size.height) * 0.5 - kOffsetDown;
+  // Kept inside the visible area, so no part lies under the Dock or off the screen on a small
+  // screen; a window larger than the area keeps its top left corner (and the title bar) in it.
+  return ScreenRect(std::max(visible.minX(), std::min(x, visible.maxX() - size.width)),
+                    std::min(visible.maxY() - size.height, std::max(y, visible.minY())), size.width,
+                    size.height);
 }
 
 void MenuBarController::showSettingsWindow() {
@@ -106,6 +112,9 @@ void MenuBarController::showSettingsWindow() {
   } else {
     settingsWindow_->center();
   }
+  // The window the user works in takes the keyboard (Tab, Space, Command-W); in front
+  // whichever application is active.
+  settingsWindow_->makeKeyAndOrderFront();
   settingsWindow_->orderFront();
 }
 

@@ -12,8 +12,8 @@
 //    takes the same road. The menu is built anew in the current language on "languageChanged".
 //  - The settings window is made on the first showSettingsWindow and kept: closing only hides
 //    it. Every show activates the application, places the window 160 points right of and 100
-//    points below the centre of the main screen's visible area (centred the platform's way
-//    when there is no main screen) and brings it to the front.
+//    points below the centre of the main screen's visible area, kept inside that area (centred
+//    the platform's way when there is no main screen), and makes it the key window in front.
 //
 // Main thread only.
 

@@ -31,6 +31,8 @@ struct OpenPanelRequest {
   std::vector<std::string> allowedContentTypes{};
 };
 
+// Main thread only: the window system runs a modal panel on the main thread (AppKit raises
+// for one asked elsewhere).
 class Dialogs {
  public:
   virtual ~Dialogs() = default;

@@ -2,8 +2,8 @@
 
 // Borderless floating windows of this application (the preview bar, the large preview, the
 // settings window): where a window is (frame, level, opacity, animated opacity and frame with
-// a completion, ordering, mouse transparency, which Spaces it appears on), what it shows, and
-// the pointer input it takes.
+// a completion, ordering, mouse transparency, which Spaces it appears on), whether it takes
+// the keyboard, what it shows, and the pointer input it takes.
 //
 // What a window shows is its content: an object of the view layer's Qt-free half that holds
 // every decision and number, and that a painter of the toolkit draws. Pointer input reaches
@@ -89,6 +89,13 @@ class FloatingWindow {
   virtual void animateFrame(const ScreenRect& to, double durationSeconds, TimingCurve curve,
                             std::function<void()> completion) = 0;
   virtual void orderFront() = 0;
+  // Makes it the key window, the one of this application's windows that takes the keyboard
+  // while the application is active (the window the user types in), and orders it front.
+  // orderFront() alone leaves the key window as it was: the preview windows never take the
+  // keyboard.
+  virtual void makeKeyAndOrderFront() = 0;
+  // Whether it is this application's key window.
+  virtual bool isKeyWindow() const = 0;
   // Centres the window on the main screen the platform's way: centred horizontally, somewhat
   // above centre vertically. A host without screens leaves the window where it is.
   virtual void center() {}

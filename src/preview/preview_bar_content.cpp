@@ -36,11 +36,12 @@ Size PreviewBarContent::size() const {
 
 void PreviewBarContent::refresh() {
   const PreviewBarViewModel& m = *viewModel_;
-  view_.update(
+  const auto actions = view_.update(
       PreviewBarInputs::from(m.windows, m.thumbnails, m.activeWindowIds, m.hoveredWindowId,
                              m.bumpTriggers, m.canScrollLeft, m.canScrollRight, m.scrollTargetId),
       size(), clock_.now());
   setNeedsDisplay();
+  perform(actions);
 }
 
 void PreviewBarContent::windowDidChange(FloatingWindow* window) {
@@ -53,8 +54,11 @@ void PreviewBarContent::windowDidChange(FloatingWindow* window) {
 }
 
 void PreviewBarContent::handlePointer(const PointerEvent& event) {
+  perform(view_.handlePointer(event, size(), clock_.now()));
+}
+
+void PreviewBarContent::perform(const std::vector<PreviewBarAction>& actions) {
   // The model's answers come back through its properties (refresh) while this runs.
-  const auto actions = view_.handlePointer(event, size(), clock_.now());
   for (const PreviewBarAction& action : actions) {
     switch (action.kind) {
       case PreviewBarAction::Kind::hover:

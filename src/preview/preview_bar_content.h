@@ -67,8 +67,11 @@ class PreviewBarContent final : public FloatingWindowContent {
   std::optional<GlobalPoint> closeButtonPoint(std::uint32_t windowId) const;
 
  private:
-  // Reads the model's properties into the view at the clock's now and asks for a redraw.
+  // Reads the model's properties into the view at the clock's now and asks for a redraw; tells
+  // the model of a hover the change moved.
   void refresh();
+  // Tells the model what the user did.
+  void perform(const std::vector<PreviewBarAction>& actions);
   // The bar's size: its window's, or the natural size for its cards outside a window.
   Size size() const;
 

@@ -46,7 +46,8 @@ PreviewBarInputs PreviewBarInputs::from(const std::vector<WindowInfo>& windows,
 PreviewBarView::PreviewBarView(double fadeMaskWidth)
     : fadeMaskWidth_(fadeMaskWidth), scroll_(0, 1e-2) {}
 
-void PreviewBarView::update(PreviewBarInputs inputs, Size barSize, double now) {
+std::vector<PreviewBarAction> PreviewBarView::update(PreviewBarInputs inputs, Size barSize,
+                                                     double now) {
   std::vector<ThumbnailCardView> cards;
   cards.reserve(inputs.cards.size());
   for (ThumbnailCardInputs& in : inputs.cards) {
@@ -70,13 +71,23 @@ void PreviewBarView::update(PreviewBarInputs inputs, Size barSize, double now) {
   if (!scroll_.isAnimating(now))
     scroll_.set(layout_.clampedOffset(scroll_.value(now), cards_.size(), barSize.width));
   const auto target = inputs.scrollTargetId;
-  if (updated_ && target && target != scrollTargetId_) {
-    if (const auto index = indexOf(*target))
-      scroll_.animate(layout_.centringOffset(*index, cards_.size(), barSize.width), now,
-                      easeInEaseOut(PreviewBarLayout::scrollAnimationDuration));
-  }
-  scrollTargetId_ = target;
+  const auto index = target ? indexOf(*target) : std::nullopt;
+  if (updated_ && index && target != scrollTargetId_)
+    scroll_.animate(layout_.centringOffset(*index, cards_.size(), barSize.width), now,
+                    easeInEaseOut(PreviewBarLayout::scrollAnimationDuration));
+  // A target without its card yet is not taken, so the strip scrolls to it once it arrives.
+  if (!target || index) scrollTargetId_ = target;
   updated_ = true;
+
+  // The strip moved (or its cards did) under a pointer that stays where it is: the hover goes
+  // to the card that lies under it where the strip comes to rest.
+  std::vector<PreviewBarAction> actions;
+  if (pointerLocation_) {
+    const double resting = layout_.clampedOffset(scroll_.target(), cards_.size(), barSize.width);
+    const auto under = layout_.cardAt(*pointerLocation_, cards_.size(), resting, barSize);
+    trackHover(under ? std::optional(cards_[*under].windowId()) : std::nullopt, actions);
+  }
+  return actions;
 }
 
 const ThumbnailCardView* PreviewBarView::card(std::uint32_t windowId) const {
@@ -187,6 +198,11 @@ std::vector<PreviewBarAction> PreviewBarView::handlePointer(const PointerEvent& 
                                                             double now) {
   std::vector<PreviewBarAction> actions;
   using Kind = PointerEvent::Kind;
+  if (event.kind == Kind::exited) {
+    pointerLocation_.reset();
+  } else if (event.kind != Kind::scrolled) {
+    pointerLocation_ = event.location;
+  }
   switch (event.kind) {
     case Kind::entered:
     case Kind::moved:

@@ -16,7 +16,10 @@
 //    that card's top-left corner, wherever the card is by then;
 //  - close: a left press on the hovered card's close button and its release on it; it is
 //    never also a click;
-//  - scroll: a wheel event's horizontal delta, or its vertical one when the horizontal is 0.
+//  - scroll: a wheel event's horizontal delta, or its vertical one when the horizontal is 0;
+//  - a still pointer: when the strip moves under it (a scroll, a card gone), the hover goes to
+//    the card under the pointer where the strip comes to rest, as if the pointer had moved
+//    there; a scroll target whose card is not there yet is kept until the card arrives.
 //
 // No timers: every animation is a function of time on the dispatch clock. Main thread.
 
@@ -73,8 +76,9 @@ class PreviewBarView {
   explicit PreviewBarView(double fadeMaskWidth = PreviewBarLayout::standardFadeMaskWidth);
 
   // New inputs at `now`, for a bar of `barSize` (where a new scroll target lies). The first
-  // inputs are shown as they are; later changes animate.
-  void update(PreviewBarInputs inputs, Size barSize, double now);
+  // inputs are shown as they are; later changes animate. Returns the hover and leave that the
+  // change makes for a pointer resting over the bar (see the pointer rules).
+  std::vector<PreviewBarAction> update(PreviewBarInputs inputs, Size barSize, double now);
 
   // The bar drawn at `now`, in order: the background in the bar's rounded outline; clipped to
   // the bar, the cards that reach into it (ThumbnailCardView::scene) and the fade masks.
@@ -115,7 +119,9 @@ class PreviewBarView {
   bool updated_ = false;
   std::optional<std::uint32_t> scrollTargetId_;
   AnimatedValue scroll_;
-  // The card under the pointer, and the press waiting for its release.
+  // Where the pointer is over the bar, the card under it, and the press waiting for its
+  // release.
+  std::optional<ViewPoint> pointerLocation_;
   std::optional<std::uint32_t> pointerCard_;
   struct Press {
     std::uint32_t windowId = 0;

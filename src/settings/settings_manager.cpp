@@ -133,26 +133,26 @@ void SettingsManager::loadEdgeShelfManagedApps() {
       break;
   }
   // Any other shape of document is ignored without a word.
-  if (auto bundleIDs = stringArray(contents.value))
-    queueEdgeShelfAssignment(std::move(*bundleIDs), true);
+  if (auto bundleIds = stringArray(contents.value))
+    queueEdgeShelfAssignment(std::move(*bundleIds), true);
 }
 
 void SettingsManager::handleEdgeShelfNotification() {
   loadEdgeShelfManagedApps();
 }
 
-void SettingsManager::queueEdgeShelfAssignment(std::vector<std::string> bundleIDs, bool announce) {
+void SettingsManager::queueEdgeShelfAssignment(std::vector<std::string> bundleIds, bool announce) {
   std::weak_ptr<Lifetime> alive = lifetime_;
-  dispatch_.main().async([this, alive, bundleIDs = std::move(bundleIDs), announce]() mutable {
+  dispatch_.main().async([this, alive, bundleIds = std::move(bundleIds), announce]() mutable {
     if (alive.expired()) return;  // the store is gone; both live on the main thread
-    edgeShelfManagedBundleIDs.set(std::move(bundleIDs));
+    edgeShelfManagedBundleIDs.set(std::move(bundleIds));
     if (announce) post(kBlacklistChanged);
   });
 }
 
-bool SettingsManager::shouldSkipApp(std::string_view bundleID) const {
-  return contains(*blacklistSnapshot_.load(), bundleID) ||
-         contains(*edgeShelfSnapshot_.load(), bundleID);
+bool SettingsManager::shouldSkipApp(std::string_view bundleId) const {
+  return contains(*blacklistSnapshot_.load(), bundleId) ||
+         contains(*edgeShelfSnapshot_.load(), bundleId);
 }
 
 std::string SettingsManager::t(std::string_view zh, std::string_view en) const {

@@ -98,7 +98,7 @@ class SettingsManager {
 
   // Whether the system leaves the application alone: its bundle identifier is, by exact
   // case-sensitive equality, on the blacklist or on the EdgeShelf list. Any thread.
-  bool shouldSkipApp(std::string_view bundleID) const;
+  bool shouldSkipApp(std::string_view bundleId) const;
 
   // The two exclusion lists as they are now, for readers on other threads.
   std::shared_ptr<const std::vector<std::string>> blacklistSnapshot() const {
@@ -121,7 +121,7 @@ class SettingsManager {
   void loadEdgeShelfManagedApps();
   void handleEdgeShelfNotification();
   void updateLaunchAtLogin();
-  void queueEdgeShelfAssignment(std::vector<std::string> bundleIDs, bool announce);
+  void queueEdgeShelfAssignment(std::vector<std::string> bundleIds, bool announce);
   void post(std::string_view name);
 
   UserDefaults& defaults_;

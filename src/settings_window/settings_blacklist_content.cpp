@@ -29,9 +29,9 @@ double rowHeight(const Kit& kit) {
 
 // One application's row: icon, name over identifier, then the remove button or the badge.
 void applicationRow(Kit& kit, double x, double y, double width, double height,
-                    const std::string& bundleID, ApplicationLookup& applications, bool removable) {
+                    const std::string& bundleId, ApplicationLookup& applications, bool removable) {
   constexpr double kBadgeInsetX = 8, kBadgeInsetY = 3;
-  const ApplicationEntry entry = applications.lookup(bundleID);
+  const ApplicationEntry entry = applications.lookup(bundleId);
   const double left = x + kRowInsetX, right = x + width - kRowInsetX;
   const ViewRect iconRect(left, centred(y, height, kIconSide), kIconSide, kIconSide);
   if (entry.icon) {
@@ -53,14 +53,14 @@ void applicationRow(Kit& kit, double x, double y, double width, double height,
   const double textsHeight = kit.lineHeight(kName) + kNameSpacing + kit.lineHeight(kIdentifier);
   const double textTop = centred(y, height, textsHeight);
   kit.singleLine(textX, textTop, textWidth, entry.name, kName, {ColourRole::primary});
-  kit.singleLine(textX, textTop + kit.lineHeight(kName) + kNameSpacing, textWidth, bundleID,
+  kit.singleLine(textX, textTop + kit.lineHeight(kName) + kNameSpacing, textWidth, bundleId,
                  kIdentifier, {ColourRole::secondary});
 
   if (removable) {
     const double side = symbolSide(kRemovePoints);
     const ViewRect button(right - side, centred(y, height, side), side, side);
     kit.symbol(button, "xmark.circle.fill", kRemovePoints, {ColourRole::secondary});
-    kit.control(button, SettingsAction::removing(bundleID), bundleID);
+    kit.control(button, SettingsAction::removing(bundleId), bundleId);
   } else {
     const double badgeHeight = kit.lineHeight(kBadge) + 2 * kBadgeInsetY;
     const ViewRect rect(right - trailing, centred(y, height, badgeHeight), trailing, badgeHeight);
@@ -74,10 +74,10 @@ void applicationRow(Kit& kit, double x, double y, double width, double height,
 // A group box of application rows with dividers between them; only rows that reach into
 // [visibleTop, visibleBottom] are built.
 double applicationList(Kit& kit, double x, double y, double width,
-                       const std::vector<std::string>& bundleIDs, ApplicationLookup& applications,
+                       const std::vector<std::string>& bundleIds, ApplicationLookup& applications,
                        bool removable, double visibleTop, double visibleBottom) {
   const double row = rowHeight(kit), step = row + 1;  // a row and the divider after it
-  const auto count = static_cast<double>(bundleIDs.size());
+  const auto count = static_cast<double>(bundleIds.size());
   const double height = count * step - 1 + 2 * kGroupBoxPadding;
   if (!kit.emit) return height;
   kit.fill(ViewRect(x, y, width, height), kGroupBoxCornerRadius, {ColourRole::groupBoxFill},
@@ -88,7 +88,7 @@ double applicationList(Kit& kit, double x, double y, double width,
   for (double i = first; i <= last; ++i) {
     const double top = firstTop + i * step;
     applicationRow(kit, x + kGroupBoxPadding, top, width - 2 * kGroupBoxPadding, row,
-                   bundleIDs[static_cast<std::size_t>(i)], applications, removable);
+                   bundleIds[static_cast<std::size_t>(i)], applications, removable);
     if (i + 1 < count) kit.divider(x + kGroupBoxPadding, top + row, width - 2 * kGroupBoxPadding);
   }
   return height;

@@ -42,9 +42,9 @@ SettingsAction SettingsAction::choosing(AppLanguage language) {
   return action;
 }
 
-SettingsAction SettingsAction::removing(std::string bundleID) {
+SettingsAction SettingsAction::removing(std::string bundleId) {
   SettingsAction action = of(Kind::removeFromBlacklist);
-  action.bundleID = std::move(bundleID);
+  action.bundleId = std::move(bundleId);
   return action;
 }
 

@@ -60,13 +60,13 @@ struct SettingsAction {
   SettingsTab tab = SettingsTab::permissions;             // selectTab
   SettingsToggle toggle = SettingsToggle::launchAtLogin;  // toggle
   AppLanguage language = AppLanguage::english;            // chooseLanguage
-  std::string bundleID{};                                 // removeFromBlacklist
+  std::string bundleId{};                                 // removeFromBlacklist
 
   static SettingsAction of(Kind kind);
   static SettingsAction selecting(SettingsTab tab);
   static SettingsAction flipping(SettingsToggle toggle);
   static SettingsAction choosing(AppLanguage language);
-  static SettingsAction removing(std::string bundleID);
+  static SettingsAction removing(std::string bundleId);
 
   bool operator==(const SettingsAction&) const = default;
 };
@@ -103,7 +103,7 @@ class ApplicationLookup {
  public:
   virtual ~ApplicationLookup() = default;
   // Asked only for the rows that are built (those in view).
-  virtual ApplicationEntry lookup(const std::string& bundleID) = 0;
+  virtual ApplicationEntry lookup(const std::string& bundleId) = 0;
 };
 
 // What the window shows, as read when the scene is built.

@@ -26,17 +26,17 @@ class SettingsWindowContent::Applications final : public ApplicationLookup {
  public:
   explicit Applications(SettingsWindowContent& owner) : owner_(owner) {}
 
-  ApplicationEntry lookup(const std::string& bundleID) override {
-    auto it = previous_.find(bundleID);
+  ApplicationEntry lookup(const std::string& bundleId) override {
+    auto it = previous_.find(bundleId);
     ApplicationEntry entry;
     if (it != previous_.end()) {
       entry = it->second;
     } else {
-      entry.name = owner_.getAppName(bundleID);
-      if (auto path = owner_.d_.workspace.urlForApplication(bundleID))
+      entry.name = owner_.getAppName(bundleId);
+      if (auto path = owner_.d_.workspace.urlForApplication(bundleId))
         entry.icon = owner_.d_.workspace.iconForFile(*path);
     }
-    current_[bundleID] = entry;
+    current_[bundleId] = entry;
     return entry;
   }
   // A new scene starts: what the last one did not use is let go.
@@ -147,12 +147,12 @@ const SettingsScene& SettingsWindowContent::scene() const {
   return *scene_;
 }
 
-std::string SettingsWindowContent::getAppName(const std::string& bundleID) {
-  const auto path = d_.workspace.urlForApplication(bundleID);
-  if (!path) return bundleID;
+std::string SettingsWindowContent::getAppName(const std::string& bundleId) {
+  const auto path = d_.workspace.urlForApplication(bundleId);
+  if (!path) return bundleId;
   if (auto name = d_.workspace.bundleInfoString(*path, "CFBundleDisplayName")) return *name;
   if (auto name = d_.workspace.bundleInfoString(*path, "CFBundleName")) return *name;
-  return bundleID;
+  return bundleId;
 }
 
 // ---- Pointer input.
@@ -281,7 +281,7 @@ void SettingsWindowContent::perform(const SettingsAction& action) {
       break;
     case Kind::removeFromBlacklist: {
       std::vector<std::string> list = d_.settings.blacklistedBundleIDs.get();
-      std::erase(list, action.bundleID);  // every entry equal to it, in one assignment
+      std::erase(list, action.bundleId);  // every entry equal to it, in one assignment
       d_.settings.setBlacklistedBundleIDs(std::move(list));
       break;
     }
@@ -339,12 +339,12 @@ void SettingsWindowContent::showAppPicker() {
        .allowedContentTypes = {"com.apple.application", "public.unix-executable"}});
   for (const std::string& path : paths) {
     // A bare executable has no bundle identifier: skipped.
-    const auto bundleID = d_.workspace.bundleIdentifierAtPath(path);
-    if (!bundleID) continue;
+    const auto bundleId = d_.workspace.bundleIdentifierAtPath(path);
+    if (!bundleId) continue;
     const auto& current = d_.settings.blacklistedBundleIDs.get();
-    if (std::find(current.begin(), current.end(), *bundleID) != current.end()) continue;
+    if (std::find(current.begin(), current.end(), *bundleId) != current.end()) continue;
     std::vector<std::string> list = current;
-    list.push_back(*bundleID);
+    list.push_back(*bundleId);
     d_.settings.setBlacklistedBundleIDs(std::move(list));  // one assignment per application
   }
 }

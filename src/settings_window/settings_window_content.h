@@ -83,7 +83,7 @@ class SettingsWindowContent final : public FloatingWindowContent {
 
   // The display name of an installed application (CFBundleDisplayName, else CFBundleName), or
   // the bundle identifier itself.
-  std::string getAppName(const std::string& bundleID);
+  std::string getAppName(const std::string& bundleId);
 
  private:
   class Applications;

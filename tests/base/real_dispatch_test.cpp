@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <mutex>
+#include <vector>
 
 #include "base/repeating_timer.h"
 
@@ -57,6 +59,17 @@ TEST(RealDispatch, MainLoopRunsAsyncAndDelayedWorkOnTheMainThread) {
   d.mainLoop().runFor(30);
   EXPECT_EQ(steps.load(), 2);
   EXPECT_TRUE(onMain);
+}
+
+// Delays beyond what the clock's nanoseconds hold are far off, not due at once.
+TEST(RealDispatch, AVeryLongDelayIsNotDueAtOnce) {
+  RealDispatch d;
+  std::vector<double> ran;
+  for (const double delay : {9.3e9, 1e300, std::numeric_limits<double>::infinity()})
+    d.main().asyncAfter(delay, [&ran, delay] { ran.push_back(delay); });
+  d.main().asyncAfter(0.01, [&] { d.mainLoop().stop(); });
+  d.mainLoop().runFor(30);
+  EXPECT_TRUE(ran.empty());
 }
 
 TEST(RealDispatch, CancelledDelayedWorkDoesNotRun) {

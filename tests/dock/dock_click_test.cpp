@@ -13,6 +13,7 @@
 #include "diagnostics/debug_logger.h"
 #include "dock/dock_event_monitor.h"
 #include "dock/dock_icon_cache_manager.h"
+#include "platform/posix/captured_output.h"
 #include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/model/session_file.h"
 #include "platform/sim/model/sim_mac_rules.h"
@@ -217,6 +218,52 @@ TEST_F(DockClickTest, FinderHasItsWindowsMinimizedThenRestored) {
   EXPECT_EQ(lastFate(), PressRecord::Fate::swallowedByTap);
   EXPECT_FALSE(minimized("com.apple.finder", "Recents"));
   EXPECT_FALSE(minimized("com.apple.finder", "Documents"));
+}
+
+// Putting an application's windows away and bringing them back keeps the order they had,
+// front to back: also after one of them was brought forward, and for the Finder, whose
+// windows are minimized and restored one by one.
+TEST(DockClickOrder, WindowsComeBackInTheOrderTheyHad) {
+  struct Case {
+    const char* what;
+    const char* bundleId;
+    const char* before;  // a script run first
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {"hidden and unhidden",
+       "com.apple.Safari",
+       "",
+       {"Apple", "Brellow – Dock previews", "Weather Forecast"}},
+      {"after the back window came forward",
+       "com.apple.Safari",
+       "raise com.apple.Safari \"Weather Forecast\"\nwait 0.6\n",
+       {"Weather Forecast", "Apple", "Brellow – Dock previews"}},
+      {"the Finder, minimized and restored",
+       "com.apple.finder",
+       "switch com.apple.finder\nwait 0.6\n",
+       {"Recents", "Documents"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DockClickWorld world(testing::defaultSessionConfig());
+    auto order = [&] {
+      std::vector<std::string> titles;
+      for (const SimWindowState& w : world.p.session.windows())
+        if (w.bundleId == c.bundleId && w.onScreen) titles.push_back(w.title);
+      return titles;
+    };
+    CapturedOutput out;
+    ASSERT_EQ(world.driver.run(parseScenarioScript(c.before, "t").commands.value(), out), 0)
+        << out.text();
+    ASSERT_EQ(order(), c.order);
+    ASSERT_TRUE(world.driver.clickDockItem(c.bundleId));
+    world.driver.advance(0.6);
+    ASSERT_TRUE(order().empty());
+    ASSERT_TRUE(world.driver.clickDockItem(c.bundleId));
+    world.driver.advance(0.6);
+    EXPECT_EQ(order(), c.order);
+  }
 }
 
 TEST_F(DockClickTest, PressesThatPassToTheDock) {

@@ -135,14 +135,20 @@ TEST(MenuBarController, TheStatusItemImageFallsBackFromMenuSmallToMenuBarIconToA
 struct PlacementCase {
   Size screen;
   DockEdge dock;
-  ScreenPoint origin;  // 160 right and 100 down of centred on the visible area
+  ScreenPoint origin;  // 160 right and 100 down of centred on the visible area, kept inside it
 };
 
 TEST(MenuBarController, TheWindowIsMadeOnceAndPlacedByTheRuleAtEveryShow) {
+  // The menu bar is 25 points deep, a bottom or left Dock 64; the window is 700 × 480.
   const PlacementCase cases[] = {
       {{1440, 900}, DockEdge::bottom, {530, 129.5}},
       {{1440, 900}, DockEdge::left, {562, 97.5}},
-      {{1024, 640}, DockEdge::bottom, {322, -0.5}},
+      // The rule alone would put the bottom 64.5 points under the Dock (y -0.5).
+      {{1024, 640}, DockEdge::bottom, {322, 64}},
+      // ... and 30 points beyond the right edge (x 354), 32.5 below the screen (y -32.5).
+      {{1024, 640}, DockEdge::left, {324, 0}},
+      // A visible area lower than the window: its top (the title bar) at the area's top.
+      {{640, 480}, DockEdge::bottom, {0, 455 - 480}},
   };
   for (const auto& c : cases) {
     SimSessionConfig session;
@@ -169,6 +175,36 @@ TEST(MenuBarController, TheWindowIsMadeOnceAndPlacedByTheRuleAtEveryShow) {
     // Every show brings the application forward, ignoring the others.
     EXPECT_EQ(world.p.desktop.currentApplication.activations(), (std::vector<bool>{true, true}));
   }
+}
+
+// The settings window is the one the user types in: every show makes it the key window, so
+// the keyboard goes to it once Brellow is in front, and never to the preview bar.
+TEST(MenuBarController, TheSettingsWindowTakesTheKeyboardAtEveryShow) {
+  MenuBarWorld world;
+  auto controller = world.makeController();
+  SimDesktop& desktop = world.p.desktop;
+  controller->showSettingsWindow();
+  world.p.dispatch.advance(1);  // the activation's lags
+  FloatingWindow* window = controller->settingsWindow();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->isKeyWindow());
+  ASSERT_TRUE(desktop.keyboardWindow());
+  EXPECT_EQ(desktop.keyboardWindow()->frame, window->frame());
+
+  // Another application in front takes the keyboard; the window stays Brellow's key window.
+  world.driver.run(parseScenarioScript("switch com.apple.Safari\nwait 1\n", "t").commands.value(),
+                   world.p.output);
+  EXPECT_FALSE(desktop.keyboardWindow());
+  EXPECT_TRUE(window->isKeyWindow());
+
+  // Closed, it gives the keyboard up; shown again, it takes it back.
+  controller->settingsContent()->perform(SettingsAction::of(SettingsAction::Kind::closeWindow));
+  EXPECT_FALSE(window->isKeyWindow());
+  controller->showSettingsWindow();
+  world.p.dispatch.advance(1);
+  EXPECT_TRUE(window->isKeyWindow());
+  ASSERT_TRUE(desktop.keyboardWindow());
+  EXPECT_EQ(desktop.keyboardWindow()->frame, window->frame());
 }
 
 TEST(MenuBarController, WithoutAMainScreenTheWindowIsCentredThePlatformsWay) {

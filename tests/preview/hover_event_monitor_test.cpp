@@ -28,6 +28,20 @@ struct HoverTest : ::testing::Test, HoverWorld {
     driver.advance(0.011);
     ASSERT_EQ(monitor->lastHoveredApp(), bundleId);
   }
+  // Safari hovered with its bar up: 400 wide and 130 deep, centred above its icon, 16 points
+  // above the icon row. Then the pointer rests on Notes' icon row, below the centre line, long
+  // enough after the last timer start that Notes' timer is armed; returns the bar.
+  GlobalRect barUpAndNotesArmed() {
+    const GlobalRect safari = icon("com.apple.Safari");
+    hover("com.apple.Safari");
+    const GlobalRect bar(safari.midX() - 200, safari.minY() - 146, 400, 130);
+    monitor->setPreviewBarFrame(bar);
+    monitor->setPreviewBarVisible(true);
+    driver.advance(0.03);
+    driver.movePointer({centre("com.apple.Notes").x, safari.maxY() - 2});
+    driver.advance(0.004);
+    return bar;
+  }
 };
 
 TEST_F(HoverTest, OneHoverAboutTenMillisecondsAfterThePointerComesOntoAnIcon) {
@@ -38,7 +52,7 @@ TEST_F(HoverTest, OneHoverAboutTenMillisecondsAfterThePointerComesOntoAnIcon) {
   EXPECT_TRUE(recorder.calls.empty());
   driver.advance(0.002);
   ASSERT_EQ(recorder.names(), (std::vector<std::string>{"com.apple.Safari"}));
-  EXPECT_NEAR(recorder.calls[0].time - start, HoverEventMonitor::hoverTimerDelay, kTimeEpsilon);
+  EXPECT_NEAR(recorder.calls[0].time - start, 0.01, kTimeEpsilon);
   EXPECT_EQ(recorder.calls[0].anchor, (GlobalPoint{safari.midX(), safari.midY()}));
 
   // Further moves over the same icon, spaced beyond the 0.02 s interval, recognise nothing
@@ -59,7 +73,7 @@ TEST_F(HoverTest, AMoveOntoAnotherIconSoonerThanTwentyMillisecondsIsIgnored) {
   driver.movePointer(centre("com.apple.Notes"));  // Safari's timer started 0.005 s ago
   driver.advance(0.01);
   ASSERT_EQ(recorder.names(), (std::vector<std::string>{"com.apple.Safari"}));
-  EXPECT_NEAR(recorder.calls[0].time - start, HoverEventMonitor::hoverTimerDelay, kTimeEpsilon);
+  EXPECT_NEAR(recorder.calls[0].time - start, 0.01, kTimeEpsilon);
 
   // Past the interval, a move over Notes starts its timer.
   driver.advance(0.01);
@@ -135,6 +149,8 @@ TEST(HoverCentreLine, BelowTheIconsCentreLineTheFunnelIsNotConsulted) {
     bool notesHovered;
   } cases[] = {
       {"four points above the centre line", -4, false},
+      {"two points above, the funnel's own edge", -2, false},
+      {"one and a half points above", -1.5, true},
       {"two points below the centre line", 2, true},
   };
   for (const Case& k : cases) {
@@ -166,15 +182,7 @@ TEST(HoverCentreLine, BelowTheIconsCentreLineTheFunnelIsNotConsulted) {
 
 // Inside the bar nothing changes: not even a timer already pending for another icon.
 TEST_F(HoverTest, InsideTheBarNothingChanges) {
-  const GlobalRect safari = icon("com.apple.Safari");
-  hover("com.apple.Safari");
-  const GlobalRect bar(safari.midX() - 200, safari.minY() - 146, 400, 130);
-  monitor->setPreviewBarFrame(bar);
-  monitor->setPreviewBarVisible(true);
-
-  driver.advance(0.03);
-  driver.movePointer({centre("com.apple.Notes").x, safari.maxY() - 2});  // Notes, on its row
-  driver.advance(0.004);
+  const GlobalRect bar = barUpAndNotesArmed();
   driver.movePointer({bar.midX(), bar.midY()});
   driver.advance(0.03);
   ASSERT_EQ(recorder.names(), (std::vector<std::string>{"com.apple.Safari", "com.apple.Notes"}));
@@ -185,6 +193,22 @@ TEST_F(HoverTest, InsideTheBarNothingChanges) {
   }
   EXPECT_EQ(recorder.calls.size(), 2u);
   EXPECT_EQ(monitor->lastHoveredApp(), "com.apple.Notes");
+}
+
+// On the safe path a timer already pending for a neighbour is dropped: the pointer that
+// brushed Notes' icon row on its way up towards Safari's bar does not switch the bar to Notes.
+TEST_F(HoverTest, TheSafePathDropsATimerPendingForANeighbour) {
+  const GlobalRect safari = icon("com.apple.Safari");
+  const GlobalRect bar = barUpAndNotesArmed();
+  const GlobalPoint onPath{safari.midX() + 4, safari.minY() + 2};
+  const auto zone = buildSafeTransitionZone(DockPosition::bottom, safari, bar);
+  ASSERT_TRUE(zone);
+  ASSERT_TRUE(zone->contains(onPath));
+  ASSERT_FALSE(bar.contains(onPath));
+  driver.movePointer(onPath);
+  driver.advance(0.03);
+  EXPECT_EQ(recorder.names(), (std::vector<std::string>{"com.apple.Safari"}));
+  EXPECT_EQ(monitor->lastHoveredApp(), "com.apple.Safari");
 }
 
 TEST_F(HoverTest, TheSystemDisablingTheTapIsLoggedOnceAndTheTapEnabledAgain) {
@@ -299,7 +323,7 @@ TEST_F(HoverTest, EventsDuringADockClicksTransitionAreDropped) {
   EXPECT_EQ(recorder.calls.size(), 1u);
   EXPECT_EQ(monitor->lastHoveredApp(), "com.apple.Safari");
 
-  driver.advance(kToggleLockRelease);
+  driver.advance(0.1);  // the toggle's lock is released 0.1 s later
   ASSERT_FALSE(services.windowManager().isTransitioning());
   driver.movePointer({safari.midX(), 610});
   driver.advance(0.01);
@@ -311,7 +335,7 @@ TEST_F(HoverTest, ALateEvaluationStillArmsTheHover) {
   p.dispatch.setGlobalLatency(QualityOfService::userInteractive, 0.02);
   const double start = p.dispatch.now();
   driver.movePointer(centre("com.apple.Safari"));
-  EXPECT_NEAR(p.dispatch.now() - start, HoverEventMonitor::evaluationBound, kTimeEpsilon);
+  EXPECT_NEAR(p.dispatch.now() - start, 0.01, kTimeEpsilon);
   driver.advance(0.05);
   EXPECT_EQ(recorder.names(), (std::vector<std::string>{"com.apple.Safari"}));
 }

@@ -179,7 +179,7 @@ TEST_F(PreviewBarScrollTest, TheWheelOverTheBarScrollsItsCardsAndGoesOnElsewhere
   driver.scroll(-3);
   EXPECT_EQ(controller.viewModel()->scrollTargetId.get(), second);
   for (int turn = 0; turn < 4; ++turn) {
-    p.dispatch.advance(PreviewBarViewModel::scrollPause + 0.01);
+    p.dispatch.advance(0.3 + 0.01);
     driver.scroll(-3);
   }
   EXPECT_EQ(controller.viewModel()->scrollTargetId.get(), windows[5].windowId);
@@ -190,6 +190,22 @@ TEST_F(PreviewBarScrollTest, TheWheelOverTheBarScrollsItsCardsAndGoesOnElsewhere
   EXPECT_TRUE(content->view().showsLeftMask());
   EXPECT_TRUE(content->view().showsRightMask());
   EXPECT_EQ(testing::itemsOf<SceneGradient>(content->scene(size, now())).size(), 2u);
+
+  // The pointer never moved: the strip moved under it, and the hover (with its close button
+  // and, once it rests, the large preview) is on the card now under the pointer.
+  const GlobalPoint pointer = p.session.pointer();
+  std::optional<std::uint32_t> under;
+  for (const WindowInfo& w : windows) {
+    const auto at = content->cardPoint(w.windowId);
+    if (at && std::abs(at->x - pointer.x) < 88) under = w.windowId;
+  }
+  ASSERT_TRUE(under);
+  EXPECT_NE(*under, first);
+  EXPECT_EQ(controller.viewModel()->hoveredWindowId.get(), under);
+  EXPECT_TRUE(content->closeButtonPoint(*under));
+  EXPECT_FALSE(content->closeButtonPoint(first));
+  p.dispatch.advance(0.3);
+  EXPECT_EQ(services.largePreview().currentPeekWindowId(), under);
 }
 
 // Ten windows on a 1920-point screen: the strip (10 cards of 176, 9 gaps of 8, 2 × 20 of

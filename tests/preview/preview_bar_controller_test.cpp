@@ -227,11 +227,12 @@ TEST_F(PreviewBarControllerTest, AHoverFadesTheBarInBesideTheIcon) {
     driver.advance(0.001);
   ASSERT_NE(controller.barWindow(), nullptr);
   EXPECT_TRUE(controller.barWindow()->isVisible());
-  driver.advance(PreviewBarController::fadeInDuration / 2);
+  // It fades in over 0.08 s.
+  driver.advance(0.08 / 2);
   const double halfway = controller.barWindow()->alpha();
   EXPECT_GT(halfway, 0);
   EXPECT_LT(halfway, 1);
-  driver.advance(PreviewBarController::fadeInDuration);
+  driver.advance(0.08 / 2 + 0.002);
   EXPECT_EQ(controller.barWindow()->alpha(), 1);
 
   // Safari's three windows, centred on the icon, 80 above the bottom (the Dock is shallower).
@@ -249,11 +250,16 @@ TEST_F(PreviewBarControllerTest, AHoverFadesTheBarInBesideTheIcon) {
 
 TEST_F(PreviewBarControllerTest, LeavingTheDockClosesTheBarUnlessThePointerReachesIt) {
   hover("com.apple.Safari");
-  // Up into the bar within 0.2 s: it stays.
+  // Out of the Dock band beside the bar (off the safe path, so the exit is reported), then
+  // into the bar within 0.2 s: it stays.
   const GlobalRect bar = barGlobalFrame();
-  driver.movePointer({bar.midX(), bar.maxY() + 5});  // above the Dock band, below the bar
-  driver.advance(0.05);
-  driver.movePointer({bar.midX(), bar.midY()});
+  const GlobalPoint beside{bar.maxX() + 20, bar.midY()};
+  ASSERT_FALSE(services.dockPositionManager().isInDockBand(beside));
+  driver.movePointer(beside);
+  driver.advance(0.01);
+  ASSERT_FALSE(controller.hoverMonitor().lastHoveredApp());  // the exit was reported
+  driver.advance(0.15);
+  driver.movePointer({bar.maxX() - 20, bar.midY()});
   driver.advance(0.5);
   EXPECT_FALSE(controller.stateManager().currentState().isHidden());  // peeking at a card
   EXPECT_TRUE(barShown());
@@ -261,11 +267,13 @@ TEST_F(PreviewBarControllerTest, LeavingTheDockClosesTheBarUnlessThePointerReach
   // Back to the Dock, then away over the desktop: closed 0.2 s after the exit, not before.
   hover("com.apple.Safari");
   driver.movePointer({1200, 300});
-  driver.advance(PreviewBarController::exitCheckDelay - 0.05);
+  driver.advance(0.2 - 0.05);
   EXPECT_TRUE(controller.stateManager().currentState().isShowing());
-  driver.advance(0.1);
+  driver.advance(0.05 + 0.001);
   EXPECT_TRUE(controller.stateManager().currentState().isHidden());
-  driver.advance(PreviewBarController::fadeOutDuration);
+  // It fades out over 0.1 s.
+  EXPECT_TRUE(controller.barWindow()->isVisible());
+  driver.advance(0.1);
   EXPECT_FALSE(controller.barWindow()->isVisible());
   EXPECT_EQ(controller.viewModel(), nullptr);
   EXPECT_FALSE(controller.hoverMonitor().isPreviewBarVisible());
@@ -275,7 +283,7 @@ TEST_F(PreviewBarControllerTest, AShowDuringTheFadeOutKeepsTheBarAndItsModel) {
   hover("com.apple.Safari");
   const auto model = controller.viewModel();
   controller.stateManager().hidePreview();
-  driver.advance(PreviewBarController::fadeOutDuration / 2);
+  driver.advance(0.1 / 2);
   controller.stateManager().showPreview("com.apple.Safari", iconCentre("com.apple.Safari"));
   driver.advance(0.5);
   EXPECT_TRUE(barShown());
@@ -391,11 +399,12 @@ TEST_F(PreviewBarControllerTest, ANewWindowCountResizesTheBarAboutTheSameIcon) {
   hover("com.apple.Safari");
   const double centre = controller.barWindow()->frame().midX();
   controller.viewModel()->closeWindow(card("Weather Forecast"));
-  driver.advance(PreviewBarController::resizeDuration / 2);
+  // Over 0.2 s.
+  driver.advance(0.2 / 2);
   const double midway = controller.barWindow()->frame().width();
   EXPECT_GT(midway, 400);
   EXPECT_LT(midway, 584);
-  driver.advance(PreviewBarController::resizeDuration);
+  driver.advance(0.2 / 2 + 0.001);
   EXPECT_EQ(controller.barWindow()->frame().size, (Size{400, 180}));
   EXPECT_DOUBLE_EQ(controller.barWindow()->frame().midX(), centre);
   // The hover monitor has the target frame from the start of the animation.
@@ -453,7 +462,7 @@ TEST_F(LargePreviewTest, TheImageCoversTheWindowWhereItIs) {
     ASSERT_NE(large(), nullptr);
     EXPECT_TRUE(large()->isVisible());
     EXPECT_EQ(large()->frame(), c.frame);
-    EXPECT_EQ(large()->level(), LargePreview::windowLevel);
+    EXPECT_EQ(large()->level(), 3);  // the floating level, below the bar's 101
     EXPECT_TRUE(large()->ignoresMouseEvents());
     EXPECT_EQ(large()->collectionBehavior(), 73u);  // all Spaces, transient, out of the cycle
     EXPECT_GE(logged(c.alignmentLine), 1u);
@@ -481,19 +490,48 @@ TEST_F(LargePreviewTest, MovingToTheNextCardSwapsTheImageWithoutHidingTheWindow)
 
   // Leaving for good: gone after the grace period.
   leave("Shopping List.txt");
-  driver.advance(LargePreview::gracePeriod + 0.01);
+  driver.advance(0.15 + 0.01);
   EXPECT_FALSE(window->isVisible());
+}
+
+// Back on the same card before the 0.15 s grace period runs out (its peek starts 0.1 s after
+// entering): the pending hide is dropped and the image stays, without a new capture. Back
+// only after the grace period: the image went and a new capture brings it back.
+TEST_F(LargePreviewTest, BackOnTheSameCardWithinTheGracePeriodTheImageStaysWithoutANewCapture) {
+  open();
+  rest("Placed");
+  FloatingWindow* window = large();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->isVisible());
+  const std::uint32_t placed = card("Placed").windowId;
+  for (const double away : {0.02, 0.2}) {
+    SCOPED_TRACE(away);
+    const int captures = p.control.captureCount();
+    leave("Placed");
+    driver.advance(away);
+    controller.viewModel()->hoverWindow(card("Placed"), true);
+    bool hidden = false;
+    for (int step = 0; step < 12; ++step) {
+      driver.advance(0.025);
+      hidden = hidden || !window->isVisible();
+    }
+    EXPECT_EQ(hidden, away > 0.15);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(services.largePreview().currentPeekWindowId(), placed);
+    EXPECT_EQ(p.control.captureCount(), captures + (away > 0.15 ? 1 : 0));
+  }
 }
 
 TEST_F(LargePreviewTest, AClickFadesTheImageOutAndKeepsTheBar) {
   open();
   rest("Placed");
   controller.viewModel()->clickWindow(card("Placed"));
-  driver.advance(LargePreview::seamlessExitDuration / 2);
+  // Over 0.25 s.
+  driver.advance(0.25 / 2);
   ASSERT_TRUE(large()->isVisible());
   EXPECT_GT(large()->alpha(), 0);
   EXPECT_LT(large()->alpha(), 1);
-  driver.advance(LargePreview::seamlessExitDuration);
+  driver.advance(0.25 / 2 + 0.001);
   EXPECT_FALSE(large()->isVisible());
   EXPECT_TRUE(controller.stateManager().currentState().isShowing());
   EXPECT_TRUE(barShown());

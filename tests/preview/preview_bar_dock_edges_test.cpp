@@ -113,11 +113,11 @@ TEST(PreviewBarDockEdges, ThePointerMayGoIntoTheBarAndLeavingClosesIt0Point2Seco
 
     // Away to the middle of the screen: the exit check runs 0.2 s after the exit.
     w.driver.movePointer({w.mainWidth() / 2, w.mainHeight() / 2});
-    w.driver.advance(PreviewBarController::exitCheckDelay - 0.02);
+    w.driver.advance(0.2 - 0.02);
     EXPECT_TRUE(w.controller.stateManager().currentState().isShowing());
     w.driver.advance(0.04);
     EXPECT_TRUE(w.controller.stateManager().currentState().isHidden());
-    w.driver.advance(PreviewBarController::fadeOutDuration);
+    w.driver.advance(0.1);
     EXPECT_FALSE(w.barShown());
     EXPECT_TRUE(w.onScreenAgreesWithTheState());
   }

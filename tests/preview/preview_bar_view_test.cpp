@@ -165,6 +165,50 @@ TEST(PreviewBarView, ANewScrollTargetIsCentredWithAnimationAndARepeatDoesNotScro
   EXPECT_EQ(view.scrollOffset(bar, 7.0), 872);
 }
 
+// A target whose card is not in the bar yet is kept: when the card arrives under the same
+// target, the strip scrolls to it.
+TEST(PreviewBarView, AScrollTargetWaitsForItsCard) {
+  const Size bar{1368, 180};
+  PreviewBarView view;
+  view.update(barInputs(3, 100), bar, 0);
+  view.update(barInputs(3, 111), bar, 1.0);  // no card 111 yet
+  EXPECT_FALSE(view.isAnimating(1.0));
+  view.update(barInputs(12, 111), bar, 2.0);
+  EXPECT_TRUE(view.isAnimating(2.0));
+  EXPECT_EQ(view.scrollOffset(bar, 3.0), 872);
+}
+
+// The strip moves under a pointer that stays where it is: the hover goes to the card under the
+// pointer where the strip comes to rest, as if the pointer had moved there.
+TEST(PreviewBarView, TheHoverFollowsTheStripUnderAStillPointer) {
+  const Size bar{1368, 180};
+  const auto names = [](const std::vector<PreviewBarAction>& actions) {
+    std::vector<std::string> out;
+    for (const PreviewBarAction& a : actions)
+      out.push_back((a.kind == PreviewBarAction::Kind::hover ? "hover " : "leave ") +
+                    std::to_string(a.window.windowId));
+    return out;
+  };
+  PreviewBarView view;
+  view.update(barInputs(12, 100), bar, 0);
+  const ViewPoint at{108, 80};  // on card 100 (20 to 196)
+  EXPECT_EQ(
+      names(view.handlePointer({.kind = PointerEvent::Kind::entered, .location = at}, bar, 0.5)),
+      (std::vector<std::string>{"hover 100"}));
+
+  // Scrolled to centre card 105 (offset 344): x 108 of the bar is then on card 102.
+  EXPECT_EQ(names(view.update(barInputs(12, 105, 100), bar, 1.0)),
+            (std::vector<std::string>{"hover 102", "leave 100"}));
+  EXPECT_TRUE(view.update(barInputs(12, 105, 102), bar, 2.0).empty());  // nothing moved
+  // The last card (offset 872): x 108 is on card 105 then.
+  EXPECT_EQ(names(view.update(barInputs(12, 111, 102), bar, 3.0)),
+            (std::vector<std::string>{"hover 105", "leave 102"}));
+
+  // Away from the bar, the strip moves under nothing.
+  view.handlePointer({.kind = PointerEvent::Kind::exited, .location = at}, bar, 4.0);
+  EXPECT_TRUE(view.update(barInputs(12, 100), bar, 5.0).empty());
+}
+
 // A window redraws only what moves: the reach of each animating card, or the whole bar while
 // the strip scrolls; at rest nothing.
 TEST(PreviewBarView, OnlyTheAnimatingCardsChangeUnlessTheStripScrolls) {

@@ -349,7 +349,9 @@ TEST(PreviewClickDecision, RulesInOrderAndTheHiddenApplicationOverride) {
        },
        true,
        {focusSync}},
-      {"rule 1 while the application is hidden",
+      // A hidden application's windows are on no screen: with this application in front it
+      // is not in front ...
+      {"this application in front, the application hidden",
        true,
        false,
        [&](PreviewWorld& w) {
@@ -360,7 +362,17 @@ TEST(PreviewClickDecision, RulesInOrderAndTheHiddenApplicationOverride) {
          return weather;
        },
        false,
-       {memory, hiddenOverride}},
+       {"📱 App not front (Current: com.brellow.app). Action: Activate.", hiddenOverride}},
+      // ... and with the Dock in front, where a rule holds, it is activated all the same.
+      {"a rule holds while the application is hidden",
+       false,
+       true,
+       [](PreviewWorld& w) {
+         w.p.session.hideApplication(w.pid("com.apple.Safari"));
+         return w.info("com.apple.Safari", "Apple");
+       },
+       false,
+       {realTime, hiddenOverride}},
   };
   for (const ClickCase& c : cases) {
     PreviewWorld w(c.dockInFront ? dockInFrontConfig()
@@ -508,23 +520,31 @@ TEST_F(PreviewStateManagerTest, MinimizingTheOnlyWindowHidesTheApplicationButNot
   }
 }
 
-// This application's settings window came up over Safari and took the front: Safari's front
-// window lies behind it, so a click on its card brings it forward instead of minimizing it.
-// With only the bar up (at its own level), the same click minimizes it as before.
-TEST(PreviewClickDecision, AWindowBehindThisApplicationsSettingsWindowIsBroughtForward) {
-  for (const bool settingsWindowUp : {true, false}) {
-    SCOPED_TRACE(settingsWindowUp ? "settings window up" : "only the bar");
+// With this application in front (the user works the bar, or its settings window took the
+// front), the window's application counts as in front only when it owns the front-most
+// ordinary window on screen: a window behind the settings window, or behind another
+// application's, is brought forward; with only the bar up (at its own level) over Safari's
+// windows, the click on Safari's front window minimizes it.
+TEST(PreviewClickDecision, WithBrellowInFrontOnlyTheApplicationOfTheFrontWindowIsInFront) {
+  enum class Over { nothing, settingsWindow, anotherApplication };
+  for (const Over over : {Over::nothing, Over::settingsWindow, Over::anotherApplication}) {
+    SCOPED_TRACE(static_cast<int>(over));
     PreviewWorld w;
     w.manager.showPreview("com.apple.Safari", {400, 870});
-    auto settings = w.p.desktop.floatingWindows.createWindow(ScreenRect(300, 200, 700, 500));
-    settings->setLevel(settingsWindowUp ? kNormalWindowLevel : kPopUpMenuWindowLevel);
-    settings->orderFront();
+    if (over == Over::anotherApplication) {
+      w.activate("com.apple.TextEdit");
+      w.p.dispatch.advance(1);
+    }
+    auto bar = w.p.desktop.floatingWindows.createWindow(ScreenRect(300, 200, 700, 500));
+    bar->setLevel(over == Over::settingsWindow ? kNormalWindowLevel : kPopUpMenuWindowLevel);
+    bar->orderFront();
     w.p.desktop.currentApplication.activate(true);
     ASSERT_EQ(w.frontmost(), "com.brellow.app");
     const WindowInfo apple = w.info("com.apple.Safari", "Apple");
-    EXPECT_EQ(w.manager.clickThumbnail(apple), !settingsWindowUp);
-    EXPECT_EQ(w.window(apple.windowId).minimized, !settingsWindowUp);
-    if (settingsWindowUp) {
+    const bool minimizes = over == Over::nothing;
+    EXPECT_EQ(w.manager.clickThumbnail(apple), minimizes);
+    EXPECT_EQ(w.window(apple.windowId).minimized, minimizes);
+    if (!minimizes) {
       EXPECT_EQ(w.frontmost(), "com.apple.Safari");
     }
   }

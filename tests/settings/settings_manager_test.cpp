@@ -219,8 +219,8 @@ TEST(SettingsManager, ShouldSkipAppMatchesEitherListExactly) {
       {"com.user.Blocked2", false}, {"", false},
       {"com.other.App", false},
   };
-  for (const auto& [bundleID, skipped] : cases)
-    EXPECT_EQ(settings->shouldSkipApp(bundleID), skipped) << bundleID;
+  for (const auto& [bundleId, skipped] : cases)
+    EXPECT_EQ(settings->shouldSkipApp(bundleId), skipped) << bundleId;
 
   // Off the blacklist, still on EdgeShelf's list.
   settings->setBlacklistedBundleIDs({"com.user.Blocked"});

@@ -136,7 +136,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect dock-display x",
                 "tour.txt:1: expect dock-display: expected the screen's number (0 or more)"},
         BadLine{"dock refill -1", "tour.txt:1: dock refill: expected 0 to 60 seconds"},
-        BadLine{"wait -1", "tour.txt:1: wait: expected SECONDS"},
+        BadLine{"wait -1", "tour.txt:1: wait: expected SECONDS (from 0 to 86400)"},
+        // Numbers out of range: a wait that would never end, points and steps that no
+        // arithmetic of the session keeps exact.
+        BadLine{"wait 1e300", "tour.txt:1: wait: expected SECONDS (from 0 to 86400)"},
+        BadLine{"wait 86400.5", "tour.txt:1: wait: expected SECONDS (from 0 to 86400)"},
+        BadLine{"restart-dock 9.3e9",
+                "tour.txt:1: restart-dock: expected SECONDS (from 0 to 86400)"},
+        BadLine{"move 1e300 2", "tour.txt:1: move: expected X Y (from -100000 to 100000)"},
+        BadLine{"click 1 -100001",
+                "tour.txt:1: click: expected X Y [left|right|other|control] (from -100000 to "
+                "100000)"},
+        BadLine{"scroll 1e300", "tour.txt:1: scroll: expected DY [DX] (from -10000 to 10000)"},
+        BadLine{"scroll 1 -1e20", "tour.txt:1: scroll: expected DY [DX] (from -10000 to 10000)"},
+        BadLine{"new-window com.a \"A\" 1e300 0 10 10",
+                "tour.txt:1: new-window: expected BUNDLE_ID \"TITLE\" X Y W H (from -100000 to "
+                "100000)"},
+        BadLine{"move-window com.a \"A\" 0 0 20000 5",
+                "tour.txt:1: move-window: a window's width and height are at most 10000 points"},
         BadLine{"scroll", "tour.txt:1: scroll: expected DY [DX]"},
         BadLine{"expect minimized com.a \"Untitled", "tour.txt:1: unterminated quoted text"},
         BadLine{"expect minimized com.a",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/virtual_dispatch.h"
 #include "default_session.h"
 #include "platform/posix/captured_output.h"
@@ -70,6 +72,34 @@ TEST_F(FloatingWindowsTest, TheMouseGoesToTheHighestVisibleWindowThatTakesIt) {
   low.reset();
   EXPECT_FALSE(windows.windowAt({10, 10}));
   EXPECT_EQ(windows.windows().size(), 1u);
+}
+
+// One key window at a time: making a window key takes the keyboard from the previous one;
+// ordering a window front alone (the preview windows) leaves the key window as it was.
+TEST_F(FloatingWindowsTest, OneKeyWindowAtATime) {
+  auto settings = windows.createWindow({0, 0, 700, 480});
+  auto other = windows.createWindow({0, 0, 300, 200});
+  auto bar = windows.createWindow({0, 0, 400, 180});
+  EXPECT_FALSE(settings->isKeyWindow());
+  settings->makeKeyAndOrderFront();
+  EXPECT_TRUE(settings->isVisible());
+  EXPECT_TRUE(settings->isKeyWindow());
+  bar->orderFront();
+  EXPECT_TRUE(settings->isKeyWindow());
+  EXPECT_FALSE(bar->isKeyWindow());
+
+  other->makeKeyAndOrderFront();
+  EXPECT_FALSE(settings->isKeyWindow());
+  EXPECT_TRUE(other->isKeyWindow());
+  const auto seen = windows.windows();
+  EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const auto& w) { return w.key; }), 1);
+
+  // Ordered out or destroyed, it is no longer key, and no other window becomes key by itself.
+  other->orderOut();
+  EXPECT_FALSE(other->isKeyWindow());
+  settings->makeKeyAndOrderFront();
+  settings.reset();
+  for (const auto& w : windows.windows()) EXPECT_FALSE(w.key);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/virtual_dispatch.h"
@@ -181,6 +182,22 @@ TEST_F(ServicesTest, ADeclinedActivationChangesNothingButTheDockStillActivates) 
   EXPECT_FALSE(control.setActivationDeclined("com.example.None", true));
   ASSERT_TRUE(control.setActivationDeclined("com.apple.Notes", false));
   EXPECT_TRUE(desktop.workspace.runningApplication(notes)->activate(0));
+}
+
+// The platform shows alerts and panels on the main thread only: one asked for elsewhere is
+// counted, so a test of what asks for them can tell.
+TEST(SimDialogsThreads, RequestsOffTheMainThreadAreCounted) {
+  const auto main = std::this_thread::get_id();
+  SimDialogs dialogs([main] { return std::this_thread::get_id() == main; });
+  dialogs.runAlert(AlertRequest{});
+  dialogs.runOpenPanel({});
+  EXPECT_EQ(dialogs.requestsOffTheMainThread(), 0);
+  std::thread([&] {
+    dialogs.runAlert(AlertRequest{});
+    dialogs.runOpenPanel({});
+  }).join();
+  EXPECT_EQ(dialogs.requestsOffTheMainThread(), 2);
+  EXPECT_EQ(dialogs.alerts().size(), 2u);
 }
 
 }  // namespace

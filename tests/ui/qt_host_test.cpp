@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -49,6 +50,11 @@ TEST(QtFloatingWindows, AWindowIsPlacedInScreenSpaceAndAsksForWhatQtCannotSet) {
   auto settings = windows.createWindow(ScreenRect(0, 0, 640, 480));
   settings->orderFront();
   EXPECT_TRUE(requests.back().takesKeyboard) << "the normal-level window takes the keyboard";
+  EXPECT_FALSE(settings->isKeyWindow()) << "ordered front, not made key";
+  settings->makeKeyAndOrderFront();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(settings->isKeyWindow());
+  EXPECT_FALSE(bar->isKeyWindow());
 }
 
 TEST(QtFloatingWindows, AnimationsFollowTheClockAndAReplacedOneCompletesOnce) {

@@ -111,7 +111,11 @@ struct UpdateCheckSession {
     return transfer.finishedCount() >= count;
   }
 
-  std::vector<AlertRequest> alerts() const { return desktop.dialogs.alerts(); }
+  // Every alert was shown on the main thread, as the platform requires.
+  std::vector<AlertRequest> alerts() const {
+    EXPECT_EQ(desktop.dialogs.requestsOffTheMainThread(), 0) << "an alert off the main thread";
+    return desktop.dialogs.alerts();
+  }
   std::vector<std::string> openedURLs() const { return control.openedURLs(); }
   std::string logText() {
     log.flush();

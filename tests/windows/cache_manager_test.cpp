@@ -269,6 +269,16 @@ TEST_F(CacheManagerTest, CustomFolder) {
 // A relative path would put thumbnails under the process's working folder: one stored by hand
 // is ignored (said once), one chosen is refused; the default folder serves meanwhile.
 TEST_F(CacheManagerTest, ARelativeCustomPathIsRefusedAndTheDefaultFolderKept) {
+  // Working inside the home's "work" folder, so that a regression writes nothing elsewhere and
+  // shows there.
+  const fs::path work = home / "work";
+  fs::create_directories(work);
+  const fs::path previous = fs::current_path();
+  fs::current_path(work);
+  struct Back {
+    fs::path to;
+    ~Back() { fs::current_path(to); }
+  } back{previous};
   for (const std::string relative : {"Thumbs", "./cache", "../elsewhere/Thumbs", "~/Thumbs"}) {
     SCOPED_TRACE(relative);
     defaults.removeObject("customCachePath");
@@ -295,6 +305,8 @@ TEST_F(CacheManagerTest, ARelativeCustomPathIsRefusedAndTheDefaultFolderKept) {
                                                  "\" is not an absolute path; the default "
                                                  "cache folder is used"});
   }
+  EXPECT_TRUE(fs::is_empty(work));
+  EXPECT_FALSE(fs::exists(home / "elsewhere"));
 }
 
 TEST_F(CacheManagerTest, NoHomeAndNoCustomFolderMeansNoCache) {

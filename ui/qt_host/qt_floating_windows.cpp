@@ -98,6 +98,12 @@ class QtFloatingWindow final : public FloatingWindow {
                         visible.minY() + (visible.height() - f.height()) * 2 / 3, f.width(),
                         f.height()));
   }
+  // The settings window takes the keyboard (the normal level does not refuse the focus).
+  void makeKeyAndOrderFront() override {
+    orderFront();
+    window_->activateWindow();
+  }
+  bool isKeyWindow() const override { return window_->isActiveWindow(); }
   void orderOut() override { window_->hide(); }
   bool isVisible() const override { return window_->isVisible(); }
   void setIgnoresMouseEvents(bool ignores) override {

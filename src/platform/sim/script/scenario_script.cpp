@@ -1,6 +1,7 @@
 #include "platform/sim/script/scenario_script.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 
@@ -13,6 +14,33 @@ namespace brellow {
 namespace {
 
 using namespace scenario_parsing;
+
+// Bounds of what a script may say, each far beyond any real use and well inside what the
+// session's arithmetic and the virtual clock keep exact: a point within 100,000 points of the
+// main screen's corner, a window side of at most 10,000 points (as macOS allows), a wheel step
+// of at most 10,000 lines, and a day of time (a wait of a day runs in about two seconds, since
+// the application's timers fire every second or so of it).
+constexpr double kMaxScriptCoordinate = 100'000;
+constexpr double kMaxScriptWindowSide = 10'000;
+constexpr double kMaxScriptScroll = 10'000;
+constexpr double kMaxScriptSeconds = 86'400;
+
+// A number from `low` to `high`, or the usage with that range.
+double numberIn(const std::string& word, double low, double high, const std::string& usage) {
+  const double value = number(word, usage.c_str());
+  if (value < low || value > high) {
+    char range[64];
+    std::snprintf(range, sizeof range, " (from %g to %g)", low, high);
+    throw LineError(usage + range);
+  }
+  return value;
+}
+
+GlobalPoint pointAt(const std::vector<std::string>& words, std::size_t index,
+                    const std::string& usage) {
+  return {numberIn(words[index], -kMaxScriptCoordinate, kMaxScriptCoordinate, usage),
+          numberIn(words[index + 1], -kMaxScriptCoordinate, kMaxScriptCoordinate, usage)};
+}
 
 // The button (and the control key) named at `index`, left when none is.
 void button(const std::vector<std::string>& words, std::size_t index, const char* usage,
@@ -122,11 +150,13 @@ ScriptCommand parseWindowPlacement(const std::vector<std::string>& w, ScriptOp o
   c.op = op;
   c.name = w[1];
   c.title = w[2];
-  c.point = {number(w[3], usage.c_str()), number(w[4], usage.c_str())};
+  c.point = pointAt(w, 3, usage);
   if (w.size() == 7) {
     c.size = Size{number(w[5], usage.c_str()), number(w[6], usage.c_str())};
     if (c.size->width <= 0 || c.size->height <= 0)
       throw LineError(verb + ": a window's width and height are positive");
+    if (c.size->width > kMaxScriptWindowSide || c.size->height > kMaxScriptWindowSide)
+      throw LineError(verb + ": a window's width and height are at most 10000 points");
   }
   return c;
 }
@@ -157,12 +187,12 @@ ScriptCommand parseLine(const std::vector<std::string>& w, const HostVerbs& host
     const char* usage = "move: expected X Y";
     expectCount(w, 3, usage);
     c.op = ScriptOp::move;
-    c.point = {number(w[1], usage), number(w[2], usage)};
+    c.point = pointAt(w, 1, usage);
   } else if (verb == "click") {
     const char* usage = "click: expected X Y [left|right|other|control]";
     if (w.size() < 3) throw LineError(usage);
     c.op = ScriptOp::click;
-    c.point = {number(w[1], usage), number(w[2], usage)};
+    c.point = pointAt(w, 1, usage);
     button(w, 3, usage, c);
   } else if (verb == "click-dock") {
     const char* usage = "click-dock: expected BUNDLE_ID [left|right|other|control]";
@@ -189,15 +219,14 @@ ScriptCommand parseLine(const std::vector<std::string>& w, const HostVerbs& host
     const char* usage = "scroll: expected DY [DX]";
     if (w.size() != 2 && w.size() != 3) throw LineError(usage);
     c.op = ScriptOp::scroll;
-    c.number = number(w[1], usage);
-    if (w.size() == 3) c.point.x = number(w[2], usage);
+    c.number = numberIn(w[1], -kMaxScriptScroll, kMaxScriptScroll, usage);
+    if (w.size() == 3) c.point.x = numberIn(w[2], -kMaxScriptScroll, kMaxScriptScroll, usage);
   } else if (verb == "wait" || verb == "restart-dock") {
     const char* usage =
         verb == "wait" ? "wait: expected SECONDS" : "restart-dock: expected SECONDS";
     expectCount(w, 2, usage);
     c.op = verb == "wait" ? ScriptOp::wait : ScriptOp::restartDock;
-    c.number = number(w[1], usage);
-    if (c.number < 0) throw LineError(usage);
+    c.number = numberIn(w[1], 0, kMaxScriptSeconds, usage);
   } else if (verb == "dock") {
     c = parseDockSetting(w);
   } else if (verb == "expect") {

@@ -2,7 +2,8 @@
 
 // The scenario script language: one command per line, '#' starts a comment.
 //
-//   move X Y                     the pointer to (X, Y), global points
+//   move X Y                     the pointer to (X, Y), global points (each from -100000 to
+//                                100000, as every point of a script)
 //   click X Y [BUTTON]           move there, press and release; BUTTON is left (the default),
 //                                right, other (the middle button) or control (left with the
 //                                control key)
@@ -15,7 +16,8 @@
 //   press [BUTTON]               press at the pointer
 //   release [BUTTON]
 //   scroll DY [DX]               lines, positive DY scrolls up, negative DX towards later content
-//   wait SECONDS                 let time pass
+//                                (each from -10000 to 10000)
+//   wait SECONDS                 let time pass (at most 86400 s, a day)
 //   expect frontmost BUNDLE_ID
 //   expect hidden BUNDLE_ID
 //   expect visible BUNDLE_ID     running and not hidden

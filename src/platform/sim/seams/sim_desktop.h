@@ -66,6 +66,16 @@ struct SimDesktop {
     });
   }
   ~SimDesktop() { session.setOwnWindowsSource(nullptr); }
+
+  // The window the keyboard goes to: this application's key window while the application is
+  // the frontmost one; nothing while another application is (it takes the keyboard then).
+  std::optional<SimFloatingWindowSnapshot> keyboardWindow() const {
+    const auto self = session.selfPid();
+    if (!self || session.frontmostPid() != self) return std::nullopt;
+    for (const auto& w : floatingWindows.windows())
+      if (w.key && w.visible) return w;
+    return std::nullopt;
+  }
   SimDesktop(const SimDesktop&) = delete;
   SimDesktop& operator=(const SimDesktop&) = delete;
 
@@ -112,7 +122,7 @@ struct SimDesktop {
   SimProcessManager processManager{session};
   SimFloatingWindows floatingWindows{dispatch, &screens};
   SimEventMonitors eventMonitors;
-  SimDialogs dialogs;
+  SimDialogs dialogs{[this] { return dispatch.isMainThread(); }};
   SimCurrentApplication currentApplication;
   SimLoginItems loginItems;
   SimDistributedNotifications distributed{dispatch};

@@ -2,8 +2,18 @@
 
 namespace brellow {
 
+void SimDialogs::noteThread() {
+  if (isMainThread_ && !isMainThread_()) ++offMainThread_;
+}
+
+int SimDialogs::requestsOffTheMainThread() const {
+  std::lock_guard lock(mutex_);
+  return offMainThread_;
+}
+
 int SimDialogs::runAlert(const AlertRequest& request) {
   std::lock_guard lock(mutex_);
+  noteThread();
   alerts_.push_back(request);
   if (alertAnswers_.empty()) return 0;
   const int answer = alertAnswers_.front();
@@ -13,6 +23,7 @@ int SimDialogs::runAlert(const AlertRequest& request) {
 
 std::vector<std::string> SimDialogs::runOpenPanel(const OpenPanelRequest& request) {
   std::lock_guard lock(mutex_);
+  noteThread();
   panels_.push_back(request);
   if (panelAnswers_.empty()) return {};
   auto answer = std::move(panelAnswers_.front());

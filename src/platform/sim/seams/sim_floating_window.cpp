@@ -37,6 +37,14 @@ struct SimFloatingWindow::State {
   std::shared_ptr<FloatingWindowContent> content;
   int displayRequests = 0;
   std::shared_ptr<const SimChangeSignal> changes;  // may be null
+  std::shared_ptr<SimKeyWindow> keyWindow;         // may be null
+
+  bool isKey() const { return keyWindow && keyWindow->load() == id; }
+  // Gives up being the key window, if it is.
+  void resignKey() const {
+    std::uint64_t self = id;
+    if (keyWindow) keyWindow->compare_exchange_strong(self, 0);
+  }
 
   void changed() const {
     if (changes) changes->notify();
@@ -44,11 +52,13 @@ struct SimFloatingWindow::State {
 };
 
 std::shared_ptr<SimFloatingWindow::State> SimFloatingWindow::makeState(
-    std::uint64_t id, const ScreenRect& frame, std::shared_ptr<const SimChangeSignal> changes) {
+    std::uint64_t id, const ScreenRect& frame, std::shared_ptr<const SimChangeSignal> changes,
+    std::shared_ptr<SimKeyWindow> keyWindow) {
   auto state = std::make_shared<State>();
   state->id = id;
   state->frame = frame;
   state->changes = std::move(changes);
+  state->keyWindow = std::move(keyWindow);
   return state;
 }
 
@@ -63,7 +73,8 @@ SimFloatingWindowSnapshot SimFloatingWindow::snapshot(const State& s, double now
           s.collectionBehavior,
           s.content,
           s.displayRequests,
-          s.alphaAnimation.has_value() || s.frameAnimation.has_value()};
+          s.alphaAnimation.has_value() || s.frameAnimation.has_value(),
+          s.isKey()};
 }
 
 SimFloatingWindow::SimFloatingWindow(Dispatch& dispatch, std::shared_ptr<State> state,
@@ -86,6 +97,7 @@ SimFloatingWindow::~SimFloatingWindow() {
   if (state_->alphaAnimation) state_->alphaAnimation->item->cancel();
   if (state_->frameAnimation) state_->frameAnimation->item->cancel();
   state_->visible = false;
+  state_->resignKey();
   // The state outlives this window only in snapshots; whoever draws it learns it is gone.
   if (state_->changes) state_->changes->notify();
 }
@@ -172,11 +184,23 @@ void SimFloatingWindow::orderFront() {
   }
   state_->changed();
 }
+void SimFloatingWindow::makeKeyAndOrderFront() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->visible = true;
+  }
+  if (state_->keyWindow) state_->keyWindow->store(state_->id);
+  state_->changed();
+}
+bool SimFloatingWindow::isKeyWindow() const {
+  return state_->isKey();
+}
 void SimFloatingWindow::orderOut() {
   {
     std::lock_guard lock(state_->mutex);
     state_->visible = false;
   }
+  state_->resignKey();
   state_->changed();
 }
 void SimFloatingWindow::setIgnoresMouseEvents(bool ignores) {

@@ -9,7 +9,7 @@ std::unique_ptr<FloatingWindow> SimFloatingWindows::createWindow(const ScreenRec
   {
     std::lock_guard lock(mutex_);
     std::erase_if(states_, [](const auto& weak) { return weak.expired(); });
-    state = SimFloatingWindow::makeState(nextId_++, frame, changes_);
+    state = SimFloatingWindow::makeState(nextId_++, frame, changes_, keyWindow_);
     states_.push_back(state);
   }
   return std::make_unique<SimFloatingWindow>(dispatch_, std::move(state), screens_);

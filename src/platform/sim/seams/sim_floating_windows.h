@@ -55,6 +55,7 @@ class SimFloatingWindows final : public FloatingWindows {
   std::uint64_t nextId_ = 1;
   std::weak_ptr<SimFloatingWindow::State> pointerWindow_;
   const std::shared_ptr<SimChangeSignal> changes_ = std::make_shared<SimChangeSignal>();
+  const std::shared_ptr<SimKeyWindow> keyWindow_ = std::make_shared<SimKeyWindow>(0);
 };
 
 }  // namespace brellow
