@@ -160,8 +160,8 @@ struct PreviewBarWorld {
         if (cardsListedNow &&
             !sameWindows(cards(), listedNow(model->currentBundleId().value_or(""))))
           problem("the cards are not the windows the application has now");
-        const Size size =
-            PreviewBarLayout().barSize(cards().size(), PreviewBarLayout::maxWidth(mainWidth()));
+        const Size size = PreviewBarLayout().barSize(
+            cards().size(), PreviewBarLayout::maxWidth(services.dockPositionManager().placement()));
         if (controller.barWindow()->frame().size != size)
           problem("the bar is not sized for its cards");
       }
