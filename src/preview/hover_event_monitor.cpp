@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include "base/bounded_wait.h"
 #include "diagnostics/debug_logger.h"
@@ -36,8 +37,8 @@ struct HoverEventMonitor::State {
   GlobalPoint lastMousePosition;
   GlobalRect previewBarFrame;
   bool isPreviewBarVisible = false;
-  // The Dock's display as the last evaluation found it.
-  std::optional<GlobalRect> dockScreen;
+  // The Dock's display and edge as the start or the last evaluation found them.
+  std::optional<std::pair<GlobalRect, DockPosition>> dockPlace;
 
   // With the lock held.
   void cancelHoverTimer() {
@@ -118,8 +119,9 @@ void evaluate(const std::shared_ptr<State>& state, GlobalPoint q) {
   {
     std::lock_guard lock(state->mutex);
     if (!state->watching) return;
-    dockMoved = state->dockScreen && *state->dockScreen != dock.screenFrame;
-    state->dockScreen = dock.screenFrame;
+    const std::pair place{dock.screenFrame, dock.edge};
+    dockMoved = state->dockPlace && *state->dockPlace != place;
+    state->dockPlace = place;
 
     // On the way to the bar nothing changes: inside it, or in the funnel towards it (where a
     // pending timer for a neighbour the pointer crosses is dropped).
@@ -153,9 +155,9 @@ void evaluate(const std::shared_ptr<State>& state, GlobalPoint q) {
     }
   }
 
-  // The Dock went to another display (the pointer rested against that display's edge): its
-  // icons are elsewhere now, so the map is read again once the Dock has slid in, rather than
-  // at its next 3-second refresh.
+  // The Dock went to another display (the pointer rested against that display's edge) or to
+  // another edge: its icons are elsewhere now, so the map is read again once the Dock has slid
+  // in, rather than at its next 3-second refresh.
   if (dockMoved) deps.iconMap.refreshAfterDockSettles();
 
   if (exited) {
@@ -194,9 +196,11 @@ void HoverEventMonitor::start() {
   eventTap_ = taps.tapCreate(CGEventTapLocation::hid, CGEventTapPlacement::headInsert,
                              CGEventTapOptions::listenOnly, kHoverEventMask, &tapCallback, this);
   if (!eventTap_) return;  // no permission: the health check rebuilds the preview later
+  const DockPlacement dock = state_->deps.dockPosition.placement();
   {
     std::lock_guard lock(state_->mutex);
     state_->watching = true;
+    state_->dockPlace = std::pair{dock.screenFrame, dock.edge};  // where the icon map found it
   }
   runLoopSource_ = taps.createRunLoopSource(eventTap_);
   taps.addSourceToCurrentRunLoop(runLoopSource_);
