@@ -2,7 +2,7 @@
 
 // What the large-preview window shows: one window's image at its own point size (never
 // stretched), against the window's top-left corner, or its top-right corner when the window
-// reaches past the left edge of the primary display (so the part on screen lines up). The
+// reaches past the left edge of its display (so the part on screen lines up). The
 // window ignores the mouse; the content takes no input. Main thread only.
 
 #include <optional>
