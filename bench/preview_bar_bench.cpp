@@ -114,6 +114,12 @@ class TimedWindowServer final : public WindowServer {
     capture += watch.elapsed();
     return image;
   }
+  ImageRef captureWindowImage(std::uint32_t windowId, int width, int height) override {
+    const Stopwatch watch;
+    auto image = inner_.captureWindowImage(windowId, width, height);
+    capture += watch.elapsed();
+    return image;
+  }
   bool preflightScreenCaptureAccess() override { return inner_.preflightScreenCaptureAccess(); }
   bool requestScreenCaptureAccess() override { return inner_.requestScreenCaptureAccess(); }
 

@@ -34,7 +34,11 @@ ContentWidget::ContentWidget(std::shared_ptr<FloatingWindowContent> content,
     : QWidget(parent), content_(std::move(content)), painter_(painter), clock_(clock) {
   setMouseTracking(true);
   setAttribute(Qt::WA_TranslucentBackground);
-  content_->setNeedsDisplayHandler([this] { update(); });
+  installAccessibleTrees();
+  content_->setNeedsDisplayHandler([this] {
+    update();
+    accessibleTreeChanged(*this);
+  });
 }
 
 ContentWidget::~ContentWidget() {
@@ -50,6 +54,18 @@ QImage ContentWidget::picture(double scale) const {
                          QPainter::SmoothPixmapTransform);
   painter_.paint(painter, *content_, QSizeF(size()), clock_.now());
   return image;
+}
+
+std::optional<AccessibleElement> ContentWidget::accessibleTree() const {
+  const auto* accessible = dynamic_cast<const AccessibleContent*>(content_.get());
+  if (!accessible) return std::nullopt;
+  return accessible->accessibility(
+      Size{static_cast<double>(width()), static_cast<double>(height())}, clock_.now());
+}
+
+bool ContentWidget::pressAccessible(std::string_view id) {
+  auto* accessible = dynamic_cast<AccessibleContent*>(content_.get());
+  return accessible && accessible->pressAccessible(id);
 }
 
 void ContentWidget::paintEvent(QPaintEvent* event) {

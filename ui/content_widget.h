@@ -4,18 +4,20 @@
 // input into the content's pointer events (entered, exited, moved, pressed, released,
 // scrolled): the person at the screen takes the same road into the content as a script does
 // through the simulated session. It redraws when the content asks to, and keeps redrawing only
-// while the painter says the content animates.
+// while the painter says the content animates. A screen reader reads it through the content's
+// accessible tree (views/accessibility.h), when the content has one (ui/accessible_tree.h).
 
 #include <QWidget>
 #include <memory>
 
 #include "base/dispatch.h"
 #include "platform/floating_windows.h"
+#include "ui/accessible_tree.h"
 #include "ui/content_painter.h"
 
 namespace brellow::ui {
 
-class ContentWidget final : public QWidget {
+class ContentWidget final : public QWidget, public AccessibleTreeSource {
  public:
   ContentWidget(std::shared_ptr<FloatingWindowContent> content, ContentPainter& painter,
                 const Clock& clock, QWidget* parent = nullptr);
@@ -25,6 +27,10 @@ class ContentWidget final : public QWidget {
   // The picture of the content at its current size (device pixel ratio `scale`), as a picture
   // test or the simulated desktop takes it.
   QImage picture(double scale) const;
+
+  // The content's tree at the widget's size, now; presses go to the content.
+  std::optional<AccessibleElement> accessibleTree() const override;
+  bool pressAccessible(std::string_view id) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

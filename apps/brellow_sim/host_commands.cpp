@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "brellow_sim/accessibility_commands.h"
 #include "brellow_sim/preview_commands.h"
 #include "brellow_sim/settings_commands.h"
 #include "brellow_sim/thumbnails_command.h"
@@ -33,6 +34,7 @@ HostVerbs hostVerbs() {
   };
   for (HostVerb& verb : previewVerbs()) verbs.push_back(std::move(verb));
   for (HostVerb& verb : settingsVerbs()) verbs.push_back(std::move(verb));
+  for (HostVerb& verb : accessibilityVerbs()) verbs.push_back(std::move(verb));
   return verbs;
 }
 
@@ -62,6 +64,7 @@ void addHostCommands(ScenarioDriver& driver, SimApplication& app, VirtualDispatc
                         });
   addPreviewCommands(driver, app);
   addSettingsCommands(driver, app);
+  addAccessibilityCommands(driver, app);
 }
 
 }  // namespace brellow::sim

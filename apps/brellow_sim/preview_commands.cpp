@@ -67,6 +67,27 @@ Outcome expectBar(PreviewBarController& controller, const Arguments& args) {
          std::to_string(cards.size());
 }
 
+// `expect pictures N`: how many of the bar's cards show their window's picture (the cards in
+// view and their neighbours, once their thumbnails have come in).
+Outcome expectPictures(PreviewBarController& controller, const Arguments& args) {
+  int expected = 0;
+  try {
+    std::size_t used = 0;
+    expected = std::stoi(args[0], &used);
+    if (used != args[0].size() || expected < 0) throw std::invalid_argument(args[0]);
+  } catch (const std::exception&) {
+    return "expect pictures: expected a number of cards, not " + args[0];
+  }
+  int pictures = 0;
+  if (!cardsOnScreen(controller).empty()) {
+    for (const auto& [windowId, thumbnail] : controller.viewModel()->thumbnails.get())
+      if (thumbnail) ++pictures;
+  }
+  if (pictures == expected) return std::nullopt;
+  return "expected " + std::to_string(expected) + " cards with their pictures, there are " +
+         std::to_string(pictures);
+}
+
 enum class CardGesture { hover, leave, click, close };
 
 // The gestures are the pointer's: it moves to the card's middle (or, to leave, into the bar's
@@ -212,6 +233,7 @@ HostVerbs previewVerbs() {
       {"leave-card", "CARD", 1, 1},
       {"click-card", "CARD", 1, 1},
       {"close-card", "CARD", 1, 1},
+      {"expect pictures", "CARDS (how many cards show their window's picture)", 1, 1},
   };
 }
 
@@ -237,6 +259,9 @@ void addPreviewCommands(ScenarioDriver& driver, SimApplication& app) {
   });
   driver.addHostCommand(verbs[5], [&controller, &large](const Arguments& args, StandardOutput&) {
     return expectFrame(controller, large, args);
+  });
+  driver.addHostCommand(verbs[10], [&controller](const Arguments& args, StandardOutput&) {
+    return expectPictures(controller, args);
   });
   const std::pair<std::size_t, CardGesture> gestures[] = {{6, CardGesture::hover},
                                                           {7, CardGesture::leave},

@@ -19,6 +19,7 @@
 #include "update/update_checker.h"
 #include "windows/cache_manager.h"
 #include "windows/screen_capture_manager.h"
+#include "windows/thumbnail_loader.h"
 #include "windows/window_thumbnail_service.h"
 
 namespace brellow {
@@ -26,18 +27,21 @@ namespace brellow {
 namespace {
 
 // What the preview's windows show: the bar's view over its model, the large preview's image.
-PreviewBarController::BarContentFactory barContentFactory(const Platform& platform) {
-  return [&platform](std::shared_ptr<PreviewBarViewModel> model) {
+// Both are read to a screen reader in the interface language.
+PreviewBarController::BarContentFactory barContentFactory(const Platform& platform,
+                                                          const SettingsManager& settings) {
+  return [&platform, &settings](std::shared_ptr<PreviewBarViewModel> model) {
     return std::make_shared<PreviewBarContent>(
         std::move(model), PreviewBarContent::Dependencies{.clock = platform.dispatch.clock(),
                                                           .eventMonitors = platform.eventMonitors,
-                                                          .screens = platform.screens});
+                                                          .screens = platform.screens,
+                                                          .language = &settings.language});
   };
 }
 
-LargePreview::ContentFactory largePreviewContentFactory() {
-  return [](ImageRef image, LargePreviewAlignment alignment) {
-    return std::make_shared<LargePreviewContent>(std::move(image), alignment);
+LargePreview::ContentFactory largePreviewContentFactory(const SettingsManager& settings) {
+  return [&settings](ImageRef image, LargePreviewAlignment alignment) {
+    return std::make_shared<LargePreviewContent>(std::move(image), alignment, &settings.language);
   };
 }
 
@@ -64,6 +68,8 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
                                                .dispatch = platform_.dispatch,
                                                .captureManager = *captureManager_,
                                                .cache = *cacheManager_})),
+      thumbnailLoader_(std::make_unique<ThumbnailLoader>(ThumbnailLoader::Dependencies{
+          .dispatch = platform_.dispatch, .thumbnails = *windowService_})),
       dockIcons_(std::make_unique<DockIconCacheManager>(
           DockIconCacheManager::Dependencies{.dispatch = platform_.dispatch,
                                              .workspace = platform_.workspace,
@@ -116,7 +122,7 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
                                      .settings = *settings_,
                                      .log = *logger_,
                                      .stateManager = *previewStateManager_,
-                                     .makeContent = largePreviewContentFactory()})),
+                                     .makeContent = largePreviewContentFactory(*settings_)})),
       previewBarController_(
           std::make_unique<PreviewBarController>(PreviewBarController::Dependencies{
               .dispatch = platform_.dispatch,
@@ -131,7 +137,7 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
               .stateManager = *previewStateManager_,
               .log = *logger_,
               .makeViewModel = [this] { return makePreviewBarViewModel(); },
-              .makeBarContent = barContentFactory(platform_)})) {}
+              .makeBarContent = barContentFactory(platform_, *settings_)})) {}
 
 SharedServices::~SharedServices() = default;
 
@@ -148,6 +154,7 @@ std::shared_ptr<PreviewBarViewModel> SharedServices::makePreviewBarViewModel() {
       PreviewBarViewModel::Dependencies{.dispatch = platform_.dispatch,
                                         .notifications = platform_.notifications,
                                         .windows = *windowService_,
+                                        .thumbnailLoader = *thumbnailLoader_,
                                         .windowActions = *windowActions_,
                                         .settings = *settings_,
                                         .dockPosition = *dockPosition_,

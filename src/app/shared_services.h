@@ -34,6 +34,7 @@ class PreviewStateManager;
 class ScreenCaptureManager;
 class SettingsManager;
 class SkyLight;
+class ThumbnailLoader;
 class UpdateChecker;
 class WindowActions;
 class WindowManager;
@@ -64,6 +65,7 @@ class SharedServices {
   ScreenCaptureManager& screenCaptureManager() { return *captureManager_; }
   CacheManager& cacheManager() { return *cacheManager_; }
   WindowThumbnailService& windowThumbnailService() { return *windowService_; }
+  ThumbnailLoader& thumbnailLoader() { return *thumbnailLoader_; }
 
   // Dock click toggling. Main thread (the icon map and the Dock position are then read from
   // any thread).
@@ -97,6 +99,7 @@ class SharedServices {
   std::unique_ptr<ScreenCaptureManager> captureManager_;
   std::unique_ptr<CacheManager> cacheManager_;
   std::unique_ptr<WindowThumbnailService> windowService_;
+  std::unique_ptr<ThumbnailLoader> thumbnailLoader_;
   std::unique_ptr<DockIconCacheManager> dockIcons_;
   std::unique_ptr<DockPositionManager> dockPosition_;  // an auto-hidden Dock by its icons
   std::unique_ptr<SkyLight> skyLight_;

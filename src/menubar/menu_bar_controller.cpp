@@ -10,6 +10,7 @@ std::string MenuBarController::defaultProductWebPage() {
   return std::string(BRELLOW_WEBSITE_SERVER) + "/brellow/";
 }
 
+// Every image is described as "Brellow", so a screen reader names the item whichever it is.
 StatusItemImage MenuBarController::statusItemImage(const CurrentApplication& application) {
   if (auto image = application.imageNamed("menu_small"))
     return {StatusItemImage::Source::applicationImage,
@@ -17,14 +18,14 @@ StatusItemImage MenuBarController::statusItemImage(const CurrentApplication& app
             std::move(image),
             kMenuSmallImageSize,
             true,
-            {}};
+            "Brellow"};
   if (auto image = application.imageNamed("MenuBarIcon"))
     return {StatusItemImage::Source::applicationImage,
             "MenuBarIcon",
             std::move(image),
             std::nullopt,
             true,
-            {}};
+            "Brellow"};
   return {StatusItemImage::Source::systemSymbol,
           "square.3.layers.3d.down.right",
           nullptr,

@@ -47,6 +47,7 @@ StatusMenuLayout layoutStatusMenu(const Menu& menu, std::optional<std::size_t> h
                                   Paint{ColourRole::controlBorder},
                                   kShadow});
 
+  scene.accessible = {.id = "menu", .role = AccessibleRole::menu, .rect = layout.panel};
   const double lineHeight = metrics.lineHeight(kTitle);
   double y = layout.panel.minY() + kPadding;
   for (std::size_t i = 0; i < menu.items.size(); ++i) {
@@ -62,6 +63,15 @@ StatusMenuLayout layoutStatusMenu(const Menu& menu, std::optional<std::size_t> h
     const ViewRect row(x, y, width, kEntryHeight);
     layout.entries.push_back(row);
     const bool lit = highlighted == i;
+    // A key equivalent is read as the entry's shortcut, after its title.
+    scene.accessible.children.push_back(
+        {.id = "item." + std::to_string(i),
+         .role = AccessibleRole::menuItem,
+         .name = item.title,
+         .description = item.keyEquivalent.empty() ? "" : "⌘" + item.keyEquivalent,
+         .rect = row,
+         .isHighlighted = lit,
+         .isPressable = true});
     if (lit)
       scene.items.push_back(SceneRect{
           row.insetBy(kHighlightInset, 0), kHighlightRadius, {ColourRole::selectedMenuItem}});

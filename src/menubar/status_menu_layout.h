@@ -3,7 +3,8 @@
 // The pop-up menu of the status item as the platform draws it below the item: its panel, one
 // row per entry (symbol, title, key equivalent) and a thin line per separator, an entry
 // highlighted while the pointer is on it. A painter draws the scene; the rows say where each
-// entry is.
+// entry is; the scene's accessible tree is the menu with one item per entry ("item.N", N the
+// entry's index in the menu), which pressing chooses.
 
 #include <cstddef>
 #include <optional>

@@ -60,6 +60,7 @@ class UnavailablePlatformServices final : public EventTaps,
                                  std::uint32_t) override {
     return nullptr;
   }
+  ImageRef captureWindowImage(std::uint32_t, int, int) override { return nullptr; }
   bool preflightScreenCaptureAccess() override { return false; }
   bool requestScreenCaptureAccess() override { return false; }
 

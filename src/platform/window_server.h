@@ -95,6 +95,13 @@ class WindowServer {
   // The public capture of one window within a frame (global coordinates), or nothing.
   virtual ImageRef createWindowListImage(const GlobalRect& frame, std::uint32_t listOption,
                                          std::uint32_t windowId, std::uint32_t imageOption) = 0;
+  // One window's image made at a chosen size: the window scaled by the system to fit
+  // `width` × `height` pixels, its aspect ratio kept (ScreenCaptureKit's screenshot of one
+  // window, configured with that width and height). Nothing where the system cannot choose a
+  // capture's size (then the caller captures at full size and scales it itself) or the
+  // capture fails. Any thread but the main one: the system answers asynchronously and this
+  // waits for it.
+  virtual ImageRef captureWindowImage(std::uint32_t windowId, int width, int height) = 0;
 
   virtual bool preflightScreenCaptureAccess() = 0;
   virtual bool requestScreenCaptureAccess() = 0;

@@ -12,8 +12,14 @@ std::optional<ViewRect> LargePreviewContent::imageRect(Size windowSize) const {
 
 Scene LargePreviewContent::scene(Size windowSize) const {
   Scene scene{windowSize, Appearance::light, {}};
-  if (const auto rect = imageRect(windowSize))
-    scene.items.emplace_back(SceneImage{.rect = *rect, .image = image_});
+  const auto rect = imageRect(windowSize);
+  if (rect) scene.items.emplace_back(SceneImage{.rect = *rect, .image = image_});
+  const AppLanguage language = language_ ? language_->get() : AppLanguage::english;
+  scene.accessible = {
+      .id = "largePreview",
+      .role = AccessibleRole::image,
+      .name = std::string(chooseText(language, "窗口大图预览", "Large window preview")),
+      .rect = rect.value_or(ViewRect(ViewPoint{0, 0}, windowSize))};
   return scene;
 }
 

@@ -1,5 +1,6 @@
 #include "preview/preview_bar_content.h"
 
+#include "preview/preview_bar_accessibility.h"
 #include "preview/preview_bar_view_model.h"
 
 namespace brellow {
@@ -9,6 +10,7 @@ PreviewBarContent::PreviewBarContent(std::shared_ptr<PreviewBarViewModel> viewMo
     : viewModel_(std::move(viewModel)),
       clock_(deps.clock),
       screens_(deps.screens),
+      language_(deps.language),
       view_(fadeMaskWidth),
       scrollCapture_(deps.eventMonitors, deps.screens,
                      [model = std::weak_ptr<PreviewBarViewModel>(viewModel_)](double delta) {
@@ -78,6 +80,18 @@ void PreviewBarContent::perform(const std::vector<PreviewBarAction>& actions) {
         break;
     }
   }
+}
+
+AccessibleElement PreviewBarContent::accessibility(Size size, double now) const {
+  return previewBarAccessibility(view_, size, now,
+                                 language_ ? language_->get() : AppLanguage::english);
+}
+
+bool PreviewBarContent::pressAccessible(std::string_view id) {
+  const auto action = previewBarPress(view_, id);
+  if (!action) return false;
+  perform({*action});
+  return true;
 }
 
 std::optional<ViewRect> PreviewBarContent::cardFrame(std::uint32_t windowId) const {

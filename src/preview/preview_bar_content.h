@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "base/dispatch.h"
+#include "base/observable.h"
 #include "base/subscription.h"
 #include "platform/event_monitors.h"
 #include "platform/floating_windows.h"
@@ -25,17 +27,21 @@
 #include "preview/preview_bar_layout.h"
 #include "preview/preview_bar_view.h"
 #include "preview/scroll_capture.h"
+#include "settings/app_language.h"
+#include "views/accessibility.h"
 
 namespace brellow {
 
 class PreviewBarViewModel;
 
-class PreviewBarContent final : public FloatingWindowContent {
+class PreviewBarContent final : public FloatingWindowContent, public AccessibleContent {
  public:
   struct Dependencies {
     const Clock& clock;            // the dispatch clock the animations run on
     EventMonitors& eventMonitors;  // the scroll capture's local monitor
     Screens& screens;              // global event locations in the window
+    // The interface language a screen reader is spoken to in (nothing: English).
+    const Observable<AppLanguage>* language = nullptr;
   };
 
   PreviewBarContent(std::shared_ptr<PreviewBarViewModel> viewModel, Dependencies deps,
@@ -55,6 +61,11 @@ class PreviewBarContent final : public FloatingWindowContent {
   // The bar drawn at `size` and `now` (dispatch clock), for a painter.
   Scene scene(Size size, double now) const { return view_.scene(size, now); }
   bool isAnimating(double now) const { return view_.isAnimating(now); }
+
+  // What a screen reader reads of the bar (preview_bar_accessibility.h); pressing a card
+  // clicks it, pressing its close button closes its window, as the pointer would.
+  AccessibleElement accessibility(Size size, double now) const override;
+  bool pressAccessible(std::string_view id) override;
 
   // Where a window's card and its close button (while it shows) are now, in the content's
   // coordinates: what a script needs to point at them.
@@ -81,6 +92,7 @@ class PreviewBarContent final : public FloatingWindowContent {
   std::shared_ptr<PreviewBarViewModel> viewModel_;
   const Clock& clock_;
   Screens& screens_;
+  const Observable<AppLanguage>* language_;
   PreviewBarView view_;
   ScrollCapture scrollCapture_;
   FloatingWindow* window_ = nullptr;

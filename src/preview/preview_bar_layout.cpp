@@ -73,6 +73,20 @@ ViewRect PreviewBarLayout::cardFrame(std::size_t index, double offset, double he
                   stripTop(height) + stripVerticalPadding, card.width, card.height);
 }
 
+PreviewBarLayout::CardRange PreviewBarLayout::cardsInView(std::size_t count, double offset,
+                                                          double barWidth) const {
+  if (count == 0 || !(barWidth > 0)) return {};
+  // Card i spans [padding + i × stride − offset, that + card width) along the strip.
+  const double width = card_.size().width;
+  const double left = offset - stripHorizontalPadding;  // the bar's left edge, from card 0
+  const double firstReaching = std::floor((left - width) / cardStride()) + 1;
+  const double endReaching = std::ceil((left + barWidth) / cardStride());
+  const auto clampIndex = [count](double i) {
+    return static_cast<std::size_t>(std::clamp(i, 0.0, static_cast<double>(count)));
+  };
+  return {clampIndex(firstReaching), clampIndex(endReaching)};
+}
+
 std::optional<std::size_t> PreviewBarLayout::cardAt(ViewPoint p, std::size_t count, double offset,
                                                     Size bar) const {
   // The strip is clipped to the bar: nothing outside it can be hit.

@@ -69,6 +69,15 @@ class PreviewBarLayout {
   // `offset` brought within the strip's ends.
   double clampedOffset(double offset, std::size_t count, double barWidth) const;
 
+  // The cards that reach into a bar `barWidth` wide whose strip is scrolled by `offset`: the
+  // indexes from `first` up to (not including) `end`.
+  struct CardRange {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    bool operator==(const CardRange&) const = default;
+  };
+  CardRange cardsInView(std::size_t count, double offset, double barWidth) const;
+
   // Card `index` in a bar `barHeight` high whose strip is scrolled by `offset`.
   ViewRect cardFrame(std::size_t index, double offset, double barHeight) const;
   // The card under `location`, if any (the gaps between cards belong to none).

@@ -1,6 +1,7 @@
 #include "preview/preview_bar_view.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "preview/scroll_capture.h"
@@ -48,16 +49,20 @@ PreviewBarView::PreviewBarView(double fadeMaskWidth)
 
 std::vector<PreviewBarAction> PreviewBarView::update(PreviewBarInputs inputs, Size barSize,
                                                      double now) {
+  // The cards kept, found by window number: a bar may hold thousands, and each thumbnail that
+  // comes in updates it.
+  std::unordered_map<std::uint32_t, std::size_t> previous;
+  previous.reserve(cards_.size());
+  for (std::size_t i = 0; i < cards_.size(); ++i) previous.emplace(cards_[i].windowId(), i);
   std::vector<ThumbnailCardView> cards;
   cards.reserve(inputs.cards.size());
   for (ThumbnailCardInputs& in : inputs.cards) {
-    auto it = std::find_if(cards_.begin(), cards_.end(), [&](const ThumbnailCardView& c) {
-      return c.windowId() == in.windowInfo.windowId;
-    });
-    if (it != cards_.end()) {
-      it->update(std::move(in), now);
-      cards.push_back(std::move(*it));
-      cards_.erase(it);
+    const auto it = previous.find(in.windowInfo.windowId);
+    if (it != previous.end()) {
+      ThumbnailCardView& card = cards_[it->second];
+      previous.erase(it);  // a window listed twice gets a card of its own the second time
+      card.update(std::move(in), now);
+      cards.push_back(std::move(card));
     } else {
       cards.emplace_back(std::move(in));
     }

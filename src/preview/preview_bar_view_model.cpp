@@ -9,6 +9,7 @@
 #include "dock/window_actions.h"
 #include "preview/preview_state_manager.h"
 #include "settings/settings_manager.h"
+#include "windows/thumbnail_loader.h"
 #include "windows/window_thumbnail_service.h"
 
 namespace brellow {
@@ -49,6 +50,11 @@ struct PreviewBarViewModel::Private {
   double lastScrollTime = -std::numeric_limits<double>::infinity();
   NotificationToken dockClicked;
   NotificationToken windowClosed;
+  std::unique_ptr<ThumbnailLoader::Client> thumbnailRequests;
+  // Windows in view waiting for a fresh thumbnail, and those whose capture failed.
+  std::set<std::uint32_t> awaiting;
+  std::set<std::uint32_t> failed;
+  bool vanishedCheckQueued = false;
 };
 
 PreviewBarViewModel::PreviewBarViewModel(Dependencies deps)
@@ -68,6 +74,10 @@ std::shared_ptr<PreviewBarViewModel> PreviewBarViewModel::make(Dependencies deps
   model->p_->windowClosed = deps.notifications.addObserver(
       kWindowDidClose,
       [weak, &dispatch](const Notification& n) { forwardWindowClose(weak, dispatch, n); });
+  model->p_->thumbnailRequests =
+      deps.thumbnailLoader.makeClient([weak](std::uint32_t windowId, ImageRef thumbnail) {
+        if (auto self = weak.lock()) self->thumbnailArrived(windowId, std::move(thumbnail));
+      });
   return model;
 }
 
@@ -96,37 +106,95 @@ void PreviewBarViewModel::loadWindows(const std::string& bundleId) {
   // An unchanged list costs this one enumeration: the thumbnails stay as they are.
   if (!windowListChanged(windows.get(), listed)) return;
 
-  auto thumbs = deps.windows.captureAllThumbnails(listed, true);
-  // A window may have closed between the enumeration and its capture: the list is kept as it
-  // would have been a moment later.
-  const auto gone = vanishedWindows(listed, thumbs);
-  std::erase_if(listed, [&](const WindowInfo& w) {
-    return std::find(gone.begin(), gone.end(), w.windowId) != gone.end();
-  });
   windows = std::move(listed);
-  thumbnails = std::move(thumbs);
   update(lastWindowCount, static_cast<int>(windows.get().size()));
   updateScrollIndicators();
+  // Every picture in view is made again; the ones shown stay until their successors come.
+  requestThumbnails(true);
 }
 
-std::vector<std::uint32_t> PreviewBarViewModel::vanishedWindows(
-    const std::vector<WindowInfo>& list, const std::map<std::uint32_t, ImageRef>& thumbs) {
-  std::vector<std::uint32_t> missing;
-  for (const WindowInfo& w : list)
-    if (!thumbs.count(w.windowId)) missing.push_back(w.windowId);
-  if (missing.empty() || !p_->currentBundleId) return {};
+std::vector<std::uint32_t> PreviewBarViewModel::windowsInView() const {
+  const auto& list = windows.get();
+  const std::size_t count = list.size();
+  if (count == 0) return {};
+  const PreviewBarLayout& layout = p_->layout;
+  const double barWidth = layout.barSize(count, maxWidth()).width;
+  // The strip scrolls to centre the scroll target (the first card before one is set).
+  const double offset = layout.centringOffset(scrollTargetIndex(), count, barWidth);
+  const auto range = layout.cardsInView(count, offset, barWidth);
+  std::vector<std::uint32_t> result;
+  for (std::size_t i = range.first; i < range.end; ++i) result.push_back(list[i].windowId);
+  for (std::size_t step = 1; step <= thumbnailMargin; ++step) {
+    if (range.end + step - 1 < count) result.push_back(list[range.end + step - 1].windowId);
+    if (range.first >= step) result.push_back(list[range.first - step].windowId);
+  }
+  return result;
+}
+
+void PreviewBarViewModel::requestThumbnails(bool fresh) {
+  Dependencies& deps = p_->deps;
+  const std::vector<std::uint32_t> wanted = windowsInView();
+  const std::set<std::uint32_t> inView(wanted.begin(), wanted.end());
+  auto thumbs = thumbnails.get();
+  // Cards that scrolled away let go of their pictures.
+  std::erase_if(thumbs, [&](const auto& entry) { return !inView.count(entry.first); });
+  std::erase_if(p_->awaiting, [&](std::uint32_t w) { return !inView.count(w); });
+  const double now = deps.dispatch.clock().now();
+  for (std::uint32_t w : wanted) {
+    if (fresh) {
+      p_->awaiting.insert(w);
+    } else if (!thumbs.count(w)) {
+      // Scrolled into view: the last picture made of it shows at once; an old one is made again.
+      const auto cached = deps.windows.cachedThumbnail(w);
+      if (cached) thumbs[w] = cached->image;
+      if (!cached || now - cached->captureTime >= WindowThumbnailService::cacheExpiration)
+        p_->awaiting.insert(w);
+    }
+  }
+  update(thumbnails, std::move(thumbs));
+
+  std::vector<ThumbnailRequest> requests;
+  for (const WindowInfo& w : windows.get()) {
+    if (!p_->awaiting.count(w.windowId)) continue;
+    requests.push_back({w.windowId, w.bounds.size});
+  }
+  // Most visible first: the order of windowsInView.
+  std::sort(requests.begin(), requests.end(), [&](const auto& a, const auto& b) {
+    return std::find(wanted.begin(), wanted.end(), a.windowId) <
+           std::find(wanted.begin(), wanted.end(), b.windowId);
+  });
+  p_->thumbnailRequests->want(std::move(requests));
+}
+
+void PreviewBarViewModel::thumbnailArrived(std::uint32_t windowId, ImageRef thumbnail) {
+  if (!p_->awaiting.erase(windowId)) return;  // scrolled away meanwhile, or gone
+  auto thumbs = thumbnails.get();
+  if (thumbnail) {
+    thumbs[windowId] = std::move(thumbnail);
+  } else {
+    // The picture taken before is not kept: it no longer shows the window as it is.
+    thumbs.erase(windowId);
+    p_->failed.insert(windowId);
+    if (!p_->vanishedCheckQueued) {
+      // One look at the window list for every capture that failed in this turn.
+      p_->vanishedCheckQueued = true;
+      p_->deps.dispatch.main().async([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->dropVanishedWindows();
+      });
+    }
+  }
+  update(thumbnails, std::move(thumbs));
+}
+
+void PreviewBarViewModel::dropVanishedWindows() {
+  p_->vanishedCheckQueued = false;
+  std::set<std::uint32_t> failed = std::exchange(p_->failed, {});
+  if (failed.empty() || !p_->currentBundleId) return;
   // A capture fails for other reasons too (no permission, a window too large): only a window
   // the window service no longer lists is gone.
   for (const WindowInfo& w : p_->deps.windows.getWindows(*p_->currentBundleId))
-    std::erase(missing, w.windowId);
-  return missing;
-}
-
-void PreviewBarViewModel::refreshThumbnails() {
-  auto thumbs = p_->deps.windows.captureAllThumbnails(windows.get(), true);
-  const auto gone = vanishedWindows(windows.get(), thumbs);
-  thumbnails = std::move(thumbs);
-  for (std::uint32_t windowId : gone) removeWindow(windowId);
+    failed.erase(w.windowId);
+  for (std::uint32_t windowId : failed) removeWindow(windowId);
 }
 
 void PreviewBarViewModel::refreshThumbnailsLater() {
@@ -164,6 +232,7 @@ void PreviewBarViewModel::updateScrollIndicators() {
 void PreviewBarViewModel::onAppear() {
   if (!windows.get().empty()) update(scrollTargetId, {windows.get().front().windowId});
   updateScrollIndicators();
+  requestThumbnails(false);
 }
 
 void PreviewBarViewModel::handleManualScroll(double delta) {
@@ -176,6 +245,7 @@ void PreviewBarViewModel::handleManualScroll(double delta) {
 
   // One card per gesture step at most, however fast the wheel turns.
   const std::size_t index = scrollTargetIndex();
+  const auto target = scrollTargetId.get();
   if (p_->scrollAccumulator < -scrollThreshold) {
     if (index + 1 < list.size()) {
       scrollTargetId = list[index + 1].windowId;
@@ -185,6 +255,8 @@ void PreviewBarViewModel::handleManualScroll(double delta) {
     scrollTargetId = list[index - 1].windowId;
     p_->scrollAccumulator = 0;
   }
+  // The cards coming into view get their pictures.
+  if (scrollTargetId.get() != target) requestThumbnails(false);
   p_->deps.dispatch.main().async([weak = weak_from_this()] {
     if (auto self = weak.lock()) self->updateScrollIndicators();
   });
@@ -339,8 +411,11 @@ void PreviewBarViewModel::removeWindow(std::uint32_t windowId) {
     hoveredWindowId = std::nullopt;
     deps.stateManager.exitThumbnail();
   }
+  p_->awaiting.erase(windowId);
   if (!windows.get().empty()) {
     updateScrollIndicators();
+    // A card further along may have come into view.
+    requestThumbnails(false);
     return;
   }
   deps.log.log("🗑️ All windows closed, hiding preview bar");

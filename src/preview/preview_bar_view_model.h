@@ -10,6 +10,14 @@
 // The windows drawn as active are not the model's own: activeWindowIds is the state manager's
 // set, which the views observe through the model (one owner, no copies).
 //
+// Thumbnails come in as they are made, the cards on screen first: the model keeps a thumbnail
+// only for the cards in view and `thumbnailMargin` on either side (the cards the next scroll
+// steps bring), asks the thumbnail loader for fresh ones of those, most visible first, and
+// lets go of the others as they scroll away (the thumbnail service's memory cache keeps the
+// last 50 it made, and a card scrolled back into view shows its picture from there at once;
+// one made less than 2 s ago is not made again). A listed window whose capture fails and
+// that the window service no longer lists has closed meanwhile and leaves the list.
+//
 // One model per shown application, made by the controller and held through a shared pointer:
 // deferred steps (0.15 s, 0.3 s) and the notification handlers hold it weakly. The controller
 // lets go of it only when the bar's fade-out has ended, never inside a call that came from the
@@ -36,6 +44,7 @@ namespace brellow {
 class DebugLogger;
 class PreviewStateManager;
 class SettingsManager;
+class ThumbnailLoader;
 class WindowActions;
 class WindowThumbnailService;
 
@@ -44,9 +53,10 @@ class PreviewBarViewModel : public std::enable_shared_from_this<PreviewBarViewMo
   struct Dependencies {
     Dispatch& dispatch;
     NotificationCenter& notifications;
-    WindowThumbnailService& windows;  // enumeration and thumbnails
-    WindowActions& windowActions;     // closing a window
-    const SettingsManager& settings;  // enableIndependentWindowControl
+    WindowThumbnailService& windows;   // enumeration, the thumbnails' memory cache
+    ThumbnailLoader& thumbnailLoader;  // fresh thumbnails, made on the workers
+    WindowActions& windowActions;      // closing a window
+    const SettingsManager& settings;   // enableIndependentWindowControl
     // maxWidth: the Dock's display bounds the bar.
     const DockPositionManager& dockPosition;
     DebugLogger& log;
@@ -58,6 +68,8 @@ class PreviewBarViewModel : public std::enable_shared_from_this<PreviewBarViewMo
   static constexpr double scrollPause = 0.3;
   // After an action that changes windows, the thumbnails are captured again this much later.
   static constexpr double refreshDelay = 0.3;
+  // Cards beyond those in view, on either side, whose thumbnails are kept and made.
+  static constexpr std::size_t thumbnailMargin = 2;
   // After a Dock click that shows the windows, the focus is synchronised this much later.
   static constexpr double focusSyncDelay = 0.15;
   // An application that has not taken the front by then (a Mac takes 100 to 300 ms) is looked
@@ -90,6 +102,9 @@ class PreviewBarViewModel : public std::enable_shared_from_this<PreviewBarViewMo
   // 0.95 × the width of the Dock's display (where the bar opens), or 1140 without one.
   double maxWidth() const;
   const PreviewBarLayout& layout() const;
+  // The windows whose thumbnails the model keeps and asks for: the cards in view, then those
+  // within thumbnailMargin of them, nearest first.
+  std::vector<std::uint32_t> windowsInView() const;
 
   // ---- What the controller and the views call.
   void loadWindows(const std::string& bundleId);
@@ -119,13 +134,15 @@ class PreviewBarViewModel : public std::enable_shared_from_this<PreviewBarViewMo
   void syncWindowClose(std::uint32_t windowId);
   // Takes the window off the list; the last one gone hides the preview.
   void removeWindow(std::uint32_t windowId);
-  // Captures every listed window again; windows that gave no picture and are no longer
-  // enumerated have closed meanwhile and leave the list.
-  void refreshThumbnails();
+  // Asks for the thumbnails of the windows in view: fresh ones of all of them with `fresh`,
+  // else of those that have none yet or only an old one; lets go of the others.
+  void requestThumbnails(bool fresh);
+  void refreshThumbnails() { requestThumbnails(true); }
   void refreshThumbnailsLater();
-  // The windows of `list` that have no thumbnail and that the window service no longer lists.
-  std::vector<std::uint32_t> vanishedWindows(const std::vector<WindowInfo>& list,
-                                             const std::map<std::uint32_t, ImageRef>& thumbs);
+  // A thumbnail made (nothing: the capture failed).
+  void thumbnailArrived(std::uint32_t windowId, ImageRef thumbnail);
+  // The windows whose captures failed and that the window service no longer lists leave.
+  void dropVanishedWindows();
   std::size_t scrollTargetIndex() const;
 
   struct Private;

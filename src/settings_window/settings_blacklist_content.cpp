@@ -33,6 +33,14 @@ void applicationRow(Kit& kit, double x, double y, double width, double height,
   constexpr double kBadgeInsetX = 8, kBadgeInsetY = 3;
   const ApplicationEntry entry = applications.lookup(bundleId);
   const double left = x + kRowInsetX, right = x + width - kRowInsetX;
+  const std::string badgeText = removable ? "" : kit.t("由 EdgeShelf 管理", "Managed by EdgeShelf");
+  // The row is read as the application, its identifier and (EdgeShelf's) its badge.
+  kit.beginGroup({.id = (removable ? "blacklist." : "edgeShelf.") + bundleId,
+                  .role = AccessibleRole::group,
+                  .name = entry.name,
+                  .value = badgeText,
+                  .description = bundleId,
+                  .rect = ViewRect(x, y, width, height)});
   const ViewRect iconRect(left, centred(y, height, kIconSide), kIconSide, kIconSide);
   if (entry.icon) {
     kit.scene.items.push_back(SceneImage{iconRect, entry.icon, 0, kit.opacity, {}, {}});
@@ -45,22 +53,26 @@ void applicationRow(Kit& kit, double x, double y, double width, double height,
   if (removable) {
     trailing = symbolSide(kRemovePoints);
   } else {
-    badge = kit.t("由 EdgeShelf 管理", "Managed by EdgeShelf");
+    badge = badgeText;
     trailing = kit.textWidth(badge, kBadge) + 2 * kBadgeInsetX;
   }
   const double textX = iconRect.maxX() + kRowSpacing;
   const double textWidth = std::max(0.0, right - trailing - kRowSpacing - textX);
   const double textsHeight = kit.lineHeight(kName) + kNameSpacing + kit.lineHeight(kIdentifier);
   const double textTop = centred(y, height, textsHeight);
-  kit.singleLine(textX, textTop, textWidth, entry.name, kName, {ColourRole::primary});
-  kit.singleLine(textX, textTop + kit.lineHeight(kName) + kNameSpacing, textWidth, bundleId,
-                 kIdentifier, {ColourRole::secondary});
+  kit.labelling([&] {
+    kit.singleLine(textX, textTop, textWidth, entry.name, kName, {ColourRole::primary});
+    return kit.singleLine(textX, textTop + kit.lineHeight(kName) + kNameSpacing, textWidth,
+                          bundleId, kIdentifier, {ColourRole::secondary});
+  });
 
   if (removable) {
     const double side = symbolSide(kRemovePoints);
     const ViewRect button(right - side, centred(y, height, side), side, side);
     kit.symbol(button, "xmark.circle.fill", kRemovePoints, {ColourRole::secondary});
-    kit.control(button, SettingsAction::removing(bundleId), bundleId);
+    if (AccessibleElement* element =
+            kit.control(button, SettingsAction::removing(bundleId), bundleId))
+      element->name = kit.t("移除 ", "Remove ") + entry.name;
   } else {
     const double badgeHeight = kit.lineHeight(kBadge) + 2 * kBadgeInsetY;
     const ViewRect rect(right - trailing, centred(y, height, badgeHeight), trailing, badgeHeight);
@@ -69,6 +81,7 @@ void applicationRow(Kit& kit, double x, double y, double width, double height,
              {ColourRole::blue, 0.7});
     kit.record(badge);
   }
+  kit.endGroup();
 }
 
 // A group box of application rows with dividers between them; only rows that reach into
@@ -119,8 +132,8 @@ double blacklistContent(Kit& kit, double x, double y, double width, const Settin
   const double titleWidth = width - addSide - kDefaultSpacing;
   const double titleHeight = kit.paragraphHeight(title, kHeadline, titleWidth);
   const double headerHeight = std::max(titleHeight, addSide);
-  kit.paragraph(x, centred(top, headerHeight, titleHeight), titleWidth, title, kHeadline,
-                {ColourRole::primary});
+  kit.heading(x, centred(top, headerHeight, titleHeight), titleWidth, title, kHeadline,
+              {ColourRole::primary});
   const ViewRect add(x + width - addSide, centred(top, headerHeight, addSide), addSide, addSide);
   kit.symbol(add, "plus.circle.fill", kAddPoints, {ColourRole::blue});
   kit.control(add, SettingsAction::of(SettingsAction::Kind::addToBlacklist), "plus.circle.fill",
@@ -152,8 +165,8 @@ double blacklistContent(Kit& kit, double x, double y, double width, const Settin
   const double edgeHeaderHeight = std::max(linkSide, edgeTitleHeight);
   kit.symbol(ViewRect(x, centred(top, edgeHeaderHeight, linkSide), linkSide, linkSide),
              "link.circle.fill", kLinkPoints, {ColourRole::blue});
-  kit.paragraph(x + linkSide + kTitleGap, centred(top, edgeHeaderHeight, edgeTitleHeight),
-                edgeTitleWidth, edgeTitle, kHeadline, {ColourRole::primary});
+  kit.heading(x + linkSide + kTitleGap, centred(top, edgeHeaderHeight, edgeTitleHeight),
+              edgeTitleWidth, edgeTitle, kHeadline, {ColourRole::primary});
   top += edgeHeaderHeight + kStackSpacing;
   top +=
       kit.paragraph(x, top, width,

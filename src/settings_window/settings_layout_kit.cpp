@@ -1,6 +1,7 @@
 #include "settings_window/settings_layout_kit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "views/text_layout.h"
 
@@ -21,6 +22,24 @@ const Shadow kKnobShadow{1, 0.5, 0.3};
 
 double centred(double top, double height, double itemHeight) {
   return top + (height - itemHeight) / 2;
+}
+
+AccessibleRole roleOf(const SettingsAction& action) {
+  using Kind = SettingsAction::Kind;
+  switch (action.kind) {
+    case Kind::selectTab:
+      return AccessibleRole::tab;
+    case Kind::toggle:
+      return AccessibleRole::toggle;
+    case Kind::openLanguageMenu:
+      return AccessibleRole::popUpButton;
+    case Kind::chooseLanguage:
+      return AccessibleRole::menuItem;
+    case Kind::visitWebsite:
+      return AccessibleRole::link;
+    default:
+      return AccessibleRole::button;
+  }
 }
 
 }  // namespace
@@ -47,9 +66,33 @@ void Kit::line(double x, double y, std::string text, const FontSpec& font, Paint
       SceneText{ViewRect(x, y, width, lineHeight(font)), std::move(text), font, dimmed(paint)});
 }
 
-void Kit::control(const ViewRect& rect, SettingsAction action, std::string label, bool isOn,
-                  bool isEnabled, std::string tooltip) {
-  if (!emit) return;
+AccessibleElement* Kit::control(const ViewRect& rect, SettingsAction action, std::string label,
+                                bool isOn, bool isEnabled, std::string tooltip) {
+  if (!emit) return nullptr;
+  // A symbol button is named by its tooltip.
+  AccessibleElement element{.id = accessibleId(action),
+                            .role = roleOf(action),
+                            .name = tooltip.empty() ? label : tooltip,
+                            .rect = rect,
+                            .isEnabled = isEnabled,
+                            .isPressable = true};
+  switch (element.role) {
+    case AccessibleRole::toggle:
+      element.isChecked = isOn;
+      element.value = isOn ? t("开", "On") : t("关", "Off");
+      break;
+    case AccessibleRole::tab:
+      element.isSelected = isOn;
+      break;
+    case AccessibleRole::menuItem:
+      element.isChecked = isOn;
+      break;
+    default:
+      break;
+  }
+  AccessibleElement* added = accessible(std::move(element));
+  scene.accessibleActions.emplace_back(added->id, action);
+
   SettingsControl& c = scene.controls.emplace_back();
   c.rect = rect;
   c.action = std::move(action);
@@ -57,10 +100,53 @@ void Kit::control(const ViewRect& rect, SettingsAction action, std::string label
   c.isOn = isOn;
   c.isEnabled = isEnabled;
   c.tooltip = std::move(tooltip);
+  return added;
 }
 
 void Kit::record(std::string text) {
   if (emit) scene.texts.push_back(std::move(text));
+}
+
+// ---- Accessibility.
+
+AccessibleElement& Kit::openGroup() {
+  AccessibleElement* group = &scene.accessible;
+  for (std::size_t index : openGroups) group = &group->children[index];
+  return *group;
+}
+
+AccessibleElement* Kit::accessible(AccessibleElement element) {
+  if (!emit) return nullptr;
+  const int seen = accessibleIds[element.id]++;
+  if (seen > 0) element.id += "#" + std::to_string(seen + 1);
+  std::vector<AccessibleElement>& children = openGroup().children;
+  children.push_back(std::move(element));
+  return &children.back();
+}
+
+void Kit::readText(AccessibleRole role, std::string text, const ViewRect& rect, std::string id) {
+  accessible({.id = id.empty() ? std::string(rawValue(role)) : std::move(id),
+              .role = role,
+              .name = std::move(text),
+              .rect = rect});
+}
+
+void Kit::beginGroup(AccessibleElement group) {
+  if (!emit) return;
+  AccessibleElement& parent = openGroup();
+  accessible(std::move(group));
+  openGroups.push_back(parent.children.size() - 1);
+}
+
+void Kit::endGroup() {
+  if (emit) openGroups.pop_back();
+}
+
+double Kit::labelling(const std::function<double()>& draw) {
+  const bool reads = std::exchange(readsTexts, false);
+  const double result = draw();
+  readsTexts = reads;
+  return result;
 }
 
 void Kit::divider(double x, double y, double width, double dividerOpacity) {
@@ -80,13 +166,22 @@ double Kit::paragraph(double x, double y, double width, std::string_view text, c
                       Paint paint, double lineSpacing) {
   const auto lines = wrapText(text, font, width, metrics);
   const double step = lineHeight(font) + lineSpacing;
+  const double n = static_cast<double>(lines.size());
+  const double height = n * lineHeight(font) + (n - 1) * lineSpacing;
   if (emit) {
     record(std::string(text));
     for (std::size_t i = 0; i < lines.size(); ++i)
       line(x, y + step * static_cast<double>(i), lines[i], font, paint);
+    if (readsTexts) readText(AccessibleRole::staticText, std::string(text), {x, y, width, height});
   }
-  const double n = static_cast<double>(lines.size());
-  return n * lineHeight(font) + (n - 1) * lineSpacing;
+  return height;
+}
+
+double Kit::heading(double x, double y, double width, std::string_view text, const FontSpec& font,
+                    Paint paint, std::string id) {
+  const double height = labelling([&] { return paragraph(x, y, width, text, font, paint); });
+  readText(AccessibleRole::heading, std::string(text), {x, y, width, height}, std::move(id));
+  return height;
 }
 
 double Kit::singleLine(double x, double y, double width, std::string_view text,
@@ -110,6 +205,9 @@ double Kit::singleLine(double x, double y, double width, std::string_view text,
       } while (keep > 0 && textWidth(shown, font) > width);
     }
     line(x, y, std::move(shown), font, paint);
+    // Read whole, however much of it shows.
+    if (readsTexts)
+      readText(AccessibleRole::staticText, std::string(text), {x, y, width, lineHeight(font)});
   }
   return lineHeight(font);
 }
@@ -137,15 +235,15 @@ double Kit::button(double x, double y, std::string_view title, ButtonStyle style
   return width;
 }
 
-void Kit::switchControl(const ViewRect& rect, bool on, bool enabled, SettingsAction action,
-                        std::string label) {
+AccessibleElement* Kit::switchControl(const ViewRect& rect, bool on, bool enabled,
+                                      SettingsAction action, std::string label) {
   const double radius = rect.height() / 2;
   fill(rect, radius, {on ? ColourRole::accent : ColourRole::switchOffTrack});
   const double knob = rect.height() - 2 * kKnobInset;
   const double knobX = on ? rect.maxX() - kKnobInset - knob : rect.minX() + kKnobInset;
   fill(ViewRect(knobX, rect.minY() + kKnobInset, knob, knob), knob / 2, {ColourRole::controlFill},
        std::nullopt, kKnobShadow);
-  control(rect, std::move(action), std::move(label), on, enabled);
+  return control(rect, std::move(action), std::move(label), on, enabled);
 }
 
 // ---- Blocks.
@@ -179,8 +277,11 @@ double toggleRow(Kit& kit, double x, double y, double width, std::string_view ic
     if (!icon.empty())
       kit.symbol(ViewRect(left, centred(top, height, iconHeight), kIconFrame, iconHeight), icon,
                  kIconPoints, {ColourRole::accent});
-    kit.paragraph(left + iconWidth, centred(top, height, titleHeight), titleWidth, title, kRowTitle,
-                  {ColourRole::primary});
+    // The title names the switch.
+    kit.labelling([&] {
+      return kit.paragraph(left + iconWidth, centred(top, height, titleHeight), titleWidth, title,
+                           kRowTitle, {ColourRole::primary});
+    });
     kit.switchControl(
         ViewRect(left + innerWidth - kSwitchSize.width, centred(top, height, kSwitchSize.height),
                  kSwitchSize.width, kSwitchSize.height),
@@ -201,13 +302,18 @@ double toggleRowWithDesc(Kit& kit, double x, double y, double width, std::string
   const double height = std::max(stackHeight, kSmallSwitchSize.height);
   if (kit.emit) {
     const double top = y + inset, stackTop = centred(top, height, stackHeight);
-    kit.paragraph(left, stackTop, textWidth, title, kRowTitle, {ColourRole::primary});
-    kit.paragraph(left, stackTop + titleHeight + kStackSpacing, textWidth, desc, kRowDesc,
-                  {ColourRole::secondary});
-    kit.switchControl(ViewRect(left + innerWidth - kSmallSwitchSize.width,
-                               centred(top, height, kSmallSwitchSize.height),
-                               kSmallSwitchSize.width, kSmallSwitchSize.height),
-                      isOn, enabled, SettingsAction::flipping(toggle), std::string(title));
+    // The title names the switch; the description describes it.
+    kit.labelling([&] {
+      kit.paragraph(left, stackTop, textWidth, title, kRowTitle, {ColourRole::primary});
+      return kit.paragraph(left, stackTop + titleHeight + kStackSpacing, textWidth, desc, kRowDesc,
+                           {ColourRole::secondary});
+    });
+    if (AccessibleElement* element =
+            kit.switchControl(ViewRect(left + innerWidth - kSmallSwitchSize.width,
+                                       centred(top, height, kSmallSwitchSize.height),
+                                       kSmallSwitchSize.width, kSmallSwitchSize.height),
+                              isOn, enabled, SettingsAction::flipping(toggle), std::string(title)))
+      element->description = std::string(desc);
   }
   return height + 2 * inset;
 }
@@ -235,14 +341,25 @@ double permissionCard(Kit& kit, double x, double y, double width, const Permissi
   if (!kit.emit) return height + 2 * kInset;
 
   const double top = y + kInset;
+  // The card is read as a whole: its title, its state (the symbol's meaning) and what it is
+  // for, then its path, its problem and its button.
+  kit.beginGroup({.id = "card." + accessibleId(card.action),
+                  .role = AccessibleRole::group,
+                  .name = card.title,
+                  .value = card.isEnabled ? onText : kit.t("未开启", "Off"),
+                  .description = card.desc,
+                  .rect = ViewRect(x, y, width, height + 2 * kInset)});
   kit.symbol(ViewRect(left, centred(top, height, iconHeight), kCardIconFrame, iconHeight),
              card.isEnabled ? "checkmark.circle.fill" : "exclamationmark.triangle.fill",
              kCardIconPoints, {card.isEnabled ? ColourRole::green : ColourRole::orange});
   const double textX = left + kCardIconFrame + kSpacing;
   double textY = centred(top, height, stackHeight);
-  textY += kit.paragraph(textX, textY, textWidth, card.title, kHeadline, {ColourRole::primary}) +
-           kStackSpacing;
-  textY += kit.paragraph(textX, textY, textWidth, card.desc, kCaption, {ColourRole::secondary});
+  kit.labelling([&] {
+    textY += kit.paragraph(textX, textY, textWidth, card.title, kHeadline, {ColourRole::primary}) +
+             kStackSpacing;
+    textY += kit.paragraph(textX, textY, textWidth, card.desc, kCaption, {ColourRole::secondary});
+    return textY;
+  });
   if (card.path)
     textY += kStackSpacing + kit.singleLine(textX, textY + kStackSpacing, textWidth, *card.path,
                                             kCaption, {ColourRole::secondary}, true);
@@ -254,9 +371,12 @@ double permissionCard(Kit& kit, double x, double y, double width, const Permissi
     kit.button(trailingX, centred(top, height, kSmallButtonHeight), *buttonTitle,
                card.alwaysButton ? ButtonStyle::bordered : ButtonStyle::prominent, card.action);
   } else {
-    kit.paragraph(trailingX, centred(top, height, kit.lineHeight(kBody)), trailingWidth + 1, onText,
-                  kBody, {ColourRole::secondary});
+    kit.labelling([&] {
+      return kit.paragraph(trailingX, centred(top, height, kit.lineHeight(kBody)),
+                           trailingWidth + 1, onText, kBody, {ColourRole::secondary});
+    });
   }
+  kit.endGroup();
   return height + 2 * kInset;
 }
 

@@ -8,11 +8,18 @@
 // `emit` off a block only measures (nothing is drawn or recorded), which is how a group box
 // learns its height before drawing its background under its rows, and how rows scrolled out
 // of view are skipped.
+//
+// What a block draws, it also tells a screen reader: every control is an element of the
+// scene's accessible tree (its role follows from what it does), a text of its own is a static
+// text, and a text that labels a control or a card is that element's name, not read twice.
 
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings_window/settings_scene.h"
 
@@ -49,6 +56,11 @@ struct Kit {
   AppLanguage language;
   double opacity = 1;  // dims everything emitted (a disabled row)
   bool emit = true;
+  // Texts emitted are read as texts of their own; off while they label a control or a card.
+  bool readsTexts = true;
+  // Where accessible elements go: the scene's root, or the groups opened in it, by index.
+  std::vector<std::size_t> openGroups{};
+  std::map<std::string, int> accessibleIds{};  // how often each id was asked for
 
   std::string t(std::string_view zh, std::string_view en) const {
     return std::string(chooseText(language, zh, en));
@@ -65,9 +77,24 @@ struct Kit {
             std::optional<Shadow> shadow = std::nullopt);
   void symbol(const ViewRect& box, std::string_view name, double points, Paint paint);
   void line(double x, double y, std::string text, const FontSpec& font, Paint paint);
-  void control(const ViewRect& rect, SettingsAction action, std::string label, bool isOn = false,
-               bool isEnabled = true, std::string tooltip = {});
+  // A control and its accessible element (nothing with emit off), which the caller may name
+  // better than its label does (a symbol button, a picker showing its choice).
+  AccessibleElement* control(const ViewRect& rect, SettingsAction action, std::string label,
+                             bool isOn = false, bool isEnabled = true, std::string tooltip = {});
   void record(std::string text);  // a text shown, for the texts list
+
+  // ---- Accessibility (nothing happens with emit off).
+  // Adds an element to the open group, its id made unique in the tree ("text", "text#2").
+  AccessibleElement* accessible(AccessibleElement element);
+  // A text read as `role`; its id the role's name unless given.
+  void readText(AccessibleRole role, std::string text, const ViewRect& rect, std::string id = {});
+  // Elements added until endGroup() are the group's children.
+  void beginGroup(AccessibleElement group);
+  void endGroup();
+  // What is open now: the root or the innermost group.
+  AccessibleElement& openGroup();
+  // Runs `draw` with its texts unread, since they label an element; returns what it returns.
+  double labelling(const std::function<double()>& draw);
   // A 1-point divider.
   void divider(double x, double y, double width, double dividerOpacity = 1);
 
@@ -80,13 +107,16 @@ struct Kit {
   // One line cut to `width` at the end ("…"), or in the middle when `middle`.
   double singleLine(double x, double y, double width, std::string_view text, const FontSpec& font,
                     Paint paint, bool middle = false);
+  // A wrapped title read as a heading.
+  double heading(double x, double y, double width, std::string_view text, const FontSpec& font,
+                 Paint paint, std::string id = "heading");
 
   // ---- Controls. Each returns its width; `y` is its top.
   double buttonWidth(std::string_view title) const;
   double button(double x, double y, std::string_view title, ButtonStyle style,
                 SettingsAction action);
-  void switchControl(const ViewRect& rect, bool on, bool enabled, SettingsAction action,
-                     std::string label);
+  AccessibleElement* switchControl(const ViewRect& rect, bool on, bool enabled,
+                                   SettingsAction action, std::string label);
 };
 
 // ---- Blocks. Each returns the height it takes.

@@ -48,6 +48,37 @@ SettingsAction SettingsAction::removing(std::string bundleId) {
   return action;
 }
 
+std::string accessibleId(const SettingsAction& action) {
+  using Kind = SettingsAction::Kind;
+  switch (action.kind) {
+    case Kind::selectTab:
+      return "tab." + std::string(rawValue(action.tab));
+    case Kind::toggle:
+      return "toggle." + std::string(rawValue(action.toggle));
+    case Kind::grantAccessibility:
+      return "grantAccessibility";
+    case Kind::grantScreenRecording:
+      return "grantScreenRecording";
+    case Kind::changeCacheFolder:
+      return "changeCacheFolder";
+    case Kind::openLanguageMenu:
+      return "languagePicker";
+    case Kind::chooseLanguage:
+      return "language." + std::string(rawValue(action.language));
+    case Kind::addToBlacklist:
+      return "addToBlacklist";
+    case Kind::removeFromBlacklist:
+      return "remove." + action.bundleId;
+    case Kind::visitWebsite:
+      return "visitWebsite";
+    case Kind::checkForUpdates:
+      return "checkForUpdates";
+    case Kind::closeWindow:
+      return "close";
+  }
+  return "control";
+}
+
 std::optional<SettingsToggle> settingsToggleFromRawValue(std::string_view text) {
   for (SettingsToggle toggle : allSettingsToggles)
     if (rawValue(toggle) == text) return toggle;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/text_metrics.h"
@@ -71,6 +72,11 @@ struct SettingsAction {
   bool operator==(const SettingsAction&) const = default;
 };
 
+// The id of the accessible element of a control that does `action` ("toggle.launchAtLogin",
+// "tab.general", "remove.com.apple.Safari", "close"); "#2", "#3" follow it for a second and
+// third control doing the same (a list holding an application twice).
+std::string accessibleId(const SettingsAction& action);
+
 // A control of the window: where it is, what a click does, and what it says.
 struct SettingsControl {
   ViewRect rect{};
@@ -84,6 +90,10 @@ struct SettingsControl {
 struct SettingsScene : Scene {
   // Drawing order; where controls overlap, the later one takes the click.
   std::vector<SettingsControl> controls{};
+  // What pressing each pressable element of `accessible` asks for, by the element's id: every
+  // control built, those scrolled out of view too (a screen reader reaches them without
+  // scrolling).
+  std::vector<std::pair<std::string, SettingsAction>> accessibleActions{};
   // Every text shown, unwrapped, in reading order (rows scrolled out of view are not built).
   std::vector<std::string> texts{};
   // The detail area below the pinned header, where the tab's content scrolls.

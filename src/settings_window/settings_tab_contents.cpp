@@ -116,8 +116,12 @@ double generalContent(Kit& kit, double x, double y, double width, const Settings
       const double rowTop = by + kRowInset;
       k.symbol(ViewRect(left, centred(rowTop, height, iconHeight), kIconFrame, iconHeight), "globe",
                kIconPoints, {ColourRole::accent});
-      k.paragraph(left + kIconFrame + kDefaultSpacing, centred(rowTop, height, labelHeight),
-                  labelWidth, label, kLabel, {ColourRole::primary});
+      // The label names the picker, which reads the language in force as its value.
+      k.labelling([&] {
+        return k.paragraph(left + kIconFrame + kDefaultSpacing,
+                           centred(rowTop, height, labelHeight), labelWidth, label, kLabel,
+                           {ColourRole::primary});
+      });
       // A menu-style picker: the language in force and the pop-up chevrons.
       const ViewRect picker(left + innerWidth - kPickerWidth,
                             centred(rowTop, height, kPickerHeight), kPickerWidth, kPickerHeight);
@@ -130,7 +134,11 @@ double generalContent(Kit& kit, double x, double y, double width, const Settings
       k.record(current);
       k.symbol(ViewRect(picker.maxX() - 20, picker.minY(), 16, kPickerHeight),
                "chevron.up.chevron.down", 10, {ColourRole::secondary});
-      k.control(picker, SettingsAction::of(SettingsAction::Kind::openLanguageMenu), current);
+      if (AccessibleElement* element = k.control(
+              picker, SettingsAction::of(SettingsAction::Kind::openLanguageMenu), current)) {
+        element->name = label;
+        element->value = current;
+      }
     }
     return height + 2 * kRowInset;
   });
@@ -225,6 +233,8 @@ double aboutHeader(Kit& kit, double x, double y, double width, const SettingsMod
   const double nameBaseline = top + nameHeight * kBaselineRatio;
   kit.line(columnX, top, "Brellow", kName, {ColourRole::primary});
   kit.record("Brellow");
+  kit.readText(AccessibleRole::staticText, "Brellow",
+               ViewRect(columnX, top, kit.textWidth("Brellow", kName), nameHeight), "appName");
   const double badgeX = columnX + kit.textWidth("Brellow", kName) + kNameSpacing;
   const double badgeTextTop = nameBaseline - kit.lineHeight(kCaption) * kBaselineRatio;
   kit.fill(ViewRect(badgeX, badgeTextTop - kBadgeInsetY,
@@ -232,6 +242,11 @@ double aboutHeader(Kit& kit, double x, double y, double width, const SettingsMod
            4, {ColourRole::gray, 0.15});
   kit.line(badgeX + kBadgeInsetX, badgeTextTop, badge, kCaption, {ColourRole::secondary});
   kit.record(badge);
+  // "v1.0.0" is read as what it means.
+  kit.readText(AccessibleRole::staticText, kit.t("版本 ", "Version ") + model.version,
+               ViewRect(badgeX, badgeTextTop - kBadgeInsetY,
+                        kit.textWidth(badge, kCaption) + 2 * kBadgeInsetX, badgeHeight),
+               "version");
   top += std::max(nameHeight, badgeHeight) + kColumnSpacing;
   top += kit.paragraph(columnX, top, columnWidth, slogan, kCaption, {ColourRole::secondary}) +
          kColumnSpacing + kLinksAbove;

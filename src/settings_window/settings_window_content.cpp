@@ -247,6 +247,28 @@ void SettingsWindowContent::handlePointer(const PointerEvent& event) {
   }
 }
 
+// ---- Accessibility.
+
+AccessibleElement SettingsWindowContent::accessibility(Size /*size*/, double /*now*/) const {
+  return scene().accessible;
+}
+
+bool SettingsWindowContent::pressAccessible(std::string_view id) {
+  const SettingsScene& current = scene();
+  const AccessibleElement* element = findAccessible(current.accessible, id);
+  if (!element || !element->isPressable || !element->isEnabled) return false;
+  const auto& actions = current.accessibleActions;
+  const auto it = std::find_if(actions.begin(), actions.end(),
+                               [id](const auto& entry) { return entry.first == id; });
+  if (it == actions.end()) return false;
+  const SettingsAction action = it->second;  // performing lays the scene out again
+  using Kind = SettingsAction::Kind;
+  if (action.kind != Kind::chooseLanguage && action.kind != Kind::openLanguageMenu)
+    view_.languageMenuOpen = false;
+  perform(action);
+  return true;
+}
+
 // ---- Actions.
 
 void SettingsWindowContent::perform(const SettingsAction& action) {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/observable.h"
@@ -30,6 +31,7 @@
 #include "platform/workspace.h"
 #include "settings/hover_preview_switch.h"
 #include "settings_window/settings_scene.h"
+#include "views/accessibility.h"
 
 namespace brellow {
 
@@ -39,7 +41,7 @@ class ScreenCaptureManager;
 class SettingsManager;
 class UpdateChecker;
 
-class SettingsWindowContent final : public FloatingWindowContent {
+class SettingsWindowContent final : public FloatingWindowContent, public AccessibleContent {
  public:
   // Points the content scrolls per line of the wheel.
   static constexpr double kPointsPerScrollLine = 10;
@@ -79,6 +81,10 @@ class SettingsWindowContent final : public FloatingWindowContent {
   void refresh();
   // What a click on a control does; also the road of a script that names the control.
   void perform(const SettingsAction& action);
+  // The scene's accessible tree; pressing an element performs its control's action (an open
+  // language menu closes first unless the element is in it or opens it).
+  AccessibleElement accessibility(Size size, double now) const override;
+  bool pressAccessible(std::string_view id) override;
   void setAppearance(Appearance appearance);
 
   // The display name of an installed application (CFBundleDisplayName, else CFBundleName), or

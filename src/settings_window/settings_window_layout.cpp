@@ -2,6 +2,8 @@
 // pinned header and the selected tab's scrolling content, the close button of the transparent
 // title bar, and the language picker's menu when it is open.
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "settings_window/settings_tab_contents.h"
 
@@ -61,6 +63,10 @@ void tabList(Kit& kit, const SettingsModel& model, const SettingsViewState& view
   const double rowWidth = kSettingsSidebarWidth - 2 * kListInsetX;
   const double titleWidth = rowWidth - 2 * kRowInsetX - kIconFrame - kRowSpacing;
   double top = kTabListTop;
+  kit.beginGroup({.id = "tabs",
+                  .role = AccessibleRole::tabList,
+                  .value = tabListTitle(view.selectedTab, model.language),
+                  .rect = ViewRect(0, 0, kSettingsSidebarWidth, kSettingsWindowSize.height)});
   for (SettingsTab tab : allSettingsTabs) {
     const bool selected = tab == view.selectedTab;
     const FontSpec& font = selected ? kSelectedTitle : kTitle;
@@ -84,19 +90,26 @@ void tabList(Kit& kit, const SettingsModel& model, const SettingsViewState& view
       kit.symbol(icon, tabListSymbol(tab), kIconPoints,
                  {selected ? ColourRole::white : ColourRole::accent});
     }
-    kit.paragraph(icon.maxX() + kRowSpacing, centred(innerTop, inner, titleHeight), titleWidth,
-                  title, font, {selected ? ColourRole::white : ColourRole::primary});
-    kit.control(row, SettingsAction::selecting(tab), title, selected);
+    kit.labelling([&] {
+      return kit.paragraph(icon.maxX() + kRowSpacing, centred(innerTop, inner, titleHeight),
+                           titleWidth, title, font,
+                           {selected ? ColourRole::white : ColourRole::primary});
+    });
+    AccessibleElement* element = kit.control(row, SettingsAction::selecting(tab), title, selected);
+    // The header's longer title, where the list shortens it.
+    if (const std::string header = displayName(tab, model.language); element && header != title)
+      element->description = header;
     top = row.maxY() + kRowGap;
   }
+  kit.endGroup();
 }
 
 double header(Kit& kit, double x, double top, double width, const SettingsModel& model,
               const SettingsViewState& view) {
   constexpr double kTitleAbove = 12, kTitleBelow = 10, kAboutBelow = 16;
   double y = top + kTitleAbove;
-  y += kit.paragraph(x, y, width, displayName(view.selectedTab, model.language), kHeaderTitle,
-                     {ColourRole::accent}) +
+  y += kit.heading(x, y, width, displayName(view.selectedTab, model.language), kHeaderTitle,
+                   {ColourRole::accent}, "title") +
        kTitleBelow;
   if (view.selectedTab == SettingsTab::about)
     y += aboutHeader(kit, x, y, width, model) + kAboutBelow;
@@ -139,6 +152,10 @@ void languageMenu(Kit& kit, const SettingsModel& model) {
   const ViewRect menu(picker->rect.minX(), top, picker->rect.width(), height);
   kit.fill(menu, kMenuCornerRadius, {ColourRole::menuBackground}, Paint{ColourRole::controlBorder},
            Shadow{8, 4, 0.2});
+  kit.beginGroup({.id = "languageMenu",
+                  .role = AccessibleRole::menu,
+                  .name = kit.t("语言 / Language", "Language"),
+                  .rect = menu});
   double y = top + kMenuPadding;
   for (AppLanguage language : allLanguages) {
     const std::string name = language == AppLanguage::english ? "English" : "简体中文";
@@ -152,6 +169,20 @@ void languageMenu(Kit& kit, const SettingsModel& model) {
     kit.control(row, SettingsAction::choosing(language), name, language == model.language);
     y += kMenuRowHeight;
   }
+  kit.endGroup();
+}
+
+// Marks what lies wholly outside `viewport`, and what is inside such an element.
+void markOffscreen(std::vector<AccessibleElement>& elements, const ViewRect& viewport,
+                   bool inside = false) {
+  for (AccessibleElement& e : elements) {
+    e.isOffscreen = inside || !e.rect.intersects(viewport);
+    markOffscreen(e.children, viewport, e.isOffscreen);
+  }
+}
+
+std::vector<AccessibleElement> takeAccessible(SettingsScene& scene) {
+  return std::exchange(scene.accessible.children, {});
 }
 
 }  // namespace
@@ -187,6 +218,8 @@ SettingsScene layoutSettingsWindow(const SettingsModel& model, const SettingsVie
   tabContent(kit, x, contentTop + kContentTopInset - offset, width, model, view.selectedTab,
              applications, scene.contentViewport);
   scene.items.emplace_back(std::in_place_type<SceneClip>);
+  std::vector<AccessibleElement> contentElements = takeAccessible(scene);
+  markOffscreen(contentElements, scene.contentViewport);
   for (auto& control : scene.controls)
     control.rect = intersection(control.rect, scene.contentViewport);
   std::erase_if(scene.controls, [](const SettingsControl& c) { return c.rect.isEmpty(); });
@@ -200,16 +233,31 @@ SettingsScene layoutSettingsWindow(const SettingsModel& model, const SettingsVie
   header(kit, x, headerTop, width, model, view);
   std::vector<std::string> headerTexts = std::move(scene.texts);
   scene.texts.clear();
+  std::vector<AccessibleElement> headerElements = takeAccessible(scene);
   tabList(kit, model, view);
+  std::vector<AccessibleElement> tabElements = takeAccessible(scene);
   // Reading order: the tab list, the header, the content.
   scene.texts.insert(scene.texts.end(), headerTexts.begin(), headerTexts.end());
   scene.texts.insert(scene.texts.end(), contentTexts.begin(), contentTexts.end());
 
   kit.fill(kCloseButton, kCloseButton.width() / 2, {ColourRole::closeButton},
            Paint{ColourRole::black, 0.12});
-  kit.control(kCloseButton, SettingsAction::of(SettingsAction::Kind::closeWindow), "close");
+  kit.control(kCloseButton, SettingsAction::of(SettingsAction::Kind::closeWindow), "close")->name =
+      kit.t("关闭", "Close");
+  std::vector<AccessibleElement> children = takeAccessible(scene);
 
   if (view.languageMenuOpen && view.selectedTab == SettingsTab::general) languageMenu(kit, model);
+
+  // Read in the order a person looks: the close button, the tab list, the header, the
+  // content, an open menu.
+  for (auto* part : {&tabElements, &headerElements, &contentElements, &scene.accessible.children})
+    children.insert(children.end(), std::make_move_iterator(part->begin()),
+                    std::make_move_iterator(part->end()));
+  scene.accessible = {.id = "settings",
+                      .role = AccessibleRole::window,
+                      .name = "Brellow",
+                      .rect = ViewRect(ViewPoint{0, 0}, kSettingsWindowSize),
+                      .children = std::move(children)};
   return scene;
 }
 

@@ -55,10 +55,24 @@ AlertLayout layoutAlert(const AlertRequest& request, ImageRef appIcon, const Tex
         SceneSymbol{icon, "square.3.layers.3d.down.right", kIconSide * 0.8, {ColourRole::accent}});
   }
   y += kIconSide + kIconBelow;
-  y += centredText(scene, x, y, width, request.title, kTitle, {ColourRole::primary}, metrics);
+  AccessibleElement& alert = scene.accessible;
+  alert = {.id = "alert",
+           .role = AccessibleRole::alert,
+           .name = request.title,
+           .description = request.message};
+  const auto text = [&](std::string id, const std::string& shown, const FontSpec& font) {
+    const double height =
+        centredText(scene, x, y, width, shown, font, {ColourRole::primary}, metrics);
+    alert.children.push_back({.id = std::move(id),
+                              .role = AccessibleRole::staticText,
+                              .name = shown,
+                              .rect = ViewRect(x, y, width, height)});
+    y += height;
+  };
+  text("title", request.title, kTitle);
   if (!request.message.empty()) {
     y += kTitleBelow;
-    y += centredText(scene, x, y, width, request.message, kMessage, {ColourRole::primary}, metrics);
+    text("message", request.message, kMessage);
   }
   y += kMessageBelow;
 
@@ -91,6 +105,11 @@ AlertLayout layoutAlert(const AlertRequest& request, ImageRef appIcon, const Tex
                   request.buttons[i],
                   kButtonTitle,
                   {isDefault ? ColourRole::white : ColourRole::primary}});
+    alert.children.push_back({.id = "button." + std::to_string(i),
+                              .role = AccessibleRole::button,
+                              .name = request.buttons[i],
+                              .rect = rect,
+                              .isPressable = true});
   }
   y += kPadding;
 
@@ -101,6 +120,7 @@ AlertLayout layoutAlert(const AlertRequest& request, ImageRef appIcon, const Tex
                                   Paint{ColourRole::controlBorder},
                                   kShadow};
   scene.size = {kWidth + 2 * kShadowMargin, y + kShadowMargin};
+  alert.rect = layout.panel;
   return layout;
 }
 

@@ -4,7 +4,9 @@
 // the title (bold) and the message centred below it, wrapped, and the buttons at the bottom:
 // two side by side with the default (the first) on the right, one or three and more across
 // the whole width, the default first. A painter draws the scene; the button rectangles say
-// where each button is, in the order of the request.
+// where each button is, in the order of the request. The scene's accessible tree is the alert
+// named by its title, its title and message as texts, and its buttons ("button.N", N the
+// button's place in the request).
 
 #include <vector>
 

@@ -20,6 +20,7 @@
 #include "base/geometry.h"
 #include "base/image.h"
 #include "platform/text_metrics.h"
+#include "views/accessibility.h"
 
 namespace brellow {
 
@@ -204,6 +205,8 @@ struct Scene {
   Size size{};
   Appearance appearance = Appearance::light;
   std::vector<SceneItem> items{};
+  // What a screen reader reads of it: the whole as the root, its parts as children.
+  AccessibleElement accessible{};
   bool operator==(const Scene&) const = default;
 };
 

@@ -122,6 +122,13 @@ ImageRef ScreenCaptureManager::captureWindow(std::uint32_t windowId, const Globa
   return withPointSize(std::move(image), scale);
 }
 
+ImageRef ScreenCaptureManager::captureWindowAtSize(std::uint32_t windowId, int width, int height) {
+  if (width < 1 || height < 1 || !hasScreenCapturePermission()) return nullptr;
+  ImageRef image = windowServer_.captureWindowImage(windowId, width, height);
+  if (!image || image->isEmpty()) return nullptr;
+  return withPointSize(std::move(image), 1.0);
+}
+
 std::optional<ScreenCaptureManager::WindowServerEntry> ScreenCaptureManager::getWindowInfo(
     std::uint32_t windowId) {
   auto list = windowServer_.copyWindowInfo(kSingleWindowListOption, windowId);

@@ -64,6 +64,12 @@ class ScreenCaptureManager {
   // The window's image within `frame` (window-server coordinates, as WindowInfo::bounds), or
   // nothing.
   ImageRef captureWindow(std::uint32_t windowId, const GlobalRect& frame);
+  // The window's image made by the system at `width` × `height` pixels (fitted, its aspect
+  // kept), its size in points its size in pixels; nothing where the system cannot choose the
+  // size, the permission is missing or the capture fails (the caller then captures at full
+  // size). Logs nothing: the full-size capture that follows says what went wrong. Not on the
+  // main thread (the system answers asynchronously and this waits).
+  ImageRef captureWindowAtSize(std::uint32_t windowId, int width, int height);
 
   // The system settings address of a pane's section.
   static std::string systemSettingsURL(std::string_view pane, std::string_view section);

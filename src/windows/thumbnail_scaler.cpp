@@ -426,10 +426,10 @@ Image resampleAreaAverage(const Image& source, int width, int height) {
   return out;
 }
 
-Image createThumbnail(const Image& source, double maxWidth, double maxHeight) {
-  const double w = source.pointSize.width;
-  const double h = source.pointSize.height;
-  if (!(w > 0) || !(h > 0) || !(maxWidth > 0) || !(maxHeight > 0)) return source;
+std::optional<ThumbnailSize> thumbnailSize(Size points, double maxWidth, double maxHeight) {
+  const double w = points.width;
+  const double h = points.height;
+  if (!(w > 0) || !(h > 0) || !(maxWidth > 0) || !(maxHeight > 0)) return std::nullopt;
   const double widthFactor = maxWidth / w;
   const double heightFactor = maxHeight / h;
   double newWidth = w;
@@ -447,10 +447,17 @@ Image createThumbnail(const Image& source, double maxWidth, double maxHeight) {
   const double pixelHeight = truncatedLength(newHeight);
   if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > kMaxResampleSide ||
       pixelHeight > kMaxResampleSide) {
-    return source;
+    return std::nullopt;
   }
-  const int pw = static_cast<int>(pixelWidth);
-  const int ph = static_cast<int>(pixelHeight);
+  return ThumbnailSize{
+      static_cast<int>(pixelWidth), static_cast<int>(pixelHeight), {newWidth, newHeight}};
+}
+
+Image createThumbnail(const Image& source, double maxWidth, double maxHeight) {
+  const auto size = thumbnailSize(source.pointSize, maxWidth, maxHeight);
+  if (!size) return source;
+  const int pw = size->width;
+  const int ph = size->height;
   Image thumbnail;
   if (pw == source.width && ph == source.height &&
       source.pixels.size() >= source.bytesPerRow() * static_cast<std::size_t>(source.height)) {
@@ -459,7 +466,7 @@ Image createThumbnail(const Image& source, double maxWidth, double maxHeight) {
     thumbnail = resampleAreaAverage(source, pw, ph);
     if (thumbnail.isEmpty()) return source;
   }
-  thumbnail.pointSize = {newWidth, newHeight};
+  thumbnail.pointSize = size->points;
   return thumbnail;
 }
 

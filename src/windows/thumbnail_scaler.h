@@ -8,9 +8,21 @@
 // transparent pixels lend no colour to their neighbours. The arithmetic is exact in integers
 // up to the final rounding to 8 bits.
 
+#include <optional>
+
 #include "base/image.h"
 
 namespace brellow {
+
+// What createThumbnail makes of an image of `points`: its pixels and its size in points.
+struct ThumbnailSize {
+  int width = 0;
+  int height = 0;
+  Size points;
+};
+// Nothing when createThumbnail would return the image unchanged (no size, or less than one
+// pixel after scaling).
+std::optional<ThumbnailSize> thumbnailSize(Size points, double maxWidth, double maxHeight);
 
 // Scales `source` (its size in points) down to fit inside maxWidth × maxHeight points,
 // keeping its aspect ratio; an image that already fits keeps its size. The result's size in

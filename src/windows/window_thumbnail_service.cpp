@@ -169,14 +169,37 @@ ImageRef WindowThumbnailService::captureThumbnail(std::uint32_t windowId, bool f
     }
   }
 
+  ImageRef thumb = makeThumbnail(windowId, std::nullopt);
+  if (thumb) storeThumbnail(windowId, thumb);
+  return thumb;
+}
+
+ImageRef WindowThumbnailService::makeThumbnail(std::uint32_t windowId,
+                                               std::optional<Size> windowSize) const {
+  if (windowSize) {
+    if (const auto size = thumbnailSize(*windowSize, thumbnailMaxWidth, thumbnailMaxHeight)) {
+      if (ImageRef sized =
+              deps_.captureManager.captureWindowAtSize(windowId, size->width, size->height))
+        return sized;
+    }
+  }
   ImageRef full = deps_.captureManager.captureWindow(windowId);
   if (!full) return nullptr;
-  auto thumb =
-      std::make_shared<const Image>(createThumbnail(*full, thumbnailMaxWidth, thumbnailMaxHeight));
-  thumbnailCache_[windowId] = CachedThumbnail{thumb, now};
-  deps_.cache.saveThumbnail(thumb, windowId);
+  return std::make_shared<const Image>(
+      createThumbnail(*full, thumbnailMaxWidth, thumbnailMaxHeight));
+}
+
+void WindowThumbnailService::storeThumbnail(std::uint32_t windowId, ImageRef thumbnail) {
+  thumbnailCache_[windowId] = CachedThumbnail{thumbnail, deps_.dispatch.clock().now()};
+  deps_.cache.saveThumbnail(thumbnail, windowId);
   if (thumbnailCache_.size() > maxCachedThumbnails) pruneThumbnailCache();
-  return thumb;
+}
+
+std::optional<CachedThumbnail> WindowThumbnailService::cachedThumbnail(
+    std::uint32_t windowId) const {
+  const auto it = thumbnailCache_.find(windowId);
+  if (it == thumbnailCache_.end()) return std::nullopt;
+  return it->second;
 }
 
 void WindowThumbnailService::pruneThumbnailCache() {

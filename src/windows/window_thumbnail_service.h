@@ -9,9 +9,10 @@
 // for a short while in a memory cache and handed to the disk cache after every fresh capture.
 // Capturing is the costly step: a thumbnail younger than cacheExpiration is served from memory,
 // and without forceRefresh the disk cache is asked before anything is captured. A fresh capture
-// that leaves more than 50 entries in memory removes the 20 oldest.
+// that leaves more than 50 entries in memory removes the 20 oldest, so the memory cache holds at
+// most 50 thumbnails of at most 320 × 200 pixels (12.8 MB) between captures.
 //
-// Main thread only (the memory cache has no lock).
+// Main thread only (the memory cache has no lock), but for makeThumbnail.
 
 #include <map>
 #include <optional>
@@ -89,6 +90,19 @@ class WindowThumbnailService {
   // captureThumbnail for each window in order: an entry for every window that has a thumbnail.
   std::map<std::uint32_t, ImageRef> captureAllThumbnails(const std::vector<WindowInfo>& windows,
                                                          bool forceRefresh);
+
+  // The parts of a fresh thumbnail, for the workers that make thumbnails off the main thread
+  // (ThumbnailLoader):
+  // A thumbnail made now, past both caches: with the window's size in points, the window is
+  // captured at the thumbnail's own size where the system can, which leaves nothing to scale;
+  // otherwise (and without the size) at full size and scaled down. Nothing when the capture
+  // fails. Any thread: it touches only the capture manager and the scaler.
+  ImageRef makeThumbnail(std::uint32_t windowId, std::optional<Size> windowSize) const;
+  // A fresh thumbnail kept: in the memory cache (pruned as above) and handed to the disk
+  // cache.
+  void storeThumbnail(std::uint32_t windowId, ImageRef thumbnail);
+  // The memory cache's entry of the window, whatever its age; nothing without one.
+  std::optional<CachedThumbnail> cachedThumbnail(std::uint32_t windowId) const;
 
   using ThumbnailCache = std::unordered_map<std::uint32_t, CachedThumbnail>;
   const ThumbnailCache& thumbnailCache() const { return thumbnailCache_; }

@@ -6,17 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <fstream>
 
+#include "accessible_reading.h"
 #include "app/app_delegate.h"
 #include "base/virtual_dispatch.h"
 #include "brellow_sim/desktop/desktop_camera.h"
 #include "brellow_sim/sim_application.h"
 #include "picture_compare.h"
 #include "preview/preview_bar_content.h"
+#include "settings/settings_manager.h"
 #include "settings_window/settings_window_content.h"
 #include "sim/default_session.h"
 #include "support/temp_home.h"
@@ -155,6 +158,48 @@ TEST_F(DesktopViewTest, TheStatusMenuOpensAndItsEntryOpensTheSettingsWindow) {
   settle(0.1);
   EXPECT_FALSE(app.desktop.statusBar.openMenu());
   EXPECT_TRUE(settingsShown());
+}
+
+TEST_F(DesktopViewTest, AScreenReaderOpensTheStatusMenuThenTheSettingsAndFlipsASwitch) {
+  using testing::named;
+  view.show();
+  settle(0.1);
+  QAccessibleInterface* desktop = QAccessible::queryAccessibleInterface(&view);
+  ASSERT_TRUE(desktop);
+  EXPECT_EQ(desktop->role(), QAccessible::Window);
+
+  // The status item is a button named for the application, where the menu bar draws it.
+  QAccessibleInterface* item = named(desktop, "Brellow");
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->role(), QAccessible::Button);
+  const GlobalRect frame = app.desktop.statusBar.items().front().frame;
+  EXPECT_EQ(item->rect(), QRectF(view.mapToGlobal(view.widgetPoint(frame.origin)),
+                                 QSizeF(frame.width() * 0.5, frame.height() * 0.5))
+                              .toAlignedRect());
+  item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  settle(0.1);
+  ASSERT_TRUE(app.desktop.statusBar.openMenu());
+
+  QAccessibleInterface* preferences = named(desktop, "Preferences");
+  ASSERT_TRUE(preferences);
+  EXPECT_EQ(preferences->role(), QAccessible::MenuItem);
+  preferences->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  settle(0.1);
+  EXPECT_FALSE(app.desktop.statusBar.openMenu());
+  ASSERT_TRUE(settingsShown());
+
+  // The settings window's tree, placed where the window is on the desktop.
+  QAccessibleInterface* general = named(desktop, "General");
+  ASSERT_TRUE(general);
+  EXPECT_EQ(general->role(), QAccessible::PageTab);
+  general->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  settle(0.1);
+  QAccessibleInterface* launch = named(desktop, "Launch at Login");
+  ASSERT_TRUE(launch);
+  EXPECT_EQ(launch->role(), QAccessible::CheckBox);
+  launch->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_TRUE(app.services.settings().launchAtLogin.get());
+  EXPECT_TRUE(named(desktop, "Launch at Login")->state().checked);
 }
 
 TEST_F(DesktopViewTest, CameraWritesPlainNamesIntoItsFolderOnly) {

@@ -47,6 +47,14 @@ TEST(MacWindowServer, TheListHoldsThisTestsOwnWindowWithItsTypes) {
   [window close];
 }
 
+// The capture at a chosen size waits for ScreenCaptureKit's answer, so on the main thread it
+// gives nothing at once rather than block it.
+TEST(MacWindowServer, TheSizedCaptureGivesNothingOnTheMainThread) {
+  ASSERT_TRUE([NSThread isMainThread]);
+  MacWindowServer server;
+  EXPECT_EQ(server.captureWindowImage(1, 320, 200), nullptr);
+}
+
 TEST(MacDistributedNotifications, APostedNameReachesItsObserverOnTheMainQueue) {
   VirtualDispatch dispatch;
   MacDistributedNotifications center(dispatch);

@@ -87,6 +87,8 @@ CGContextRef CGBitmapContextCreate(void* data, size_t width, size_t height, size
                                    size_t bytesPerRow, CGColorSpaceRef space,
                                    CGBitmapInfo bitmapInfo);
 void CGContextDrawImage(CGContextRef context, CGRect rect, CGImageRef image);
+CGImageRef CGImageRetain(CGImageRef image);
+void CGImageRelease(CGImageRef image);
 
 typedef uint32_t CGWindowID;
 typedef uint32_t CGWindowListOption;
@@ -181,6 +183,40 @@ OSStatus GetProcessForPID(pid_t pid, ProcessSerialNumber* psn);
 
 @interface NSWindow (MacOSOnly)
 - (void)setStyleMask:(NSWindowStyleMask)styleMask;
+@end
+
+// ---- ScreenCaptureKit (macOS 12.3; the screenshot manager from 14).
+#ifndef API_AVAILABLE
+#define API_AVAILABLE(...)
+#endif
+@interface SCWindow : NSObject
+- (CGWindowID)windowID;
+@end
+
+@interface SCShareableContent : NSObject
++ (void)getShareableContentExcludingDesktopWindows:(BOOL)excludeDesktopWindows
+                               onScreenWindowsOnly:(BOOL)onScreenWindowsOnly
+                                 completionHandler:
+                                     (void (^)(SCShareableContent* content, NSError* error))handler;
+- (NSArray<SCWindow*>*)windows;
+@end
+
+@interface SCContentFilter : NSObject
+- (instancetype)initWithDesktopIndependentWindow:(SCWindow*)window;
+@end
+
+@interface SCStreamConfiguration : NSObject
+@property(nonatomic, assign) size_t width;
+@property(nonatomic, assign) size_t height;
+@property(nonatomic, assign) BOOL scalesToFit;
+@property(nonatomic, assign) BOOL preservesAspectRatio;
+@property(nonatomic, assign) BOOL showsCursor;
+@end
+
+@interface SCScreenshotManager : NSObject
++ (void)captureImageWithFilter:(SCContentFilter*)contentFilter
+                 configuration:(SCStreamConfiguration*)config
+             completionHandler:(void (^)(CGImageRef sampleBuffer, NSError* error))handler;
 @end
 
 typedef NSInteger SMAppServiceStatus;

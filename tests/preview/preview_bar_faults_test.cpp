@@ -82,7 +82,7 @@ TEST(PreviewBarFaults, AWindowClosedBeforeItsCaptureLeavesTheBarToTheOthers) {
 
 // ---- Captures that fail for listed windows.
 
-// Both captures fail: the windows are still listed, so each keeps its card, drawn with the
+// Every capture fails: the windows are still listed, so each keeps its card, drawn with the
 // placeholder instead of a picture, whether the captures fail at the show or at the pictures'
 // refresh after a click (the picture taken before is not kept: the refresh takes new ones).
 TEST(PreviewBarFaults, ListedWindowsWhoseCapturesFailKeepTheirCardsWithThePlaceholder) {
@@ -110,6 +110,7 @@ TEST(PreviewBarFaults, ListedWindowsWhoseCapturesFailKeepTheirCardsWithThePlaceh
     EXPECT_NO_THROW(c.act(w, [&w] {
       w.p.control.setPrivateCaptureFailure(true);
       w.p.control.setPublicCaptureFails(true);
+      w.p.control.setSizedCaptureUnavailable(true);
     }));
     w.driver.advance(1);
     ASSERT_TRUE(w.barShown());
@@ -134,6 +135,7 @@ TEST(PreviewBarFaults, ListedWindowsWhoseCapturesFailKeepTheirCardsWithThePlaceh
     // The captures work again: the next refresh gives every card its picture.
     w.p.control.setPrivateCaptureFailure(false);
     w.p.control.setPublicCaptureFails(false);
+    w.p.control.setSizedCaptureUnavailable(false);
     w.controller.viewModel()->clickWindow(w.card(w.apple));
     w.driver.advance(1);
     EXPECT_EQ(w.controller.viewModel()->thumbnails.get().size(), 3u);

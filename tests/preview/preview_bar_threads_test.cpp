@@ -48,6 +48,7 @@ TEST(PreviewBarThreads, DockClicksFromOtherThreadsWhileModelsComeAndGo) {
     auto model = PreviewBarViewModel::make({.dispatch = dispatch,
                                             .notifications = notifications,
                                             .windows = services.windowThumbnailService(),
+                                            .thumbnailLoader = services.thumbnailLoader(),
                                             .windowActions = services.windowActions(),
                                             .settings = services.settings(),
                                             .dockPosition = services.dockPositionManager(),

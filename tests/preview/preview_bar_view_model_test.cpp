@@ -31,6 +31,7 @@ struct PreviewBarViewModelTest : ::testing::Test, PreviewWorld {
     model = makeModel();
     model->loadWindows(bundleId);
     model->onAppear();
+    p.dispatch.runUntilIdle();  // the thumbnails come in from the workers
   }
   // The model's card for the window.
   WindowInfo card(const char* title) {
@@ -76,12 +77,18 @@ TEST_F(PreviewBarViewModelTest, AnUnchangedReloadCapturesNothing) {
   EXPECT_EQ(model->thumbnails.get(), before);
   EXPECT_EQ(thumbnailChanges, 0);
 
-  // A window minimized elsewhere: every thumbnail is captured again.
+  // A window minimized elsewhere: every thumbnail is captured again, and the pictures shown
+  // stay until their successors come in.
   p.session.setWindowMinimized(brellow, true);
   model->loadWindows("com.apple.Safari");
+  EXPECT_EQ(model->thumbnails.get(), before);
+  p.dispatch.runUntilIdle();
   EXPECT_EQ(p.control.captureCount(), captures + 3);
   EXPECT_TRUE(cardMinimized(brellow));
-  EXPECT_EQ(thumbnailChanges, 1);
+  EXPECT_EQ(model->thumbnails.get().size(), 3u);
+  for (const auto& [number, image] : model->thumbnails.get())
+    EXPECT_NE(image, before.at(number)) << number;
+  EXPECT_EQ(thumbnailChanges, 3) << "one per picture that came in";
   EXPECT_EQ(model->lastWindowCount.get(), 3);
   EXPECT_EQ(countChanges, 0);
 }
@@ -179,6 +186,107 @@ TEST_F(ScrollTest, AtTheLastCardTheDeltasKeepAccumulating) {
   p.dispatch.runUntilIdle();
   EXPECT_EQ(m->scrollTargetId.get(), card(*m, 8));
   expectIndicators(*m, true, true, "one card back");
+}
+
+// ---- Thumbnails for the cards in view.
+
+// Sixty windows on a 1440-point screen: the bar is 1368 points wide and shows cards 0 to 7
+// (the eighth in part); the model keeps and asks for those and two more on either side.
+SimSessionConfig sixtyWindowSession() {
+  SimSessionConfig config;
+  config.accessibilityGranted = true;
+  config.screenRecordingGranted = true;
+  SimApplicationSpec app;
+  app.bundleId = "com.example.Sixty";
+  app.frontmost = true;
+  for (int i = 0; i < 60; ++i)
+    app.windows.push_back({.title = "Page " + std::to_string(i),
+                           .frame = {20.0 + i, 40.0 + i, 600.0 + 10 * (i % 7), 400}});
+  config.applications = {app};
+  return config;
+}
+
+struct InViewTest : ::testing::Test, PreviewWorld {
+  InViewTest() : PreviewWorld(sixtyWindowSession()) {
+    model = makeModel();
+    arrivals = model->thumbnails.subscribe([this](const auto& thumbs) {
+      for (const auto& [number, image] : thumbs)
+        if (std::find(arrived.begin(), arrived.end(), number) == arrived.end())
+          arrived.push_back(number);
+    });
+    model->loadWindows("com.example.Sixty");
+    model->onAppear();
+  }
+  std::vector<std::uint32_t> cards(std::size_t from, std::size_t to) {
+    std::vector<std::uint32_t> result;
+    for (std::size_t i = from; i < to; ++i) result.push_back(model->windows.get().at(i).windowId);
+    return result;
+  }
+  std::set<std::uint32_t> kept() {
+    std::set<std::uint32_t> result;
+    for (const auto& [number, image] : model->thumbnails.get()) result.insert(number);
+    return result;
+  }
+  void scrollRight(int cards) {
+    for (int i = 0; i < cards; ++i) {
+      model->handleManualScroll(-2.5);
+      p.dispatch.runUntilIdle();
+    }
+  }
+
+  std::shared_ptr<PreviewBarViewModel> model;
+  std::vector<std::uint32_t> arrived;  // window numbers in the order their thumbnails came
+  Subscription arrivals;
+};
+
+TEST_F(InViewTest, TheCardsInViewComeFirstAndOnlyTheyAndTheirNeighboursAreMade) {
+  const int captures = p.control.captureCount();
+  EXPECT_TRUE(model->thumbnails.get().empty()) << "nothing is made before the bar shows";
+  p.dispatch.runUntilIdle();
+  std::vector<std::uint32_t> expected = cards(0, 10);
+  EXPECT_EQ(arrived, expected) << "in view first, left to right, then the next two";
+  EXPECT_EQ(p.control.captureCount(), captures + 10);
+  EXPECT_EQ(kept(), std::set<std::uint32_t>(expected.begin(), expected.end()));
+}
+
+TEST_F(InViewTest, ScrollingMakesTheCardsComingIntoViewAndLetsGoOfThoseLeftBehind) {
+  p.dispatch.runUntilIdle();
+  scrollRight(20);  // the target at card 20, centred: cards 16 to 24 reach into the bar
+  const std::vector<std::uint32_t> wanted = model->windowsInView();
+  ASSERT_EQ(wanted.size(), 13u);
+  EXPECT_EQ(std::set<std::uint32_t>(wanted.begin(), wanted.end()), std::set<std::uint32_t>(kept()));
+  const auto inView = cards(16, 25);
+  EXPECT_EQ(std::vector<std::uint32_t>(wanted.begin(), wanted.begin() + 9), inView);
+  // Every thumbnail the service keeps is bounded, whatever was scrolled past.
+  EXPECT_LE(services.windowThumbnailService().thumbnailCache().size(),
+            WindowThumbnailService::maxCachedThumbnails);
+
+  // Back to the start within two seconds: the pictures come back from memory, nothing is made.
+  const int captures = p.control.captureCount();
+  for (int i = 0; i < 20; ++i) {
+    model->handleManualScroll(2.5);
+    p.dispatch.runUntilIdle();
+  }
+  EXPECT_EQ(kept(), std::set<std::uint32_t>(arrived.begin(), arrived.begin() + 10));
+  EXPECT_LE(p.control.captureCount() - captures, 2)
+      << "at most the neighbours that were pruned from memory meanwhile";
+}
+
+TEST_F(InViewTest, APictureOlderThanTwoSecondsShowsAtOnceAndIsMadeAgain) {
+  p.dispatch.runUntilIdle();
+  const std::uint32_t first = model->windows.get().front().windowId;
+  const ImageRef before = model->thumbnails.get().at(first);
+  scrollRight(16);
+  EXPECT_FALSE(model->thumbnails.get().count(first));
+  p.dispatch.advance(2.5);
+  // Back until the first card comes near again: its old picture shows at once.
+  while (!model->thumbnails.get().count(first)) {
+    ASSERT_NE(model->scrollTargetId.get(), first);
+    model->handleManualScroll(2.5);
+  }
+  EXPECT_EQ(model->thumbnails.get().at(first), before);
+  p.dispatch.runUntilIdle();
+  EXPECT_NE(model->thumbnails.get().at(first), before) << "and a new one after it";
 }
 
 // ---- The pointer over a card.
@@ -437,6 +545,7 @@ TEST_F(PreviewBarViewModelTest, AWindowThatClosesBeforeItsCaptureIsNotListed) {
   auto fresh = makeModel();
   p.control.closeOnNextCapture(weather);
   fresh->loadWindows("com.apple.Safari");
+  p.dispatch.runUntilIdle();
   EXPECT_EQ(numbers(fresh->windows), (std::vector<std::uint32_t>{apple, brellow}));
   EXPECT_EQ(fresh->thumbnails.get().size(), 2u);
   EXPECT_EQ(fresh->lastWindowCount.get(), 2);
@@ -445,6 +554,7 @@ TEST_F(PreviewBarViewModelTest, AWindowThatClosesBeforeItsCaptureIsNotListed) {
   p.control.setScreenRecordingGranted(false);
   auto blind = makeModel();
   blind->loadWindows("com.apple.Safari");
+  p.dispatch.runUntilIdle();
   EXPECT_EQ(numbers(blind->windows), (std::vector<std::uint32_t>{apple, brellow}));
   EXPECT_TRUE(blind->thumbnails.get().empty());
 }

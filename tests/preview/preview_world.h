@@ -94,6 +94,7 @@ struct PreviewWorld {
     auto model = PreviewBarViewModel::make({.dispatch = p.dispatch,
                                             .notifications = p.notifications,
                                             .windows = services.windowThumbnailService(),
+                                            .thumbnailLoader = services.thumbnailLoader(),
                                             .windowActions = services.windowActions(),
                                             .settings = services.settings(),
                                             .dockPosition = services.dockPositionManager(),

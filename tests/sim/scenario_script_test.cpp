@@ -252,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "window-number-failure, clear-read-failures, window-key, no-dock, "
                 "framework-missing, "
                 "window-list-unavailable, private-capture-fails, public-capture-fails, "
-                "framework-entry-missing, close-on-capture, login-items-fail, "
+                "sized-capture-unavailable, framework-entry-missing, close-on-capture, "
+                "login-items-fail, "
                 "login-item-needs-approval, activation-declined or quit-after-calls"},
         BadLine{"fault activation-declined com.a",
                 "tour.txt:1: fault activation-declined: expected BUNDLE_ID on|off"},

@@ -215,6 +215,25 @@ TEST(SimDockDisplay, DisplaysComingAndGoingTakeTheDockAlong) {
   EXPECT_DOUBLE_EQ(w.session.dockItemFrame("com.apple.Safari")->minX(), -1024 + 6);
 }
 
+// A crowded Dock shrinks to fit the display it is on, not the main one: the Finder and 100
+// separators (12 points each) on an 800-point display beside the 1440-point main one.
+TEST(SimDockDisplay, ACrowdedDockShrinksToFitItsOwnDisplay) {
+  SimSessionConfig config;
+  SimScreenSpec narrow({800, 600}, 1);
+  narrow.place = SimScreenPlace::left;
+  config.screens = {SimScreenSpec{{1440, 900}, 2}, narrow};
+  config.dockScreen = 1;
+  config.dockItems.assign(100, SimDockItemSpec{SimDockItemKind::separator, ""});
+  config.dockExtras.trash = false;
+  DisplaysWorld w(config);
+  const auto items = w.session.dockItems();
+  ASSERT_GE(items.size(), 100u);
+  EXPECT_DOUBLE_EQ(items.front().frame.minX(), -800);
+  EXPECT_NEAR(items.back().frame.maxX(), 0, 1e-9);
+  // The main display's width would have left them at 12 points each, running off this one.
+  EXPECT_LT(items.back().frame.width(), 12);
+}
+
 TEST(SimDockDisplay, AnAutoHiddenDockComesOutAtItsOwnDisplaysEdge) {
   DisplaysWorld w(threeDisplays(R"({"edge": "bottom", "display": 1, "autohide": true})"));
   for (const auto& screen : w.session.screens())

@@ -298,6 +298,127 @@ TEST_F(DockTest, ARestartedDockComesBackEmptyAndFillsAfterItsRefillTime) {
   EXPECT_EQ(lastEffect(), "pressed (acts on release)");
 }
 
+// ---- A Dock longer than its screen, and the layout kept between changes.
+
+// The Finder and 60 running applications, the Trash off: 61 items of 52 points (3,172) on a
+// 1440 × 900 screen.
+SimSessionConfig crowdedDockConfig(DockEdge edge) {
+  SimSessionConfig config;
+  for (int i = 0; i < 60; ++i)
+    config.applications.push_back(app("com.example.App" + std::to_string(i)));
+  config.applications.back().frontmost = true;
+  config.dockItems = {{SimDockItemKind::application, "com.apple.finder"}};
+  config.dockExtras.trash = false;
+  config.dockEdge = edge;
+  config.accessibilityGranted = true;
+  return config;
+}
+
+TEST(CrowdedDock, ShrinksItsTilesUntilEveryItemFitsTheScreenAlongItsEdge) {
+  struct Case {
+    DockEdge edge;
+    double from, to;  // the room along the edge
+  } cases[] = {{DockEdge::bottom, 0, 1440}, {DockEdge::left, 25, 900}, {DockEdge::right, 25, 900}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.edge));
+    VirtualDispatch dispatch;
+    SimDesktop desktop(dispatch, crowdedDockConfig(c.edge));
+    ScenarioDriver driver(desktop, dispatch);
+    SimSession& session = desktop.session;
+    const auto items = session.dockItems();
+    ASSERT_EQ(items.size(), 61u);
+    const bool vertical = c.edge != DockEdge::bottom;
+    auto lead = [&](const GlobalRect& f) { return vertical ? f.minY() : f.minX(); };
+    auto tail = [&](const GlobalRect& f) { return vertical ? f.maxY() : f.maxX(); };
+    EXPECT_NEAR(lead(items.front().frame), c.from, 1e-9);
+    EXPECT_NEAR(tail(items.back().frame), c.to, 1e-9);
+    for (std::size_t i = 1; i < items.size(); ++i)
+      EXPECT_NEAR(lead(items[i].frame), tail(items[i - 1].frame), 1e-9) << "item " << i;
+    // Every tile shrank alike, and the Dock with them: 61 tiles share the room.
+    const double tile = (c.to - c.from) / 61;
+    EXPECT_NEAR(items.back().frame.width(), tile, 1e-9);
+    EXPECT_NEAR(items.back().frame.height(), tile, 1e-9);
+    const ScreenRect visible = session.screens().front().visibleFrame;
+    const double depth = tile - 4 + 16;
+    EXPECT_NEAR(vertical ? 1440 - visible.width() : 900 - 25 - visible.height(), depth, 1e-9);
+
+    // The last item takes its click.
+    ASSERT_TRUE(driver.clickDockItem("com.example.App58"));
+    const SimClickOutcome& outcome = driver.presses().back().outcome;
+    EXPECT_EQ(outcome.target, SimClickTarget::dockItem);
+    EXPECT_EQ(outcome.bundleId, "com.example.App58");
+    EXPECT_EQ(driver.frontmostBundleId(), "com.example.App58");
+  }
+}
+
+TEST(CrowdedDock, AShortDockKeepsTheChosenTileSize) {
+  VirtualDispatch dispatch;
+  SimDesktop desktop(dispatch, dockConfig());
+  const auto items = desktop.session.dockItems();
+  // 6 tiles of 52 and a separator of 12, centred on 1440.
+  EXPECT_EQ(items.front().frame, GlobalRect(558, 900 - 6 - 52, 52, 52));
+  EXPECT_EQ(items.back().frame.maxX(), 1440 - 558);
+}
+
+// Reads of the Dock's items between two changes use one layout; each change that a read
+// follows lays it out again, and the read sees the change.
+TEST_F(DockTest, IsLaidOutOncePerChangeAndAgainAfterEachChange) {
+  control.setAccessibilityTrusted(true);
+  const pid_t dock = pidOf(kDockBundleId);
+  auto positions = [&] {
+    std::vector<GlobalPoint> read;
+    const SimElementKey list{dock, SimElementKind::dockList, 0};
+    auto children = session.copyAttributeValue(list, kAXChildren);
+    for (std::size_t i = 0; i < std::get<std::vector<AXUIElementRef>>(*children.value).size();
+         ++i) {
+      const SimElementKey item{dock, SimElementKind::dockItem, static_cast<std::uint32_t>(i)};
+      for (int again = 0; again < 10; ++again) session.copyAttributeValue(item, kAXSize);
+      read.push_back(std::get<GlobalPoint>(*session.copyAttributeValue(item, kAXPosition).value));
+    }
+    return read;
+  };
+  struct Case {
+    const char* name;
+    void (*change)(DockWorld&);
+    std::ptrdiff_t itemsAdded;
+  } cases[] = {
+      {"nothing changed", [](DockWorld&) {}, 0},
+      {"an application launches",
+       [](DockWorld& t) { t.session.launchApplication("com.apple.Chess"); }, 1},
+      {"one quits",
+       [](DockWorld& t) { t.session.terminateApplication(t.pidOf("com.apple.Notes")); }, -1},
+      {"the tile size changes",
+       [](DockWorld& t) {
+         SimDockSettings settings = t.session.dockSettings();
+         settings.tileSize = 32;
+         t.session.setDockSettings(settings);
+       },
+       0},
+      {"the edge changes",
+       [](DockWorld& t) {
+         SimDockSettings settings = t.session.dockSettings();
+         settings.edge = DockEdge::left;
+         t.session.setDockSettings(settings);
+       },
+       0},
+  };
+  std::vector<GlobalPoint> before = positions();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change(*this);
+    const int layouts = control.dockLayoutCount();
+    const std::vector<GlobalPoint> after = positions();
+    const bool unchanged = std::string(c.name) == "nothing changed";
+    EXPECT_EQ(control.dockLayoutCount() - layouts, unchanged ? 0 : 1)
+        << "at most one layout for every read of every item";
+    EXPECT_EQ(
+        static_cast<std::ptrdiff_t>(after.size()) - static_cast<std::ptrdiff_t>(before.size()),
+        c.itemsAdded);
+    EXPECT_EQ(after == before, unchanged);
+    before = after;
+  }
+}
+
 TEST(DockScript, TheDockVerbChangesTheSettings) {
   auto script = parseScenarioScript(
       "dock edge left\ndock size 32\ndock autohide on\ndock recents on\n"

@@ -64,6 +64,28 @@ TEST_F(WindowServerTest, ListOptionsChooseWhichWindowsAndInWhatOrder) {
   EXPECT_FALSE(server.copyWindowInfo(0, 0));
 }
 
+// A list is made once per state of the session: asking again, or capturing a window (which
+// changes nothing), hands out the same list; a change makes a new one that shows it.
+TEST_F(WindowServerTest, TheListIsKeptUntilTheSessionChanges) {
+  const auto first = server.copyWindowInfo(kCGWindowListOptionAll, 0);
+  const auto apple = number("com.apple.Safari", "Apple");
+  EXPECT_EQ(server.copyWindowInfo(kCGWindowListOptionAll, 0), first);
+  ASSERT_TRUE(server.hwCaptureWindowList(SimSession::kConnectionId, apple, 0x900));
+  EXPECT_EQ(server.copyWindowInfo(kCGWindowListOptionAll, 0), first) << "a capture";
+  EXPECT_EQ(server.copyWindowInfo(kCGWindowListOptionIncludingWindow, 5).get()->size(), 1u)
+      << "the menu bar's window alone";
+  EXPECT_TRUE(server.copyWindowInfo(kCGWindowListOptionIncludingWindow, 99999)->empty());
+
+  ASSERT_TRUE(session.setWindowMinimized(apple, true));
+  const auto after = server.copyWindowInfo(kCGWindowListOptionAll, 0);
+  EXPECT_NE(after, first);
+  const auto row = std::find_if(after->begin(), after->end(), [&](const CFDictionary& d) {
+    return cfNumber(d, kCGWindowNumber)->asUInt32() == apple;
+  });
+  ASSERT_NE(row, after->end());
+  EXPECT_EQ(cfBool(*row, kCGWindowIsOnscreen).value_or(false), false);
+}
+
 TEST_F(WindowServerTest, KeyFaultsDropAKeyOrChangeItsType) {
   const auto apple = number("com.apple.Safari", "Apple");
   control.setWindowKeyFault(apple, std::string(kCGWindowBounds), SimKeyFault::missing);

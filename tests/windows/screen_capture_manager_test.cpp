@@ -51,6 +51,11 @@ class RecordingWindowServer final : public WindowServer {
     record(text);
     return inner_.createWindowListImage(frame, listOption, window, imageOption);
   }
+  ImageRef captureWindowImage(std::uint32_t window, int width, int height) override {
+    record("sized #" + std::to_string(window) + " " + std::to_string(width) + "x" +
+           std::to_string(height));
+    return inner_.captureWindowImage(window, width, height);
+  }
   bool preflightScreenCaptureAccess() override { return inner_.preflightScreenCaptureAccess(); }
   bool requestScreenCaptureAccess() override { return inner_.requestScreenCaptureAccess(); }
 

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <atomic>
 
+#include "brellow_sim/desktop/desktop_accessibility.h"
 #include "brellow_sim/desktop/desktop_painter.h"
 #include "platform/sim/model/sim_mouse_events.h"
 
@@ -72,6 +73,7 @@ DesktopView::DesktopView(SimDesktop& desktop, Dispatch& dispatch,
   desktop_.statusBar.setChangeHandler(changed);
   route_.setMenuEntryAt([this](GlobalPoint p) { return picture_.menuEntryAt(p); });
   picture_ = maker_.make();
+  ui::installAccessibleTrees();
   setFixedSize((QSizeF(picture_.bounds.width(), picture_.bounds.height()) * scale_).toSize());
 }
 
@@ -112,6 +114,15 @@ void DesktopView::refresh(bool force) {
   } else {
     update();
   }
+  ui::accessibleTreeChanged(*this);
+}
+
+std::optional<AccessibleElement> DesktopView::accessibleTree() const {
+  return desktopAccessibility(picture_, desktop_, dispatch_.clock().now(), scale_);
+}
+
+bool DesktopView::pressAccessible(std::string_view id) {
+  return pressDesktopAccessible(picture_, desktop_, id);
 }
 
 void DesktopView::paintEvent(QPaintEvent* event) {

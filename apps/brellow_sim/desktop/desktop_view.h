@@ -9,7 +9,8 @@
 // It redraws only after a change: the session, its floating windows and its status items say
 // when something changed (from any thread; the view hops to the main thread), the view makes a
 // new picture and repaints when it differs from the one on screen. While something animates
-// it draws again about once a frame, and not at all once everything is still.
+// it draws again about once a frame, and not at all once everything is still. A screen reader
+// reads this application's parts of it (desktop_accessibility.h).
 
 #include <QWidget>
 #include <functional>
@@ -19,12 +20,13 @@
 #include "brellow_sim/desktop/desktop_painter.h"
 #include "brellow_sim/desktop/desktop_picture.h"
 #include "platform/sim/script/sim_input_route.h"
+#include "ui/accessible_tree.h"
 #include "ui/content_painter.h"
 #include "ui/qt_image_cache.h"
 
 namespace brellow::sim {
 
-class DesktopView final : public QWidget {
+class DesktopView final : public QWidget, public ui::AccessibleTreeSource {
  public:
   DesktopView(SimDesktop& desktop, Dispatch& dispatch, const ui::ContentPainters& painters,
               const TextMetrics& metrics, double scale, QWidget* parent = nullptr);
@@ -39,6 +41,9 @@ class DesktopView final : public QWidget {
     painted_ = std::move(handler);
   }
   int paintCount() const { return paintCount_; }
+
+  std::optional<AccessibleElement> accessibleTree() const override;
+  bool pressAccessible(std::string_view id) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

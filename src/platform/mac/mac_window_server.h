@@ -21,6 +21,7 @@ class MacWindowServer final : public WindowServer {
                                                            std::uint32_t options) override;
   ImageRef createWindowListImage(const GlobalRect& frame, std::uint32_t listOption,
                                  std::uint32_t windowId, std::uint32_t imageOption) override;
+  ImageRef captureWindowImage(std::uint32_t windowId, int width, int height) override;
   bool preflightScreenCaptureAccess() override;
   bool requestScreenCaptureAccess() override;
 

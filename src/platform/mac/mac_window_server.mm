@@ -5,6 +5,7 @@
 #include "platform/mac/cf_ref.h"
 #include "platform/mac/cf_window_list.h"
 #include "platform/mac/mac_images.h"
+#include "platform/mac/mac_sized_capture.h"
 #include "platform/mac/mac_system.h"
 
 namespace brellow::mac {
@@ -70,6 +71,10 @@ ImageRef MacWindowServer::createWindowListImage(const GlobalRect& frame, std::ui
   const auto image =
       CFRef<CGImageRef>::adopt(::CGWindowListCreateImage(rect, listOption, windowId, imageOption));
   return imageFromCGImage(image.get());
+}
+
+ImageRef MacWindowServer::captureWindowImage(std::uint32_t windowId, int width, int height) {
+  return captureWindowAtSize(windowId, width, height);
 }
 
 bool MacWindowServer::preflightScreenCaptureAccess() {

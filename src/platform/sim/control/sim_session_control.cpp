@@ -122,6 +122,11 @@ void SimSessionControl::setPrivateCaptureFailure(bool all, std::vector<std::uint
   session_.faults_.failingCaptureOptions = std::set<std::uint32_t>(options.begin(), options.end());
 }
 
+void SimSessionControl::setSizedCaptureUnavailable(bool unavailable) {
+  Lock lock(session_);
+  session_.faults_.sizedCaptureUnavailable = unavailable;
+}
+
 void SimSessionControl::setPublicCaptureFails(bool fails) {
   Lock lock(session_);
   session_.faults_.publicCaptureFails = fails;
@@ -195,6 +200,11 @@ int SimSessionControl::screenRecordingRequestCount() const {
 int SimSessionControl::captureCount() const {
   Lock lock(std::as_const(session_));
   return session_.records_.captures;
+}
+
+int SimSessionControl::dockLayoutCount() const {
+  Lock lock(std::as_const(session_));
+  return session_.records_.dockLayouts;
 }
 
 int SimSessionControl::readFaultHits() const {

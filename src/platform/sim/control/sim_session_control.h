@@ -74,6 +74,8 @@ class SimSessionControl {
   // Private capture fails for every option (`all`) or for the listed options.
   void setPrivateCaptureFailure(bool all, std::vector<std::uint32_t> options = {});
   void setPublicCaptureFails(bool fails);
+  // The capture at a chosen size gives nothing, as where the system has none.
+  void setSizedCaptureUnavailable(bool unavailable);
   void addReadFault(SimAXFault fault);
   void clearReadFaults();
   // A window's dictionary lacks `key` or holds a value of the wrong type; nothing clears it.
@@ -91,6 +93,8 @@ class SimSessionControl {
   int accessibilityPromptCount() const;
   int screenRecordingRequestCount() const;
   int captureCount() const;  // images produced
+  // How often the Dock was laid out: once per change of the session that a read follows.
+  int dockLayoutCount() const;
   // Reads a fault answered so far: proof that a faulted attribute was read, or was not.
   int readFaultHits() const;
   std::vector<SimFrontProcessCall> frontProcessCalls() const;

@@ -30,8 +30,9 @@ double readSeconds(const Field& f) {
 
 void readFaults(const Field& f, SimFaultSpec& faults) {
   f.expectObject({"noDock", "frameworkMissing", "missingFrameworkEntries", "windowListUnavailable",
-                  "privateCaptureFails", "publicCaptureFails", "readFailures", "windowKeys",
-                  "loginItemNeedsApproval", "activationDeclined", "quitAfterCalls"});
+                  "privateCaptureFails", "publicCaptureFails", "sizedCaptureUnavailable",
+                  "readFailures", "windowKeys", "loginItemNeedsApproval", "activationDeclined",
+                  "quitAfterCalls"});
   faults.loginItemNeedsApproval = f.boolean("loginItemNeedsApproval", false);
   if (f.has("activationDeclined"))
     for (const Field& app : f.member("activationDeclined").elements())
@@ -49,6 +50,7 @@ void readFaults(const Field& f, SimFaultSpec& faults) {
   }
   faults.windowListUnavailable = f.boolean("windowListUnavailable", false);
   faults.publicCaptureFails = f.boolean("publicCaptureFails", false);
+  faults.sizedCaptureUnavailable = f.boolean("sizedCaptureUnavailable", false);
   if (f.has("privateCaptureFails")) {
     const Field p = f.member("privateCaptureFails");
     if (p.json().is_boolean()) {

@@ -40,7 +40,6 @@ SimSession::SimSession(const SimSessionConfig& config)
       busyAtStart_(config.busy) {
   // Every screen at its place (a session file has checked for overlaps already).
   for (std::size_t i = 0; i < screens_.size(); ++i) simPlaceScreen(screens_, i);
-  rehomeDock();  // a Dock described where it cannot be goes where it can
   // The Finder's item always leads the Dock.
   if (std::none_of(dockItemConfigs_.begin(), dockItemConfigs_.end(),
                    [](const auto& item) { return item.bundleId == kFinderBundleId; }))
@@ -55,9 +54,8 @@ SimSession::SimSession(const SimSessionConfig& config)
   };
 
   const std::string dockPath = systemBundlePath("Dock");
-  bundles_.push_back(
-      {kDockBundleId, "Dock", dockPath, dockPath + "/Contents/MacOS/Dock", "1.8", {}, {}});
-  if (!config.faults.noDock) processes_.push_back({freePid(), 0, true, false});
+  addBundle({kDockBundleId, "Dock", dockPath, dockPath + "/Contents/MacOS/Dock", "1.8", {}, {}});
+  if (!config.faults.noDock) addProcess({freePid(), 0, true, false});
   std::vector<SimApplicationSpec> apps = config.applications;
   const bool hasFinder = std::any_of(apps.begin(), apps.end(),
                                      [](const auto& a) { return a.bundleId == kFinderBundleId; });
@@ -83,10 +81,10 @@ SimSession::SimSession(const SimSessionConfig& config)
     b.reopenWindow = app.reopenWindow;
     const bool running = app.running || app.bundleId == kFinderBundleId;
     if (!running) b.launchWindows = app.windows;
-    bundles_.push_back(std::move(b));
+    addBundle(std::move(b));
     if (!running) continue;
     const pid_t pid = app.pid ? *app.pid : freePid();
-    processes_.push_back({pid, bundles_.size() - 1, true, app.hidden});
+    addProcess({pid, bundles_.size() - 1, true, app.hidden});
     for (const auto& w : app.windows) addWindow(pid, w, false);
     if (app.frontmost) frontmost_ = pid;
   }
@@ -118,9 +116,11 @@ SimSession::SimSession(const SimSessionConfig& config)
   faults_.failingCaptureOptions = {config.faults.failingCaptureOptions.begin(),
                                    config.faults.failingCaptureOptions.end()};
   faults_.publicCaptureFails = config.faults.publicCaptureFails;
+  faults_.sizedCaptureUnavailable = config.faults.sizedCaptureUnavailable;
   faults_.readFaults = config.faults.readFaults;
   faults_.activationDeclined = {config.faults.activationDeclined.begin(),
                                 config.faults.activationDeclined.end()};
+  rehomeDock();  // a Dock described where it cannot be goes where it can
   enterRegistry();
 }
 
@@ -140,10 +140,19 @@ SimSession::~SimSession() {
 
 // ---- Internal look-ups (mutex_ held).
 
+void SimSession::addBundle(Bundle bundle) {
+  bundleById_.emplace(bundle.bundleId, bundles_.size());
+  bundles_.push_back(std::move(bundle));
+}
+
+void SimSession::addProcess(Process process) {
+  processByPid_.emplace(process.pid, processes_.size());
+  processes_.push_back(process);
+}
+
 const SimSession::Process* SimSession::findProcess(pid_t pid) const {
-  for (const auto& p : processes_)
-    if (p.pid == pid) return &p;
-  return nullptr;
+  const auto it = processByPid_.find(pid);
+  return it == processByPid_.end() ? nullptr : &processes_[it->second];
 }
 const SimSession::Process* SimSession::liveProcess(pid_t pid) const {
   const Process* p = findProcess(pid);
@@ -154,9 +163,9 @@ SimSession::Process* SimSession::liveProcess(pid_t pid) {
 }
 
 std::optional<std::size_t> SimSession::bundleIndex(std::string_view bundleId) const {
-  for (std::size_t i = 0; i < bundles_.size(); ++i)
-    if (bundles_[i].bundleId == bundleId) return i;
-  return std::nullopt;
+  const auto it = bundleById_.find(bundleId);
+  if (it == bundleById_.end()) return std::nullopt;
+  return it->second;
 }
 
 const SimSession::Window* SimSession::liveWindow(std::uint32_t number) const {

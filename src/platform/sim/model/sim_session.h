@@ -50,6 +50,7 @@
 #include "platform/event_taps.h"
 #include "platform/process_manager.h"
 #include "platform/screens.h"
+#include "platform/sim/model/sim_dock_layout.h"
 #include "platform/sim/model/sim_element.h"
 #include "platform/sim/model/sim_session_config.h"
 #include "platform/sim/model/sim_session_state.h"
@@ -113,9 +114,6 @@ class SimSession {
   // How long the pointer rests pressed against another display's Dock edge before the Dock
   // goes there.
   static constexpr double kDockMoveSeconds = 0.5;
-  // Between a screen's edge and the Dock's icons, and beyond them: the Dock is tileSize + 16
-  // points deep.
-  static constexpr double kDockMargin = 8;
   std::vector<ScreenInfo> screens() const;
   double mainScreenScale() const;
   // ---- Screens while running (sim_session_screens.cpp).
@@ -206,6 +204,10 @@ class SimSession {
                                                       std::uint32_t options);
   ImageRef capturePublic(const GlobalRect& frame, std::uint32_t listOption, std::uint32_t windowId,
                          std::uint32_t imageOption);
+  // The window drawn to fit `width` × `height` pixels, its aspect ratio kept; nothing without
+  // screen recording, for a closed window, or where the session has no such capture
+  // (sizedCaptureUnavailable).
+  ImageRef captureAtSize(std::uint32_t windowId, int width, int height);
 
   // ---- This application as a process of the session (sim_session_self.cpp).
   // Its pid while it runs; nothing when the session runs without it.
@@ -258,19 +260,28 @@ class SimSession {
   void leaveRegistry();
 
   // The session's lock. Taken in a member that may change the model (a non-const one), it
-  // also counts a new state of the model, which retires the window lists built so far.
-  // Letting go of it after a change calls the change handler.
+  // also counts a new state of the model, on taking and again on letting go, which retires
+  // the window lists and the Dock's layout built so far (also those built during the member,
+  // before its change). Letting go of it after a change calls the change handler.
   // Either way it first applies the pending changes that have come due.
   class SessionLock {
    public:
-    explicit SessionLock(SimSession& session) : lock_(session.mutex_), changed_(&session) {
+    explicit SessionLock(SimSession& session)
+        : lock_(session.mutex_), changed_(&session), mutating_(true) {
       ++session.generation_;
       session.applyDueChanges();
     }
     explicit SessionLock(const SimSession& session) : lock_(session.mutex_) {
       if (session.applyDueChanges()) changed_ = const_cast<SimSession*>(&session);
     }
+    // Taken for a read, by a member that then changes the model after all.
+    void changing(const SimSession& session) {
+      changed_ = const_cast<SimSession*>(&session);
+      ++changed_->generation_;
+      mutating_ = true;
+    }
     ~SessionLock() {
+      if (mutating_) ++changed_->generation_;
       lock_.unlock();
       if (changed_) changed_->notifyChanged();
     }
@@ -280,6 +291,7 @@ class SimSession {
    private:
     std::unique_lock<std::mutex> lock_;
     SimSession* changed_ = nullptr;
+    bool mutating_ = false;
   };
   void notifyChanged() const;
 
@@ -310,6 +322,10 @@ class SimSession {
   const Process* findProcess(pid_t pid) const;
   const Bundle& bundleOf(const Process& p) const { return bundles_[p.bundle]; }
   std::optional<std::size_t> bundleIndex(std::string_view bundleId) const;
+  // Every bundle and process enters through these, which keep the look-ups above quick (a
+  // session may run thousands of applications).
+  void addBundle(Bundle bundle);
+  void addProcess(Process process);
   SimApplicationState stateOf(const Bundle& b, const Process* p) const;
   SimWindowState stateOf(const Window& w, int zIndex) const;
   bool isOnScreen(const Window& w) const;
@@ -337,7 +353,10 @@ class SimSession {
                                   std::uint64_t flags);
   std::int32_t recordFrontProcess(pid_t pid, std::uint32_t windowId, std::uint32_t mode);
   std::int32_t recordEventRecord(pid_t pid, const std::uint8_t* record);
-  std::vector<SimDockItemState> layoutDock() const;
+  // The Dock as it is now, laid out once per state of the model (and of the auto-hidden Dock
+  // coming out) and kept until the next: its items are read many times between two changes
+  // (every refresh of the logic's icon map reads a few attributes of each).
+  const SimDockLayout& layoutDock() const;
   // The item list before layout: the described items with the running, recent and minimized
   // ones and the Trash in their places.
   std::vector<SimDockItemState> dockContents() const;
@@ -354,7 +373,7 @@ class SimSession {
   void rehomeDock();
   GlobalRect screenFrameOf(std::size_t index) const;  // global coordinates
   GlobalRect dockScreenFrame() const;
-  double dockDepth() const;  // tileSize + 16, also while it hides
+  double dockDepth() const;  // as laid out (shrunk to fit), also while it hides
   ScreenInfo mainScreenInfo() const;
   ScreenInfo screenInfo(std::size_t index) const;
   // The screen holding the largest part of a window frame; nothing when it is on none.
@@ -402,6 +421,12 @@ class SimSession {
   // (counted, so a move the pointer gave up on does nothing).
   std::optional<std::size_t> dockMoveTarget_;
   std::uint64_t dockMoveToken_ = 0;
+  struct DockLayoutCache {
+    std::uint64_t generation = ~std::uint64_t{0};
+    bool revealed = false;
+    SimDockLayout layout;
+  };
+  mutable DockLayoutCache dockLayout_;
   struct DockPress {
     SimDockItemState item;
     CGEventType type = CGEventType::leftMouseDown;
@@ -410,6 +435,8 @@ class SimSession {
   std::optional<DockPress> dockPress_;  // the Dock item a press is held on
   std::vector<Bundle> bundles_;
   std::vector<Process> processes_;  // launch order; quit ones stay, not running
+  std::map<std::string, std::size_t, std::less<>> bundleById_;  // the first with the id
+  std::map<pid_t, std::size_t> processByPid_;                   // index in processes_
   std::map<std::uint32_t, Window> windows_;
   std::vector<std::uint32_t> zOrder_;  // application windows, front-most first
   pid_t frontmost_ = 0;
@@ -434,6 +461,7 @@ class SimSession {
     bool privateCaptureFailsAll = false;
     std::set<std::uint32_t> failingCaptureOptions;
     bool publicCaptureFails = false;
+    bool sizedCaptureUnavailable = false;
     std::vector<SimAXFault> readFaults;
     std::map<std::uint32_t, std::vector<KeyFault>> keyFaults;
     std::vector<std::uint32_t> closeOnCapture;
@@ -446,6 +474,7 @@ class SimSession {
     int screenRecordingRequests = 0;
     int captures = 0;
     int readFaultHits = 0;
+    int dockLayouts = 0;
     std::vector<SimFrontProcessCall> frontProcessCalls;
     std::vector<SimPostedRecord> postedRecords;
     std::vector<std::string> openedURLs;

@@ -204,11 +204,12 @@ AXError SimSession::performAction(const SimElementKey& element, std::string_view
       return AXError::actionUnsupported;
     case SimElementKind::dockItem: {
       if (bundleOf(*p).bundleId != kDockBundleId) return AXError::invalidUIElement;
-      const auto items = layoutDock();
+      const auto& items = layoutDock().items;
       if (element.target >= items.size()) return AXError::invalidUIElement;
       if (action == "AXShowMenu") return AXError::success;
       if (action != kAXPressAction) return AXError::actionUnsupported;
-      pressDockItem(items[element.target]);
+      const SimDockItemState item = items[element.target];  // the press changes the Dock
+      pressDockItem(item);
       return AXError::success;
     }
     case SimElementKind::window:

@@ -27,7 +27,7 @@ std::uint32_t SimSession::addWindow(pid_t pid, const SimWindowSpec& details, boo
 pid_t SimSession::startProcess(std::size_t bundle) {
   while (findProcess(nextPid_)) ++nextPid_;
   const pid_t pid = nextPid_++;
-  processes_.push_back({pid, bundle, true, false});
+  addProcess({pid, bundle, true, false});
   return pid;
 }
 
@@ -261,10 +261,10 @@ SimClickOutcome SimSession::systemPress(GlobalPoint location, CGEventType type,
   for (const auto& p : processes_)
     if (p.running && bundleOf(p).bundleId == kDockBundleId) dock = &p;
   if (dock) {
-    const auto items = layoutDock();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (!items[i].frame.contains(location)) continue;
-      return dockItemPressed(items[i], type, flags);
+    for (const SimDockItemState& item : layoutDock().items) {
+      if (!item.frame.contains(location)) continue;
+      const SimDockItemState pressed = item;  // the press may change the Dock
+      return dockItemPressed(pressed, type, flags);
     }
   }
   for (std::uint32_t n : screenOrder()) {

@@ -143,6 +143,9 @@ struct SimFaultSpec {
   bool privateCaptureFails = false;                  // every option
   std::vector<std::uint32_t> failingCaptureOptions;  // only these options
   bool publicCaptureFails = false;
+  // The capture at a chosen size fails, as where the system has none (before macOS 14): the
+  // logic captures at full size and scales itself.
+  bool sizedCaptureUnavailable = false;
   std::vector<SimAXFault> readFaults;
   std::vector<SimWindowKeyFault> windowKeyFaults;
   // The user switched this application's login item off in System Settings → Login Items:

@@ -11,12 +11,6 @@
 
 namespace brellow {
 
-namespace {
-
-constexpr double kSeparatorLength = 12;
-
-}  // namespace
-
 // ---- Contents and layout.
 
 std::vector<SimDockItemState> SimSession::dockContents() const {
@@ -124,50 +118,33 @@ std::vector<SimDockItemState> SimSession::dockContents() const {
   return items;
 }
 
-std::vector<SimDockItemState> SimSession::layoutDock() const {
-  std::vector<SimDockItemState> items = dockContents();
-  const GlobalRect screen = dockScreenFrame();
-  const double tile = dockTileSize_ + 4;  // an item's extent across and along the Dock
-  double length = 0;
-  for (const auto& item : items)
-    length += item.kind == SimDockItemKind::separator ? kSeparatorLength : tile;
-  const bool vertical = dockEdge_ != DockEdge::bottom;
-  // Icons sit 6 points in from the screen edge; an auto-hidden Dock that is away sits just
-  // beyond it, off screen.
-  double across = kDockMargin - 2;
-  if (dockAutohide_ && !dockRevealed_) across = -dockDepth();
-  double along = vertical ? screen.minY() + (kMenuBarHeight + screen.height() - length) / 2
-                          : screen.minX() + (screen.width() - length) / 2;
+const SimDockLayout& SimSession::layoutDock() const {
+  DockLayoutCache& cache = dockLayout_;
+  if (cache.generation == generation_ && cache.revealed == dockRevealed_) return cache.layout;
+  // Along its edge of its display.
+  cache.layout = layOutSimDock(dockContents(), dockEdge_, dockScreenFrame(), dockTileSize_,
+                               dockAutohide_ && !dockRevealed_);
   // Described items at frames of their own keep them.
   std::map<std::string, GlobalRect, std::less<>> ownFrames;
   for (const auto& described : dockItemConfigs_)
     if (described.frame && !described.bundleId.empty())
       ownFrames.emplace(described.bundleId, *described.frame);
-  for (auto& item : items) {
-    const double extent = item.kind == SimDockItemKind::separator ? kSeparatorLength : tile;
-    switch (dockEdge_) {
-      case DockEdge::bottom:
-        item.frame = GlobalRect(along, screen.maxY() - across - tile, extent, tile);
-        break;
-      case DockEdge::left:
-        item.frame = GlobalRect(screen.minX() + across, along, tile, extent);
-        break;
-      case DockEdge::right:
-        item.frame = GlobalRect(screen.maxX() - across - tile, along, tile, extent);
-        break;
-    }
-    if (item.section == SimDockSection::kept) {
+  if (!ownFrames.empty()) {
+    for (auto& item : cache.layout.items) {
+      if (item.section != SimDockSection::kept) continue;
       if (auto own = ownFrames.find(item.bundleId); own != ownFrames.end())
         item.frame = own->second;
     }
-    along += extent;
   }
-  return items;
+  cache.generation = generation_;
+  cache.revealed = dockRevealed_;
+  ++records_.dockLayouts;
+  return cache.layout;
 }
 
 std::vector<SimDockItemState> SimSession::dockItems() const {
   SessionLock lock(*this);
-  return layoutDock();
+  return layoutDock().items;
 }
 
 void SimSession::setDockItems(std::vector<SimDockItemSpec> items) {
@@ -182,7 +159,7 @@ DockEdge SimSession::dockEdge() const {
 
 std::optional<GlobalRect> SimSession::dockItemFrame(std::string_view bundleId) const {
   SessionLock lock(*this);
-  for (const auto& item : layoutDock()) {
+  for (const auto& item : layoutDock().items) {
     const bool app =
         item.kind == SimDockItemKind::application || item.kind == SimDockItemKind::applicationByURL;
     if (app && !bundleId.empty() && item.bundleId == bundleId) return item.frame;
@@ -301,11 +278,13 @@ SimClickOutcome SimSession::systemRelease(GlobalPoint location, CGEventType type
     return out;
   }
   // The same item, found again: the Dock may have changed under the held button.
-  for (const auto& item : layoutDock()) {
+  for (const auto& item : layoutDock().items) {
     if (!item.frame.contains(location)) continue;
     if (item.kind == press.item.kind && item.bundleId == press.item.bundleId &&
-        item.window == press.item.window)
-      return pressDockItem(item);
+        item.window == press.item.window) {
+      const SimDockItemState released = item;  // the click may change the Dock
+      return pressDockItem(released);
+    }
     break;
   }
   out.effect = "nothing (released off the item)";
@@ -315,7 +294,7 @@ SimClickOutcome SimSession::systemRelease(GlobalPoint location, CGEventType type
 // ---- The accessibility list.
 
 AXCopyResult SimSession::readDock(const SimElementKey& element, std::string_view attribute) const {
-  const auto items = layoutDock();
+  const auto& items = layoutDock().items;
   if (element.kind == SimElementKind::dockList) {
     if (attribute == kAXRole) return axValue(std::string("AXList"));
     if (attribute == kAXChildren) {

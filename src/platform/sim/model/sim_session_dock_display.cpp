@@ -91,11 +91,12 @@ GlobalRect SimSession::dockScreenFrame() const {
 }
 
 double SimSession::dockDepth() const {
-  return dockTileSize_ + 2 * kDockMargin;
+  return layoutDock().depth();
 }
 
 void SimSession::placeDockOn(std::size_t index) {
   dockScreen_ = index;
+  ++generation_;  // retires the layout of the Dock where it was
   // A move the pointer was waiting for is over: the Dock is where it goes now.
   ++dockMoveToken_;
   dockMoveTarget_.reset();
@@ -114,6 +115,7 @@ void SimSession::rehomeDock() {
     dockScreen_ = i;
     break;
   }
+  ++generation_;  // retires the layout of the Dock where it was
   revealDockWithPointer();
 }
 

@@ -37,8 +37,8 @@ void SimSession::addSelfProcess(pid_t pid) {
   b.executablePath = b.bundlePath + "/Contents/MacOS/" + kSelfName;
   b.version = "1.0.0";
   b.accessory = true;
-  bundles_.push_back(std::move(b));
-  processes_.push_back({pid, bundles_.size() - 1, true, false});
+  addBundle(std::move(b));
+  addProcess({pid, bundles_.size() - 1, true, false});
   selfPid_ = pid;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "platform/sim/model/sim_session.h"
 #include "platform/sim/model/sim_window_image.h"
@@ -144,7 +145,14 @@ std::vector<CFDictionary> SimSession::buildWindowList(std::uint32_t option,
     add(Group::front, kDockWindow, [&] {
       return systemWindow(kDockWindow, dock, "Dock", title("Dock"), dockFrame, kDockLevel);
     });
-  for (std::uint32_t n : screenOrder()) {
+  // One window's list looks that window up rather than ordering them all.
+  std::vector<std::uint32_t> order;
+  if (!single) {
+    order = screenOrder();
+  } else if (windows_.count(relativeToWindow)) {
+    order.push_back(relativeToWindow);
+  }
+  for (std::uint32_t n : order) {
     const Window& w = windows_.at(n);
     if (!liveProcess(w.pid) || !w.details.inWindowList) continue;
     add(isOnScreen(w) ? Group::front : Group::offScreen, n, [&] { return windowDictionary(w); });
@@ -180,8 +188,13 @@ std::optional<std::vector<ImageRef>> SimSession::capturePrivate(std::int32_t con
   Size points;
   double scale = 1;
   {
-    SessionLock lock(*this);
-    closePendingCaptures();
+    // A capture changes nothing (but for a window that closes at it): the window lists and the
+    // Dock's layout stay as they are.
+    SessionLock lock(std::as_const(*this));
+    if (!faults_.closeOnCapture.empty()) {
+      lock.changing(*this);
+      closePendingCaptures();
+    }
     if (!screenRecording_ || connection != kConnectionId || faults_.privateCaptureFailsAll)
       return std::nullopt;
     if (faults_.failingCaptureOptions.count(options)) return std::vector<ImageRef>{};
@@ -201,8 +214,11 @@ ImageRef SimSession::capturePublic(const GlobalRect& frame, std::uint32_t listOp
   std::string title;
   double scale = 1;
   {
-    SessionLock lock(*this);
-    closePendingCaptures();
+    SessionLock lock(std::as_const(*this));
+    if (!faults_.closeOnCapture.empty()) {
+      lock.changing(*this);
+      closePendingCaptures();
+    }
     if (!screenRecording_ || faults_.publicCaptureFails || frame.isEmpty()) return nullptr;
     if (!(listOption & kCGWindowListOptionIncludingWindow)) return nullptr;
     const Window* w = liveWindow(windowId);
@@ -213,6 +229,33 @@ ImageRef SimSession::capturePublic(const GlobalRect& frame, std::uint32_t listOp
     ++records_.captures;
   }
   return makeSyntheticWindowImage(windowId, title, frame.size, scale);
+}
+
+ImageRef SimSession::captureAtSize(std::uint32_t windowId, int width, int height) {
+  std::string title;
+  Size points;
+  double scale = 1;
+  {
+    SessionLock lock(std::as_const(*this));
+    if (!faults_.closeOnCapture.empty()) {
+      lock.changing(*this);
+      closePendingCaptures();
+    }
+    if (!screenRecording_ || faults_.sizedCaptureUnavailable || width < 1 || height < 1)
+      return nullptr;
+    const Window* w = liveWindow(windowId);
+    if (!w) return nullptr;
+    title = w->details.title;
+    points = w->details.frame.size;
+    scale = captureScale(w->details.frame);
+    ++records_.captures;
+  }
+  if (points.width <= 0 || points.height <= 0) return nullptr;
+  // Fitted into the box: the side that meets it fills it, the other is rounded.
+  const double fit = std::min(width / points.width, height / points.height);
+  const int w = std::clamp(static_cast<int>(std::lround(points.width * fit)), 1, width);
+  const int h = std::clamp(static_cast<int>(std::lround(points.height * fit)), 1, height);
+  return makeSyntheticWindowImage(windowId, title, points, scale, w, h);
 }
 
 }  // namespace brellow

@@ -24,5 +24,11 @@ bool syntheticWindowImageFits(Size points, double scale);
 // picture would not fit the bounds above.
 ImageRef makeSyntheticWindowImage(std::uint32_t windowNumber, std::string_view title, Size points,
                                   double scale);
+// The picture of the window at `scale` drawn straight into `width` × `height` pixels (at least
+// 1×1), as a capture made at a chosen size: the same picture as the one at `scale` scaled to
+// that size, but nothing is drawn at full size first. pointSize = `points`. Nothing when that
+// many pixels would not fit the bounds above.
+ImageRef makeSyntheticWindowImage(std::uint32_t windowNumber, std::string_view title, Size points,
+                                  double scale, int width, int height);
 
 }  // namespace brellow

@@ -239,6 +239,9 @@ std::optional<std::string> ScenarioDriver::setFault(const ScriptCommand& c) {
     case ScriptFault::publicCaptureFails:
       control_.setPublicCaptureFails(c.flag);
       break;
+    case ScriptFault::sizedCaptureUnavailable:
+      control_.setSizedCaptureUnavailable(c.flag);
+      break;
     case ScriptFault::closeOnCapture:
       control_.closeOnNextCapture(window->number);
       break;

@@ -72,6 +72,7 @@
 //   fault window-list-unavailable on|off
 //   fault private-capture-fails on|off|OPTION...   every option, none, or only these
 //   fault public-capture-fails on|off
+//   fault sized-capture-unavailable on|off   no capture at a chosen size (full size and scaled)
 //   fault close-on-capture BUNDLE_ID "TITLE"       the window closes at the next capture call
 //   fault login-items-fail on ["DESCRIPTION"] | off
 //   fault login-item-needs-approval on|off   the user switched the login item off in System
@@ -169,6 +170,7 @@ enum class ScriptFault {
   windowListUnavailable,
   privateCaptureFails,  // `flag` for every option, else `options` (empty: none fails)
   publicCaptureFails,
+  sizedCaptureUnavailable,
   frameworkEntryMissing,   // `name` the entry, `flag`
   closeOnCapture,          // `name`, `title`
   loginItemsFail,          // `flag`, the description in `arguments[0]`

@@ -76,6 +76,7 @@ ScriptCommand parseFault(const std::vector<std::string>& w) {
       {"framework-missing", ScriptFault::frameworkMissing},
       {"window-list-unavailable", ScriptFault::windowListUnavailable},
       {"public-capture-fails", ScriptFault::publicCaptureFails},
+      {"sized-capture-unavailable", ScriptFault::sizedCaptureUnavailable},
       {"login-item-needs-approval", ScriptFault::loginItemNeedsApproval},
   };
   const char* usage =
@@ -83,7 +84,8 @@ ScriptCommand parseFault(const std::vector<std::string>& w) {
       "action-failure, window-action-failure, window-number-failure, clear-read-failures, "
       "window-key, "
       "no-dock, framework-missing, window-list-unavailable, private-capture-fails, "
-      "public-capture-fails, framework-entry-missing, close-on-capture, login-items-fail, "
+      "public-capture-fails, sized-capture-unavailable, framework-entry-missing, "
+      "close-on-capture, login-items-fail, "
       "login-item-needs-approval, activation-declined or quit-after-calls";
   if (w.size() < 2) throw LineError(usage);
   ScriptCommand c;

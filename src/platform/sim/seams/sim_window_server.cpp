@@ -17,6 +17,10 @@ std::optional<std::vector<ImageRef>> SimWindowServer::hwCaptureWindowList(std::i
   return session_.capturePrivate(connection, windowId, options);
 }
 
+ImageRef SimWindowServer::captureWindowImage(std::uint32_t windowId, int width, int height) {
+  return session_.captureAtSize(windowId, width, height);
+}
+
 ImageRef SimWindowServer::createWindowListImage(const GlobalRect& frame, std::uint32_t listOption,
                                                 std::uint32_t windowId, std::uint32_t imageOption) {
   return session_.capturePublic(frame, listOption, windowId, imageOption);
