@@ -773,8 +773,43 @@ TEST(DockClickOnEachEdge, AnApplicationIsBroughtForwardAndHidden) {
   }
 }
 
-// Only a press within 100 points of the Dock's edge is looked at. With the largest icons
-// (132 points across) part of every icon lies beyond that band.
+// A frontmost application with a window and one Dock item at the largest icons (132 points
+// across, so part of every icon lies beyond the 100-point band), on `screens` with the Dock on
+// `edge` of screen `dockScreen`.
+SimSessionConfig wideIconSession(std::vector<SimScreenSpec> screens, DockEdge edge,
+                                 std::size_t dockScreen = 0) {
+  SimApplicationSpec app;
+  app.bundleId = "com.test.Wide";
+  app.name = "Wide";
+  app.frontmost = true;
+  app.windows = {SimWindowSpec{"Wide", GlobalRect(300, 100, 800, 600)}};
+  SimSessionConfig config;
+  config.screens = std::move(screens);
+  config.dockEdge = edge;
+  config.dockScreen = dockScreen;
+  config.dockTileSize = 128;
+  config.accessibilityGranted = true;
+  config.applications = {app};
+  config.dockItems = {{SimDockItemKind::application, "com.test.Wide"}};
+  return config;
+}
+
+// A press on the wide icon `fromEdge` points from the edge of `display` (global coordinates):
+// taken (the application hides) or left to the Dock.
+void expectPressOnTheWideIcon(DockClickWorld& world, const GlobalRect& display, DockEdge edge,
+                              double fromEdge, bool taken) {
+  const GlobalRect icon = world.p.session.dockItemFrame("com.test.Wide").value();
+  GlobalPoint at{icon.midX(), icon.midY()};
+  if (edge == DockEdge::bottom) at.y = display.maxY() - fromEdge;
+  if (edge == DockEdge::left) at.x = display.minX() + fromEdge;
+  if (edge == DockEdge::right) at.x = display.maxX() - fromEdge;
+  ASSERT_TRUE(icon.contains(at));
+  world.driver.click(at);
+  EXPECT_EQ(world.driver.presses().back().fate == PressRecord::Fate::swallowedByTap, taken);
+  EXPECT_EQ(world.p.session.runningApplication("com.test.Wide")->hidden, taken);
+}
+
+// Only a press within 100 points of the Dock's edge is looked at.
 TEST(DockClickOnEachEdge, OnlyPressesWithinAHundredPointsOfTheEdgeAreTaken) {
   struct Case {
     DockEdge edge;
@@ -792,30 +827,9 @@ TEST(DockClickOnEachEdge, OnlyPressesWithinAHundredPointsOfTheEdgeAreTaken) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message()
                  << "edge " << static_cast<int>(c.edge) << ", " << c.fromEdge << " points from it");
-    SimApplicationSpec app;
-    app.bundleId = "com.test.Wide";
-    app.name = "Wide";
-    app.frontmost = true;
-    app.windows = {SimWindowSpec{"Wide", GlobalRect(300, 100, 800, 600)}};
-    SimSessionConfig config;
-    config.screens = {SimScreenSpec{screen, 1}};
-    config.dockEdge = c.edge;
-    config.dockTileSize = 128;
-    config.accessibilityGranted = true;
-    config.applications = {app};
-    config.dockItems = {{SimDockItemKind::application, "com.test.Wide"}};
-    DockClickWorld world(config);
-
-    const GlobalRect icon = world.p.session.dockItemFrame("com.test.Wide").value();
-    GlobalPoint at{icon.midX(), icon.midY()};
-    if (c.edge == DockEdge::bottom) at.y = screen.height - c.fromEdge;
-    if (c.edge == DockEdge::left) at.x = c.fromEdge;
-    if (c.edge == DockEdge::right) at.x = screen.width - c.fromEdge;
-    ASSERT_TRUE(icon.contains(at));
-
-    world.driver.click(at);
-    EXPECT_EQ(world.driver.presses().back().fate == PressRecord::Fate::swallowedByTap, c.taken);
-    EXPECT_EQ(world.p.session.runningApplication("com.test.Wide")->hidden, c.taken);
+    DockClickWorld world(wideIconSession({SimScreenSpec{screen, 1}}, c.edge));
+    expectPressOnTheWideIcon(world, GlobalRect(GlobalPoint{0, 0}, screen), c.edge, c.fromEdge,
+                             c.taken);
   }
 }
 
@@ -888,35 +902,12 @@ TEST(DockClickOnEachDisplay, OnlyPressesWithinAHundredPointsOfTheDocksDisplayEdg
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "edge " << static_cast<int>(c.edge) << ", place "
                                       << static_cast<int>(c.place) << ", " << c.fromEdge);
-    SimApplicationSpec app;
-    app.bundleId = "com.test.Wide";
-    app.name = "Wide";
-    app.frontmost = true;
-    app.windows = {SimWindowSpec{"Wide", GlobalRect(300, 100, 800, 600)}};
-    SimSessionConfig config;
     SimScreenSpec beside({1280, 800}, 1);
     beside.place = c.place;
-    config.screens = {SimScreenSpec{{1440, 900}, 2}, beside};
-    config.dockEdge = c.edge;
-    config.dockScreen = 1;
-    config.dockTileSize = 128;
-    config.accessibilityGranted = true;
-    config.applications = {app};
-    config.dockItems = {{SimDockItemKind::application, "com.test.Wide"}};
-    DockClickWorld world(config);
+    DockClickWorld world(wideIconSession({SimScreenSpec{{1440, 900}, 2}, beside}, c.edge, 1));
     ASSERT_EQ(world.p.session.dockScreen(), 1u);
-    const GlobalRect display = toGlobalSpace(world.p.session.screens()[1].frame, 900);
-
-    const GlobalRect icon = world.p.session.dockItemFrame("com.test.Wide").value();
-    GlobalPoint at{icon.midX(), icon.midY()};
-    if (c.edge == DockEdge::bottom) at.y = display.maxY() - c.fromEdge;
-    if (c.edge == DockEdge::left) at.x = display.minX() + c.fromEdge;
-    if (c.edge == DockEdge::right) at.x = display.maxX() - c.fromEdge;
-    ASSERT_TRUE(icon.contains(at));
-
-    world.driver.click(at);
-    EXPECT_EQ(world.driver.presses().back().fate == PressRecord::Fate::swallowedByTap, c.taken);
-    EXPECT_EQ(world.p.session.runningApplication("com.test.Wide")->hidden, c.taken);
+    expectPressOnTheWideIcon(world, toGlobalSpace(world.p.session.screens()[1].frame, 900), c.edge,
+                             c.fromEdge, c.taken);
   }
 }
 

@@ -168,26 +168,13 @@ TEST(PreviewBarDisplays, ThePointerGoesThroughTheFunnelIntoTheBarAndLeavingClose
     DisplaysWorld w(c);
     w.hover(c.application);
     ASSERT_TRUE(w.barShown());
-    const GlobalPoint from = w.iconCentre(c.application);
-    const GlobalRect bar = w.barGlobalFrame();
-    for (int step = 1; step <= 8; ++step) {
-      const double t = step / 8.0;
-      w.driver.movePointer(
-          {from.x + t * (bar.midX() - from.x), from.y + t * (bar.midY() - from.y)});
-      w.driver.advance(0.03);
-    }
+    w.travelIntoTheBar(c.application);
     w.driver.advance(0.5);
     EXPECT_FALSE(w.controller.stateManager().currentState().isHidden());
     EXPECT_EQ(w.controller.stateManager().currentAppBundleId(), c.application);
 
     // Away to the middle of the Dock's display: closed 0.2 s after the exit.
-    w.driver.movePointer({c.displayFrame.midX(), c.displayFrame.minY() + 200});
-    w.driver.advance(PreviewBarController::exitCheckDelay - 0.02);
-    EXPECT_TRUE(w.controller.stateManager().currentState().isShowing());
-    w.driver.advance(0.04);
-    EXPECT_TRUE(w.controller.stateManager().currentState().isHidden());
-    w.driver.advance(PreviewBarController::fadeOutDuration);
-    EXPECT_FALSE(w.barShown());
+    w.expectLeavingToCloseTheBar({c.displayFrame.midX(), c.displayFrame.minY() + 200});
     EXPECT_TRUE(w.onScreenAgreesWithTheState());
   }
 }

@@ -155,15 +155,9 @@ void readDock(const Field& f, SimSessionConfig& config) {
   f.expectObject({"edge", "display", "tileSize", "autohide", "items", "trash", "recents",
                   "minimizedTiles", "refillSeconds"});
   if (f.has("edge")) {
-    const std::string edge = f.member("edge").text();
-    if (edge == "bottom")
-      config.dockEdge = DockEdge::bottom;
-    else if (edge == "left")
-      config.dockEdge = DockEdge::left;
-    else if (edge == "right")
-      config.dockEdge = DockEdge::right;
-    else
-      f.member("edge").fail("expected \"bottom\", \"left\" or \"right\"");
+    const auto edge = simDockEdgeNamed(f.member("edge").text());
+    if (!edge) f.member("edge").fail("expected \"bottom\", \"left\" or \"right\"");
+    config.dockEdge = *edge;
   }
   if (f.has("display")) {
     // An index of the screens, checked against them and the edge once all are read.

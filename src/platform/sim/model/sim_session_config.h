@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/geometry.h"
@@ -17,6 +18,24 @@
 namespace brellow {
 
 enum class DockEdge { bottom, left, right };
+
+// The edges by the names session files, scripts and reports give them.
+inline const char* simDockEdgeName(DockEdge edge) {
+  switch (edge) {
+    case DockEdge::bottom:
+      return "bottom";
+    case DockEdge::left:
+      return "left";
+    case DockEdge::right:
+      return "right";
+  }
+  return "bottom";
+}
+inline std::optional<DockEdge> simDockEdgeNamed(std::string_view name) {
+  for (DockEdge edge : {DockEdge::bottom, DockEdge::left, DockEdge::right})
+    if (name == simDockEdgeName(edge)) return edge;
+  return std::nullopt;
+}
 
 struct SimWindowSpec {
   std::string title;                    // may be empty

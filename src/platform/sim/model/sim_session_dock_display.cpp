@@ -26,18 +26,6 @@ bool onAnyScreen(const std::vector<SimScreenSpec>& screens, GlobalPoint p) {
   return false;
 }
 
-const char* edgeName(DockEdge edge) {
-  switch (edge) {
-    case DockEdge::bottom:
-      return "bottom";
-    case DockEdge::left:
-      return "left";
-    case DockEdge::right:
-      return "right";
-  }
-  return "";
-}
-
 }  // namespace
 
 std::string simDockCannotGoTo(const std::vector<SimScreenSpec>& screens, std::size_t index,
@@ -55,9 +43,9 @@ std::string simDockCannotGoTo(const std::vector<SimScreenSpec>& screens, std::si
     const GlobalRect g = globalFrameOf(screens, other);
     const bool beyond = edge == DockEdge::left ? g.minX() < frame.minX() : g.maxX() > frame.maxX();
     if (beyond)
-      return std::string("a ") + edgeName(edge) +
+      return std::string("a ") + simDockEdgeName(edge) +
              " Dock sits at the outer edge of the displays, and screen " + std::to_string(other) +
-             " lies beyond screen " + std::to_string(index) + "'s " + edgeName(edge) + " edge";
+             " lies beyond screen " + std::to_string(index) + "'s " + simDockEdgeName(edge) + " edge";
   }
   return {};
 }

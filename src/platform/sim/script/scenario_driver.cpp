@@ -189,10 +189,7 @@ std::string ScenarioDriver::stateReport() const {
     if (w.isMain) out << ", main";
     out << "\n";
   }
-  const char* edge = "bottom";
-  if (desktop_.session.dockEdge() == DockEdge::left) edge = "left";
-  if (desktop_.session.dockEdge() == DockEdge::right) edge = "right";
-  out << "dock: " << edge << " edge of screen " << desktop_.session.dockScreen() << "\n";
+  out << "dock: " << simDockEdgeName(desktop_.session.dockEdge()) << " edge of screen " << desktop_.session.dockScreen() << "\n";
   out << "presses: " << presses().size() << " (" << swallowedCount() << " swallowed by taps, "
       << dockPressCount() << " reached the Dock)\n";
   return out.str();

@@ -272,9 +272,7 @@ std::optional<std::string> ScenarioDriver::changeDockSetting(const ScriptCommand
   SimDockSettings settings = desktop_.session.dockSettings();
   const std::string& value = c.arguments.front();
   if (c.name == "edge") {
-    settings.edge = value == "left"    ? DockEdge::left
-                    : value == "right" ? DockEdge::right
-                                       : DockEdge::bottom;
+    settings.edge = simDockEdgeNamed(value).value_or(DockEdge::bottom);
   } else if (c.name == "size") {
     settings.tileSize = c.number;
   } else if (c.name == "refill") {

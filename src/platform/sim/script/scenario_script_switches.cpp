@@ -52,7 +52,7 @@ ScriptCommand parseDockSetting(const std::vector<std::string>& w) {
   c.name = w[1];
   c.arguments = {w[2]};
   if (c.name == "edge") {
-    if (w[2] != "bottom" && w[2] != "left" && w[2] != "right") throw LineError(usage);
+    if (!simDockEdgeNamed(w[2])) throw LineError(usage);
   } else if (c.name == "display") {
     c.number = screenNumber(w[2], "dock display: expected the screen's number (0 or more)");
   } else if (c.name == "size" || c.name == "refill") {
