@@ -85,30 +85,54 @@ BENCHMARK(BM_MouseMoveThroughTapsOnly);
 
 constexpr std::size_t kRetinaBytes = std::size_t(2880) * 1800 * 4;
 
-// A 1440×900-point window at scale 2: 2880×1800 pixels, made afresh every time.
-void BM_SyntheticImage2880x1800(benchmark::State& state) {
-  std::uint32_t n = 100;
+// A 1440×900-point window at scale 2: 2880×1800 pixels, drawn afresh every time, for each kind
+// of content (the argument).
+void BM_WindowImage2880x1800(benchmark::State& state) {
+  SimWindowLook look;
+  look.content = static_cast<SimWindowContent>(state.range(0));
+  look.title = "Full screen";
+  state.SetLabel(std::string(simWindowContentName(look.content)));
   for (auto _ : state) {
-    auto image = makeSyntheticWindowImage(n++, "Full screen", {1440, 900}, 2.0);
+    ++look.revision;
+    auto image = makeSyntheticWindowImage(look, {1440, 900}, 2.0);
     benchmark::DoNotOptimize(image->pixels.data());
   }
   state.SetBytesProcessed(state.iterations() * kRetinaBytes);
 }
-BENCHMARK(BM_SyntheticImage2880x1800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowImage2880x1800)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
-// The same through the private capture call of the window server seam.
+// The same window when only its title bar changed (its application came to the front or went
+// behind): the content is copied from its last picture and the bar drawn.
+void BM_WindowImageTitleBarOnly2880x1800(benchmark::State& state) {
+  SimWindowLook look;
+  look.content = SimWindowContent::web;
+  look.title = "Full screen";
+  const auto before = makeSyntheticWindowImage(look, {1440, 900}, 2.0);
+  for (auto _ : state) {
+    look.key = !look.key;
+    auto image = makeSyntheticWindowImage(look, {1440, 900}, 2.0, nullptr, before.get());
+    benchmark::DoNotOptimize(image->pixels.data());
+  }
+  state.SetBytesProcessed(state.iterations() * kRetinaBytes);
+}
+BENCHMARK(BM_WindowImageTitleBarOnly2880x1800)->Unit(benchmark::kMillisecond);
+
+// The same window through the private capture call of the window server seam: the picture kept
+// while the window is unchanged (argument 0), or drawn anew after each redraw (1).
 void BM_PrivateCapture2880x1800(benchmark::State& state) {
   VirtualDispatch dispatch;
   SimDesktop desktop(dispatch, benchSession());
   const auto window = desktop.session.findWindow("com.example.editor", "Full screen")->number;
   auto& server = desktop.windowServer;
+  const bool redraw = state.range(0) == 1;
   for (auto _ : state) {
+    if (redraw) desktop.session.redrawWindow(window);
     auto images = server.hwCaptureWindowList(server.mainConnectionID(), window, 0x900);
     benchmark::DoNotOptimize(images->front()->pixels.data());
   }
   state.SetBytesProcessed(state.iterations() * kRetinaBytes);
 }
-BENCHMARK(BM_PrivateCapture2880x1800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrivateCapture2880x1800)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The floor: copying as many bytes into a fresh buffer, and into one already there.
 void BM_MemcpyFreshBuffer2880x1800(benchmark::State& state) {

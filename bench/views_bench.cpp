@@ -43,7 +43,9 @@ struct BarProperties {
       w.ownerName = "TextEdit";
       windows.push_back(w);
       // As the thumbnail service makes them: a Retina capture scaled into 320 × 200 points.
-      const ImageRef capture = makeSyntheticWindowImage(w.windowId, w.title, {1280, 800}, kScale);
+      SimWindowLook look{
+          .content = SimWindowContent::text, .title = w.title, .variant = w.windowId};
+      const ImageRef capture = makeSyntheticWindowImage(look, {1280, 800}, kScale);
       thumbnails[w.windowId] = std::make_shared<const Image>(createThumbnail(*capture, 320, 200));
     }
   }

@@ -48,25 +48,42 @@ struct QtMainRunLoop::State {
       wasEmpty = posted.empty();
       posted.push_back(std::move(task));
     }
-    if (wasEmpty) {
-      const char byte = 1;
-      // A full pipe already holds a wake-up; nothing is lost.
-      [[maybe_unused]] const auto written = ::write(wakePipe[1], &byte, 1);
-    }
+    if (wasEmpty) wake();
   }
 
   // Runs what was posted up to now, in order; what those tasks post waits for the next wake,
-  // so Qt's own events are never starved.
+  // so Qt's own events are never starved. Taken one at a time from the queue itself, with a
+  // wake-up left for the rest while a task runs: a task that turns a loop of its own (a modal
+  // alert) has the tasks behind it served by that loop, as the main queue on a Mac is served
+  // inside a modal run.
   void drain() {
     char bytes[64];
     while (::read(wakePipe[0], bytes, sizeof bytes) > 0) {
     }
-    std::deque<Task> due;
+    std::size_t due;
     {
       std::lock_guard lock(mutex);
-      due.swap(posted);
+      due = posted.size();
     }
-    for (auto& task : due) task();
+    for (; due > 0; --due) {
+      Task task;
+      bool more;
+      {
+        std::lock_guard lock(mutex);
+        if (posted.empty()) return;
+        task = std::move(posted.front());
+        posted.pop_front();
+        more = !posted.empty();
+      }
+      if (more) wake();
+      task();
+    }
+  }
+
+  void wake() {
+    const char byte = 1;
+    // A full pipe already holds a wake-up; nothing is lost.
+    [[maybe_unused]] const auto written = ::write(wakePipe[1], &byte, 1);
   }
 
   // Lives on the GUI thread; timers are delivered through it, and die with it.
@@ -102,8 +119,8 @@ void QtMainRunLoop::sync(Task task) {
 
 WorkItemRef QtMainRunLoop::asyncAfter(double delaySeconds, Task task) {
   auto item = std::make_shared<DispatchWorkItem>(std::move(task));
-  const auto delay = std::chrono::milliseconds(
-      static_cast<long long>(std::max(0.0, delaySeconds) * 1000.0 + 0.5));
+  const auto delay =
+      std::chrono::milliseconds(static_cast<long long>(std::max(0.0, delaySeconds) * 1000.0 + 0.5));
   // Timers belong to the GUI thread: one asked for elsewhere is started there.
   QObject* context = state_->context.get();
   auto start = [context, delay, item] {

@@ -31,6 +31,7 @@ HostVerbs hostVerbs() {
       {"thumbnails", "[BUNDLE_ID]", 0, 1},
       {"screenshot", "NAME", 1, 1},
       {"expect log", "\"TEXT\" (a line of the log file holds it)", 1, 1},
+      {"alert choose", "\"BUTTON\" (a click on that button of the alert on screen)", 1, 1},
   };
   for (HostVerb& verb : previewVerbs()) verbs.push_back(std::move(verb));
   for (HostVerb& verb : settingsVerbs()) verbs.push_back(std::move(verb));
@@ -39,7 +40,7 @@ HostVerbs hostVerbs() {
 }
 
 void addHostCommands(ScenarioDriver& driver, SimApplication& app, VirtualDispatch* virtualClock,
-                     DesktopCamera* camera) {
+                     DesktopCamera* camera, SimAlerts* alerts) {
   driver.addHostCommand(hostVerbs()[0], [&app, virtualClock](const std::vector<std::string>& args,
                                                              StandardOutput& out) {
     if (!virtualClock)
@@ -61,6 +62,17 @@ void addHostCommands(ScenarioDriver& driver, SimApplication& app, VirtualDispatc
   driver.addHostCommand(hostVerbs()[2],
                         [&app](const std::vector<std::string>& args, StandardOutput&) {
                           return expectLog(app, args[0]);
+                        });
+  driver.addHostCommand(hostVerbs()[3],
+                        [&driver, alerts](const std::vector<std::string>& args,
+                                          StandardOutput&) -> std::optional<std::string> {
+                          if (!alerts || !alerts->shown()) return "no alert is on screen";
+                          const auto button = alerts->buttonPoint(args[0]);
+                          if (!button)
+                            return "the alert \"" + alerts->shown()->request().title +
+                                   "\" has no button \"" + args[0] + "\"";
+                          driver.click(*button);
+                          return std::nullopt;
                         });
   addPreviewCommands(driver, app);
   addSettingsCommands(driver, app);

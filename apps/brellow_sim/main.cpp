@@ -14,6 +14,7 @@
 #include "app/app_delegate.h"
 #include "base/real_dispatch.h"
 #include "base/virtual_dispatch.h"
+#include "brellow_sim/desktop/desktop_alerts.h"
 #include "brellow_sim/desktop/desktop_camera.h"
 #include "brellow_sim/desktop/desktop_toolkit.h"
 #include "brellow_sim/desktop/desktop_view.h"
@@ -80,7 +81,12 @@ int runScript(const SimOptions& options, const SimSessionConfig& config, int& ar
   dispatch.main().async([&] { app.delegate.applicationDidFinishLaunching(); });
   dispatch.runUntilIdle();
   ScenarioDriver driver(app.desktop, dispatch);
-  addHostCommands(driver, app, &dispatch, camera.get());
+  // An alert stays on screen while the script's next lines run: they answer it.
+  SimAlerts alerts(
+      app.desktop,
+      toolkit ? static_cast<TextMetrics&>(toolkit->metrics) : EstimatedTextMetrics::instance(),
+      {.wait = [&driver](const std::function<bool()>& done) { driver.runScriptUntil(done); }});
+  addHostCommands(driver, app, &dispatch, camera.get(), &alerts);
   const int failures = driver.run(*script, app.output());
   app.delegate.applicationWillTerminate();
   dispatch.runUntilIdle();
@@ -130,9 +136,12 @@ int runRealTime(const SimOptions& options, const SimSessionConfig& config,
         dispatch, config, options,
         toolkit ? static_cast<TextMetrics&>(toolkit->metrics) : EstimatedTextMetrics::instance());
     bool terminated = false;
+    // An alert up on the desktop waits in Qt's loop for the real pointer.
+    DesktopModalLoop modal;
     auto quit = [&] {
       if (terminated) return;
       terminated = true;
+      modal.giveUp();  // an alert still up is dismissed
       app.delegate.applicationWillTerminate();
       dispatch.mainLoop().stop();
     };
@@ -141,7 +150,9 @@ int runRealTime(const SimOptions& options, const SimSessionConfig& config,
     app.desktop.statusBar.setTerminateHandler([&] { dispatch.main().async(quit); });
 
     std::unique_ptr<DesktopView> view;
+    std::unique_ptr<SimAlerts> alerts;
     if (toolkit) {
+      alerts = std::make_unique<SimAlerts>(app.desktop, toolkit->metrics, modal.waiting());
       toolkit->application.setQuitOnLastWindowClosed(false);
       QObject::connect(&toolkit->application, &QGuiApplication::lastWindowClosed, quit);
       const double scale = options.windowScale.value_or(

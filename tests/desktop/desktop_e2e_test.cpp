@@ -6,13 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 
+// Before X11's headers, whose macros (Success, None) would rename its names.
+#include "brellow_sim/desktop/desktop_alerts.h"
+#include "picture_compare.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "preview/preview_bar_content.h"
+#include "support/local_http_server.h"
 #include "support/temp_home.h"
 #include "ui_test_main.h"
+#include "update/update_checker.h"
 #include "xvfb_desktop.h"
 
 namespace brellow::testing {
@@ -75,12 +82,15 @@ class DesktopEndToEndTest : public ::testing::Test {
     pointer->press();
     pointer->release();
   }
-  // The screen shows what the desktop drew (once its frame has reached the X server).
+  // The screen shows what the desktop drew (once its frame has reached the X server), tile by
+  // tile as the picture tests compare.
   void expectScreenShowsPicture() {
-    double last = 1;
+    PictureDifference last;
     EXPECT_TRUE(desktop->waitFor(
-        [&] { return (last = mismatch(desktop->screen(), desktop->expected())) < 0.01; }, 5))
-        << "pixels differing from the picture: " << last;
+        [&] { return (last = comparePictures(desktop->screen(), desktop->expected())).matches(); },
+        5))
+        << last.mismatches << " pixels differ from the picture, " << last.worstTile
+        << " in the tile at (" << last.worstTileAt.x() << ", " << last.worstTileAt.y() << ")";
   }
   QRect onScreen(const GlobalRect& r) {
     const QPoint a = desktop->screenPoint({r.minX(), r.minY()});
@@ -180,6 +190,64 @@ TEST_F(DesktopEndToEndTest, TheStatusMenuOpensAndItsPreferencesOpenTheSettingsWi
       },
       5));
   EXPECT_TRUE(desktop->view().picture().menuEntries.empty());
+  expectScreenShowsPicture();
+}
+
+TEST_F(DesktopEndToEndTest, TheRealPointerAnswersAnUpdateAlertAndTheDesktopSaysWhatOpened) {
+  LocalHttpServer server;
+  const std::string download = "https://brellow.example/download/Brellow-9.9.dmg";  // not fetched
+  server.serve("/brellow/updates/version.json",
+               R"({"version": "9.9", "download_url": ")" + download + R"("})");
+  desktop.reset();
+  desktop =
+      std::make_unique<LiveDesktop>(home.path(), 1, server.url("/brellow/updates/version.json"));
+  sim::DesktopModalLoop modal;
+  sim::SimAlerts alerts(desktop->app().desktop, desktop->metrics(), modal.waiting());
+  // The user, while the alert waits in Qt's loop: once the X server shows the alert, the
+  // pointer goes to "Download" and clicks.
+  enum class Step { waiting, moved, clicked } step = Step::waiting;
+  bool shownOnScreen = false;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (step == Step::waiting) {
+      const auto button = alerts.buttonPoint("Download");
+      const sim::OwnWindowPicture* window = nullptr;
+      for (const auto& w : desktop->view().picture().ownWindows)
+        if (dynamic_cast<const sim::AlertContent*>(w.content.get())) window = &w;
+      if (!button || !window) return;
+      if (mismatch(desktop->screen(), desktop->expected(), onScreen(window->frame)) > 0.01) return;
+      shownOnScreen = true;
+      pointer->moveTo(desktop->screenPoint(*button));
+      step = Step::moved;
+    } else if (step == Step::moved) {
+      pointer->press();
+      pointer->release();
+      step = Step::clicked;
+    }
+  });
+  user.start(20);
+  // Should the alert never be answered, the wait ends rather than the test hanging.
+  QTimer::singleShot(15'000, [&] { modal.giveUp(); });
+  desktop->dispatch().main().async(
+      [&] { desktop->app().services.updateChecker().checkForUpdates(true); });
+  ASSERT_TRUE(desktop->waitFor(
+      [&] { return !SimSessionControl(desktop->app().desktop.session).openedURLs().empty(); }, 20));
+  user.stop();
+  EXPECT_TRUE(shownOnScreen);
+  EXPECT_EQ(step, Step::clicked);
+  EXPECT_EQ(SimSessionControl(desktop->app().desktop.session).openedURLs(),
+            std::vector<std::string>{download});
+  EXPECT_TRUE(desktop->app().desktop.dialogs.shownAlerts().empty());
+  // The notice of the opened address is on the screen.
+  ASSERT_TRUE(desktop->waitFor(
+      [&] {
+        const auto& items = desktop->view().picture().menuBar.items;
+        return std::any_of(items.begin(), items.end(), [&](const SceneItem& item) {
+          const auto* text = std::get_if<SceneText>(&item);
+          return text && text->text == download;
+        });
+      },
+      5));
   expectScreenShowsPicture();
 }
 

@@ -22,7 +22,23 @@ class DesktopPictureTest : public ::testing::Test {
   SimDesktop desktop{dispatch, testing::defaultSessionConfig()};
   DesktopPictureMaker maker{desktop, EstimatedTextMetrics::instance(), 1};
 
-  // The titles drawn in the windows' title bars, back to front.
+  // The windows drawn, back to front, by title: each is the session's own picture of it.
+  std::vector<std::string> windowsDrawn(const DesktopPicture& picture) {
+    std::vector<std::string> result;
+    for (const auto& item : picture.windows.items) {
+      const auto* image = std::get_if<SceneImage>(&item);
+      if (!image) continue;
+      for (const auto& w : desktop.session.windows())
+        if (w.onScreen && desktop.session.windowImage(w.number, 1) == image->image)
+          result.push_back(w.title);
+    }
+    return result;
+  }
+  bool drawn(const DesktopPicture& picture, const std::string& title) {
+    const auto all = windowsDrawn(picture);
+    return std::find(all.begin(), all.end(), title) != all.end();
+  }
+  // The texts of a scene.
   static std::vector<std::string> titles(const Scene& scene) {
     std::vector<std::string> result;
     for (const auto& item : scene.items)
@@ -37,27 +53,24 @@ class DesktopPictureTest : public ::testing::Test {
 };
 
 TEST_F(DesktopPictureTest, WindowsOnScreenBackToFrontWithoutHiddenOrMinimizedOnes) {
-  const auto before = titles(maker.make().windows);
-  // Standard windows show their title in a title bar; panels and sheets do not.
+  const auto before = windowsDrawn(maker.make());
   auto onScreen = desktop.session.windows();
-  std::erase_if(onScreen, [](const auto& w) {
-    return !w.onScreen || !(w.subrole.empty() || w.subrole == "AXStandardWindow");
-  });
+  std::erase_if(onScreen, [](const auto& w) { return !w.onScreen; });
   ASSERT_GE(onScreen.size(), 3u);
-  // The front-most window's title is drawn last.
-  EXPECT_EQ(before.back(), onScreen.front().title);
-  EXPECT_EQ(before.size(), onScreen.size());
+  // Back to front: the front-most window is drawn last.
+  std::vector<std::string> expected;
+  for (auto it = onScreen.rbegin(); it != onScreen.rend(); ++it) expected.push_back(it->title);
+  EXPECT_EQ(before, expected);
 
   const auto hiddenTitle = desktop.session.windows().front().title;
   ASSERT_TRUE(desktop.session.hideApplication(desktop.session.windows().front().pid));
-  const auto afterHide = maker.make();
-  EXPECT_FALSE(hasText(afterHide.windows, hiddenTitle));
+  EXPECT_FALSE(drawn(maker.make(), hiddenTitle));
 
   auto next = desktop.session.windows();
   std::erase_if(next, [](const auto& w) { return !w.onScreen; });
   ASSERT_FALSE(next.empty());
   ASSERT_TRUE(desktop.session.setWindowMinimized(next.front().number, true));
-  EXPECT_FALSE(hasText(maker.make().windows, next.front().title));
+  EXPECT_FALSE(drawn(maker.make(), next.front().title));
 }
 
 TEST_F(DesktopPictureTest, DockHasATileForEveryItemAndADotForEveryRunningApplication) {

@@ -16,6 +16,7 @@
 #include "app/app_delegate.h"
 #include "base/virtual_dispatch.h"
 #include "brellow_sim/desktop/desktop_camera.h"
+#include "brellow_sim/desktop/desktop_toolkit.h"
 #include "brellow_sim/sim_application.h"
 #include "picture_compare.h"
 #include "preview/preview_bar_content.h"
@@ -23,9 +24,7 @@
 #include "settings_window/settings_window_content.h"
 #include "sim/default_session.h"
 #include "support/temp_home.h"
-#include "ui/preview_painters.h"
 #include "ui/qt_text_metrics.h"
-#include "ui/settings_window_painter.h"
 
 namespace brellow::sim {
 namespace {
@@ -41,8 +40,7 @@ SimOptions optionsIn(const std::filesystem::path& home) {
 class DesktopViewTest : public ::testing::Test {
  protected:
   DesktopViewTest() {
-    ui::addPreviewPainters(painters);
-    painters.add<SettingsWindowContent>(std::make_unique<ui::SettingsWindowPainter>());
+    addDesktopPainters(painters);
     // Not the first launch: the settings window stays closed.
     app.userDefaults.set(kHasLaunchedBeforeKey, true);
     dispatch.main().async([this] { app.delegate.applicationDidFinishLaunching(); });

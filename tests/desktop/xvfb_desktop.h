@@ -27,14 +27,13 @@
 #include "app/app_delegate.h"
 #include "base/real_dispatch.h"
 #include "brellow_sim/desktop/desktop_painter.h"
+#include "brellow_sim/desktop/desktop_toolkit.h"
 #include "brellow_sim/desktop/desktop_view.h"
 #include "brellow_sim/sim_application.h"
 #include "platform/sim/model/session_file.h"
 #include "settings_window/settings_window_content.h"
-#include "ui/preview_painters.h"
 #include "ui/qt_main_run_loop.h"
 #include "ui/qt_text_metrics.h"
-#include "ui/settings_window_painter.h"
 
 namespace brellow::testing {
 
@@ -137,10 +136,11 @@ class RealPointer {
 // shown at `scale` in a window at the screen's top-left corner.
 class LiveDesktop {
  public:
-  explicit LiveDesktop(const std::filesystem::path& home, double scale = 1)
-      : app_(dispatch_, defaultSession(), options(home), metrics_) {
-    ui::addPreviewPainters(painters_);
-    painters_.add<SettingsWindowContent>(std::make_unique<ui::SettingsWindowPainter>());
+  // `updateURL`: where its update check asks (by default a port nobody listens on).
+  explicit LiveDesktop(const std::filesystem::path& home, double scale = 1,
+                       std::string updateURL = "http://127.0.0.1:9/brellow/updates/version.json")
+      : app_(dispatch_, defaultSession(), options(home, std::move(updateURL)), metrics_) {
+    sim::addDesktopPainters(painters_);
     app_.userDefaults.set(kHasLaunchedBeforeKey, true);  // no settings window at launch
     view_ = std::make_unique<sim::DesktopView>(app_.desktop, dispatch_, painters_, metrics_, scale);
     view_->move(0, 0);
@@ -157,6 +157,7 @@ class LiveDesktop {
   }
 
   sim::SimApplication& app() { return app_; }
+  const TextMetrics& metrics() const { return metrics_; }
   sim::DesktopView& view() { return *view_; }
   RealDispatch& dispatch() { return dispatch_; }
 
@@ -196,10 +197,10 @@ class LiveDesktop {
   static SimSessionConfig defaultSession() {
     return loadSessionFile(BRELLOW_SOURCE_DIR "/sessions/default.json").config.value();
   }
-  static sim::SimOptions options(const std::filesystem::path& home) {
+  static sim::SimOptions options(const std::filesystem::path& home, std::string updateURL) {
     sim::SimOptions o;
     o.home = home;
-    o.updateInfoURL = "http://127.0.0.1:9/brellow/updates/version.json";  // nothing listens
+    o.updateInfoURL = std::move(updateURL);
     return o;
   }
 

@@ -165,6 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{R"({"applications": [{"bundleId": "a", "windows": [{"alpha": 2}]}]})",
                   "sessions/x.json: applications[0].windows[0].alpha: expected a number from 0 "
                   "to 1"},
+        Malformed{R"({"applications": [{"bundleId": "a", "windows": [{"content": "letter"}]}]})",
+                  "sessions/x.json: applications[0].windows[0].content: expected text, web, list, "
+                  "pdf, picture, calculator, sticky or files"},
+        Malformed{R"({"applications": [{"bundleId": "a", "content": 3}]})",
+                  "sessions/x.json: applications[0].content: expected a string"},
         Malformed{R"({"applications": [{"bundleId": "a", "windows": [{"axOffset": [1, 500]}]}]})",
                   "sessions/x.json: applications[0].windows[0].axOffset: offsets must be from "
                   "-100 to 100 points"},

@@ -189,7 +189,9 @@ TEST_F(WindowServerTest, CaptureFaultsAndPermission) {
   auto other =
       server.hwCaptureWindowList(connection, number("com.apple.Safari", "Weather Forecast"), 0x900);
   EXPECT_EQ(first->front()->pixels, again->front()->pixels);  // deterministic
-  EXPECT_EQ(first->front()->pixels[3], 0xFF);                 // opaque
+  const Image& picture = *first->front();
+  EXPECT_EQ(picture.row(picture.height / 2)[4 * (picture.width / 2) + 3], 0xFF);  // opaque
+  EXPECT_EQ(picture.pixels[3], 0);  // but for the rounded corners, as a Mac captures a window
   EXPECT_NE(first->front()->pixels, other->front()->pixels);
 
   control.setPrivateCaptureFailure(false, {0x900, 0xA00});

@@ -30,7 +30,10 @@ SoakResources sampleResources(SoakWorld& world) {
                     world.desktop.eventMonitors.localMonitorCount();
   r.eventTaps = world.desktop.eventTaps.taps().size();
   r.floatingWindows = world.desktop.floatingWindows.windows().size();
-  r.heapBytes = mallinfo2().uordblks;
+  // The application's heap: the simulated system's own pictures of its windows are a bounded
+  // cache that fills as windows are first captured.
+  const std::size_t heap = mallinfo2().uordblks, pictures = world.control.windowImageBytes();
+  r.heapBytes = heap > pictures ? heap - pictures : 0;
   return r;
 }
 

@@ -227,7 +227,7 @@ TEST(QtAccessibility, TheLargePreviewIsOneImage) {
   VirtualDispatch dispatch;
   Observable<AppLanguage> language{AppLanguage::simplifiedChinese};
   auto content = std::make_shared<LargePreviewContent>(
-      makeSyntheticWindowImage(7, "Large preview", {300, 200}, 2.0),
+      makeSyntheticWindowImage({.title = "Large preview", .variant = 7}, {300, 200}, 2.0),
       LargePreviewAlignment::topRight, &language);
   LargePreviewPainter painter;
   ContentWidget widget(content, painter, dispatch.clock());

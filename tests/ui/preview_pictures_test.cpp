@@ -35,10 +35,19 @@ WindowInfo window(std::uint32_t id, std::string title, std::string owner = "Safa
   return w;
 }
 
+// A simulated window's look: its kinds taken in turn by number, so the bars show each.
+SimWindowLook look(std::uint32_t id, std::string title) {
+  SimWindowLook look;
+  look.content = static_cast<SimWindowContent>(id % 8);
+  look.title = std::move(title);
+  look.variant = id;
+  return look;
+}
+
 // A window's thumbnail as the thumbnail service makes it: the capture at the Retina scale,
 // scaled down into 320 × 200 points.
 ImageRef thumbnail(const WindowInfo& w, Size points) {
-  const ImageRef capture = makeSyntheticWindowImage(w.windowId, w.title, points, 2.0);
+  const ImageRef capture = makeSyntheticWindowImage(look(w.windowId, w.title), points, 2.0);
   return std::make_shared<const Image>(createThumbnail(*capture, 320, 200));
 }
 
@@ -255,7 +264,7 @@ class LargePreviewPictures : public ::testing::Test {
     ContentPainters painters;
     painters.add<LargePreviewContent>(std::make_unique<LargePreviewPainter>());
     // A 300 × 200-point window captured at the Retina scale, in a window 380 points wide.
-    const ImageRef image = makeSyntheticWindowImage(7, "Large preview", {300, 200}, 2.0);
+    const ImageRef image = makeSyntheticWindowImage(look(9, "Large preview"), {300, 200}, 2.0);
     auto content = std::make_shared<LargePreviewContent>(image, alignment);
     ContentWidget widget(content, *painters.painterFor(*content), dispatch.clock());
     widget.resize(380, 200);

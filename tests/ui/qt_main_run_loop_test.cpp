@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 
 #include "base/real_dispatch.h"
@@ -46,6 +48,28 @@ TEST(QtMainRunLoop, AStopBeforeTheRunEndsItAtOnceAndSyncFromTheGuiThreadRunsInli
   dispatch.mainLoop().stop();
   dispatch.mainLoop().runFor(30);  // returns at once
   SUCCEED();
+}
+
+TEST(QtMainRunLoop, ALoopTurnedInsideATaskRunsTheTasksQueuedBehindIt) {
+  auto loop = std::make_shared<QtMainRunLoop>();
+  RealDispatch dispatch(loop);
+  bool behindRan = false, ranWhileInside = false;
+  // As a modal alert does: a loop of its own, until the task queued behind this one has run.
+  dispatch.main().async([&] {
+    QEventLoop modal;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (behindRan) modal.quit();
+    });
+    look.start(1);
+    QTimer::singleShot(3000, &modal, &QEventLoop::quit);
+    modal.exec();
+    ranWhileInside = behindRan;
+    dispatch.mainLoop().stop();
+  });
+  dispatch.main().async([&] { behindRan = true; });
+  dispatch.mainLoop().runFor(10);
+  EXPECT_TRUE(ranWhileInside);
 }
 
 TEST(QtMainRunLoop, TheScenarioDriverRunsADockClickThroughQtsLoop) {

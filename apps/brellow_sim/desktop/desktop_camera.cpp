@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "brellow_sim/desktop/desktop_painter.h"
+#include "brellow_sim/desktop/desktop_title_text.h"
 
 namespace brellow::sim {
 
@@ -27,7 +28,9 @@ DesktopCamera::DesktopCamera(SimDesktop& desktop, const Clock& clock,
       painters_(painters),
       maker_(desktop, metrics, scale),
       folder_(std::move(folder)),
-      scale_(scale) {}
+      scale_(scale) {
+  desktop.session.setTitleText(std::make_shared<DesktopTitleText>());
+}
 
 DesktopCamera::Shot DesktopCamera::take(const std::string& name) {
   if (!isPlainName(name))

@@ -68,23 +68,6 @@ void paintDesktopLayers(QPainter& painter, const DesktopPicture& picture,
   painter.restore();
 }
 
-void paintDesktop(QPainter& painter, const DesktopPicture& picture,
-                  const ui::ContentPainters& painters, double now, ui::QtImageCache* images) {
-  painter.save();
-  painter.translate(-picture.bounds.minX(), -picture.bounds.minY());
-  // Own windows between the application windows and the Dock, then the Dock, and so on up.
-  auto window = picture.ownWindows.begin();
-  const auto end = picture.ownWindows.end();
-  ui::paintScene(painter, picture.windows, images);
-  window = paintOwnWindowsBelow(painter, window, end, DesktopPicture::kDockLevel, painters, now);
-  ui::paintScene(painter, picture.dock, images);
-  window =
-      paintOwnWindowsBelow(painter, window, end, DesktopPicture::kMainMenuLevel, painters, now);
-  ui::paintScene(painter, picture.menuBar, images);
-  paintOwnWindowsBelow(painter, window, end, std::numeric_limits<int>::max(), painters, now);
-  painter.restore();
-}
-
 bool contentsAnimate(const DesktopPicture& picture, const ui::ContentPainters& painters,
                      double now) {
   for (const auto& window : picture.ownWindows) {
@@ -104,7 +87,9 @@ QImage desktopImage(const DesktopPicture& picture, const ui::ContentPainters& pa
                          QPainter::SmoothPixmapTransform);
   // The scale is applied by hand: Qt's device pixel ratio does not go below 1.
   painter.scale(scale, scale);
-  paintDesktop(painter, picture, painters, now, images);
+  // Through layers as the desktop's window draws, so a screenshot has the window's pixels.
+  DesktopLayers layers;
+  paintDesktopLayers(painter, picture, painters, now, scale, layers, images);
   return image;
 }
 

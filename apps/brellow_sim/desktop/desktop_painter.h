@@ -14,11 +14,6 @@ class QPainter;
 
 namespace brellow::sim {
 
-// Draws `picture` with its bounds' top-left corner at the painter's origin, in points;
-// `images` keeps the Qt forms of its images between paints (nothing: none kept).
-void paintDesktop(QPainter& painter, const DesktopPicture& picture,
-                  const ui::ContentPainters& painters, double now, ui::QtImageCache* images);
-
 // One of the picture's system layers (wallpaper and windows, the Dock, the menu bar) drawn
 // once into an image and drawn again only when its scene changes: a frame in which only this
 // application's windows move then costs a copy of each layer.
@@ -38,7 +33,9 @@ struct DesktopLayers {
   SceneLayer windows, dock, menuBar;
 };
 
-// As paintDesktop, drawing the system layers from `layers`.
+// Draws `picture` with its bounds' top-left corner at the painter's origin, in points, the
+// system layers from `layers`; `images` keeps the Qt forms of its images between paints
+// (nothing: none kept).
 void paintDesktopLayers(QPainter& painter, const DesktopPicture& picture,
                         const ui::ContentPainters& painters, double now, double scale,
                         DesktopLayers& layers, ui::QtImageCache* images);

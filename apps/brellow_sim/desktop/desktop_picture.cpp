@@ -5,8 +5,10 @@
 
 #include "menubar/status_menu_layout.h"
 #include "platform/bundle_ids.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/model/sim_app_icon.h"
 #include "platform/sim/model/sim_window_image.h"
+#include "views/text_layout.h"
 
 namespace brellow::sim {
 
@@ -20,12 +22,13 @@ constexpr double kMenuTitleGap = 20;
 const char* const kApplicationMenus[] = {"File", "Edit", "View", "Window", "Help"};
 constexpr const char* kClock = "Mon 14 Dec  9:41";
 
-// Windows: the title bar's traffic lights and a shadow under every window.
-constexpr double kTrafficLight = 12;
-constexpr double kTrafficLightInset = 8;
-constexpr double kTrafficLightPitch = 20;
-constexpr double kWindowCornerRadius = 10;
+// A shadow under every window.
 const Shadow kWindowShadow{.radius = 18, .offsetY = 8, .opacity = 0.35};
+
+// The notice of an opened address: a banner under the menu bar's right end, for this long.
+constexpr double kNoticeSeconds = 8;
+constexpr double kNoticeWidth = 400, kNoticeHeight = 58, kNoticeMargin = 10;
+const Shadow kNoticeShadow{.radius = 12, .offsetY = 4, .opacity = 0.25};
 
 // The Dock's panel reaches this far past its items, and a running dot is this wide.
 constexpr double kDockPadding = 4;
@@ -111,19 +114,9 @@ DesktopPicture DesktopPictureMaker::make() {
   addWindows(picture);
   addDock(picture);
   addMenuBar(picture);
+  addOpenedAddress(picture);
   addOwnWindows(picture);
   return picture;
-}
-
-ImageRef DesktopPictureMaker::windowContent(const SimWindowState& window) {
-  const Size size = window.frame.size;
-  auto& [title, madeSize, image] = windowContents_[window.number];
-  if (!image || title != window.title || madeSize != size) {
-    title = window.title;
-    madeSize = size;
-    image = makeSyntheticWindowImage(window.number, window.title, size, imageScale_);
-  }
-  return image;
 }
 
 ImageRef DesktopPictureMaker::appIcon(const std::string& bundleId) {
@@ -138,35 +131,14 @@ void DesktopPictureMaker::addWindows(DesktopPicture& picture) {
   std::reverse(windows.begin(), windows.end());
   std::stable_sort(windows.begin(), windows.end(),
                    [](const auto& a, const auto& b) { return a.layer < b.layer; });
-  // Contents of windows that closed are let go.
-  std::erase_if(windowContents_, [&](const auto& entry) {
-    return std::none_of(windows.begin(), windows.end(),
-                        [&](const SimWindowState& w) { return w.number == entry.first; });
-  });
-  const auto front = desktop_.session.frontmostPid();
   auto& items = picture.windows.items;
   for (const auto& w : windows) {
-    const GlobalRect& f = w.frame;
-    items.push_back(SceneImage{.rect = view(f),
-                               .image = windowContent(w),
-                               .cornerRadius = kWindowCornerRadius,
+    // The session's own picture of the window, title bar and all: what a capture shows.
+    items.push_back(SceneImage{.rect = view(w.frame),
+                               .image = desktop_.session.windowImage(w.number, imageScale_),
+                               .cornerRadius = kSimWindowCornerRadius,
                                .opacity = w.alpha,
                                .shadow = kWindowShadow});
-    if (w.subrole != "AXStandardWindow" && !w.subrole.empty()) continue;
-    // The title bar: the three buttons, and the title in the middle, dimmed in a window of an
-    // application in the background.
-    const bool active = front && *front == w.pid;
-    const ColourRole lights[] = {ColourRole::closeButton, ColourRole::orange, ColourRole::green};
-    for (int i = 0; i < 3; ++i) {
-      const double x = f.minX() + kTrafficLightInset + i * kTrafficLightPitch;
-      items.push_back(SceneRect{
-          .rect = ViewRect(x, f.minY() + kTrafficLightInset, kTrafficLight, kTrafficLight),
-          .cornerRadius = kTrafficLight / 2,
-          .fill = active ? Paint{lights[i]} : Paint{ColourRole::gray, 0.5}});
-    }
-    const GlobalRect titleBar(f.minX(), f.minY(), f.width(), 28);
-    items.push_back(centredText(metrics_, w.title, {kMenuTextPoints, TextWeight::semibold},
-                                titleBar, {active ? ColourRole::primary : ColourRole::secondary}));
   }
 }
 
@@ -302,6 +274,40 @@ void DesktopPictureMaker::addMenuBar(DesktopPicture& picture) {
   }
   if (highlighted) layout = layoutStatusMenu(*open->menu, highlighted, metrics_);
   appendMoved(picture.menuBar, layout.scene, dx, dy);
+}
+
+void DesktopPictureMaker::addOpenedAddress(DesktopPicture& picture) {
+  const auto opened = SimSessionControl(desktop_.session).lastOpenedURL();
+  const auto screens = desktop_.session.screens();
+  if (!opened || screens.empty()) return;
+  const double until = opened->time + kNoticeSeconds;
+  if (desktop_.dispatch.clock().now() >= until) return;
+  picture.changesAt = until;
+  const double width = screens.front().frame.width();
+  const GlobalRect box(width - kNoticeWidth - kNoticeMargin, kMenuBarHeight + kNoticeMargin,
+                       kNoticeWidth, kNoticeHeight);
+  auto& scene = picture.menuBar.items;
+  scene.push_back(SceneRect{.rect = view(box),
+                            .cornerRadius = 14,
+                            .fill = {ColourRole::menuBackground, 0.97},
+                            .stroke = Paint{ColourRole::black, 0.08},
+                            .shadow = kNoticeShadow});
+  scene.push_back(SceneSymbol{.box = ViewRect(box.minX() + 12, box.minY() + 13, 32, 32),
+                              .name = "globe",
+                              .points = 26,
+                              .paint = {ColourRole::accent}});
+  const double x = box.minX() + 54, textWidth = box.maxX() - 14 - x;
+  const FontSpec title{13, TextWeight::semibold}, body{12};
+  scene.push_back(SceneText{ViewRect(x, box.minY() + 10, textWidth, metrics_.lineHeight(title)),
+                            "Opened in the web browser",
+                            title,
+                            {ColourRole::primary}});
+  const std::string address = truncateMiddle(opened->url, body, textWidth, metrics_);
+  scene.push_back(SceneText{
+      ViewRect(x, box.minY() + 30, metrics_.width(address, body), metrics_.lineHeight(body)),
+      address,
+      body,
+      {ColourRole::secondary}});
 }
 
 void DesktopPictureMaker::addOwnWindows(DesktopPicture& picture) {

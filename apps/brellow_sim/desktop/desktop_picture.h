@@ -1,11 +1,13 @@
 #pragma once
 
 // What the simulated desktop shows, decided without Qt: the wallpaper, every application window
-// on screen in z-order with its title bar and the synthetic content its captures show, the
+// on screen in z-order as the session draws it (title bar and content, what its captures show), the
 // Dock on its edge (each item's icon with the application's initial, the running dots, the
 // separators), the menu bar (the frontmost application's name, this application's status items,
-// an open status menu), and this application's own floating windows at their frames and
-// levels. Every position, size and colour is decided here; a painter only draws it.
+// an open status menu), this application's own floating windows at their frames and levels,
+// and for a few seconds after this application opened a web address (an update's "Download"),
+// a notice in the corner that says which. Every position, size and colour is decided here; a
+// painter only draws it.
 //
 // The picture is in global points (origin at the top-left of the main screen, y down) and
 // covers every screen of the session. Pictures compare equal when they would draw the same
@@ -16,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "base/geometry.h"
@@ -57,6 +58,9 @@ struct DesktopPicture {
   Scene menuBar;      // level kMainMenuLevel, with an open status menu over it
   std::vector<OwnWindowPicture> ownWindows;  // back to front
   std::vector<MenuEntryPlace> menuEntries;   // of the open status menu, if any
+  // When the picture changes without a change of the session (a notice's time is up), on the
+  // session's clock: the desktop draws again then.
+  std::optional<double> changesAt;
 
   // Whether something moves now, so the desktop must be drawn again in the next frame.
   bool animating() const;
@@ -65,8 +69,9 @@ struct DesktopPicture {
   bool operator==(const DesktopPicture&) const = default;
 };
 
-// Builds pictures of one simulated desktop. Keeps the synthetic window contents it made, so a
-// picture of an unchanged window costs no new pixels. Main thread.
+// Builds pictures of one simulated desktop. A window's picture is the session's (drawn again
+// only when the window changes), so a picture of an unchanged window costs no new pixels.
+// Main thread.
 class DesktopPictureMaker {
  public:
   // `imageScale`: the pixels per point of the window contents it makes (the drawing's scale).
@@ -75,19 +80,18 @@ class DesktopPictureMaker {
   DesktopPicture make();
 
  private:
-  ImageRef windowContent(const SimWindowState& window);
   ImageRef appIcon(const std::string& bundleId);
   void addWindows(DesktopPicture& picture);
   void addDock(DesktopPicture& picture);
   void addMenuBar(DesktopPicture& picture);
   void addOwnWindows(DesktopPicture& picture);
+  // The notice that the last address opened went to the web browser, for a while after.
+  void addOpenedAddress(DesktopPicture& picture);
 
   SimDesktop& desktop_;
   const TextMetrics& metrics_;
   const double imageScale_;
   ImageRef wallpaper_;
-  // number → (title, size, image): a window's content is made again only when these change.
-  std::map<std::uint32_t, std::tuple<std::string, Size, ImageRef>> windowContents_;
   std::map<std::string, ImageRef> icons_;
 };
 

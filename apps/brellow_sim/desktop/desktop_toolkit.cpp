@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "brellow_sim/desktop/desktop_alerts.h"
 #include "settings_window/settings_window_content.h"
 #include "ui/preview_painters.h"
 #include "ui/settings_window_painter.h"
@@ -27,8 +28,13 @@ int& choosePlatform(int& argc, bool offscreen) {
 
 DesktopToolkit::DesktopToolkit(int& argc, char** argv, bool offscreen)
     : application(choosePlatform(argc, offscreen), argv), fontsInstalled(ui::installFonts()) {
+  addDesktopPainters(painters);
+}
+
+void addDesktopPainters(ui::ContentPainters& painters) {
   ui::addPreviewPainters(painters);
   painters.add<SettingsWindowContent>(std::make_unique<ui::SettingsWindowPainter>());
+  painters.add<AlertContent>(std::make_unique<AlertContentPainter>());
 }
 
 bool displayAvailable() {

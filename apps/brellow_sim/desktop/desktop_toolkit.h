@@ -20,6 +20,10 @@ struct DesktopToolkit {
   ui::ContentPainters painters;
 };
 
+// Every painter of this application's windows on the desktop: the preview's, the settings
+// window's and the alerts'.
+void addDesktopPainters(ui::ContentPainters& painters);
+
 // Whether a display is there to show a window on (X11 or Wayland, or a platform named in
 // QT_QPA_PLATFORM other than the offscreen one).
 bool displayAvailable();

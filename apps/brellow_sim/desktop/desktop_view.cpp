@@ -5,10 +5,12 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <atomic>
 
 #include "brellow_sim/desktop/desktop_accessibility.h"
 #include "brellow_sim/desktop/desktop_painter.h"
+#include "brellow_sim/desktop/desktop_title_text.h"
 #include "platform/sim/model/sim_mouse_events.h"
 
 namespace brellow::sim {
@@ -61,6 +63,8 @@ DesktopView::DesktopView(SimDesktop& desktop, Dispatch& dispatch,
       maker_(desktop, metrics, scale),
       route_(desktop, dispatch.clock()),
       refresher_(std::make_shared<Refresher>(dispatch)) {
+  // The windows' titles in the fonts the rest of the desktop is drawn with.
+  desktop_.session.setTitleText(std::make_shared<DesktopTitleText>());
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setWindowTitle("Brellow — simulated desktop");
@@ -94,6 +98,13 @@ QPointF DesktopView::widgetPoint(GlobalPoint g) const {
 
 void DesktopView::refresh(bool force) {
   DesktopPicture next = maker_.make();
+  // A picture that changes by itself later (a notice going) is made again then, once.
+  if (next.changesAt && next.changesAt != picture_.changesAt) {
+    const double delay = std::max(0.0, *next.changesAt - dispatch_.clock().now());
+    dispatch_.main().asyncAfter(delay, [weak = std::weak_ptr<Refresher>(refresher_)] {
+      if (auto r = weak.lock(); r && r->view) r->view->refresh(false);
+    });
+  }
   if (!force && next == picture_) return;
   // When only this application's windows changed, only where they were and are is drawn.
   const bool systemLayersSame = next.bounds == picture_.bounds &&

@@ -227,6 +227,16 @@ std::vector<std::string> SimSessionControl::openedURLs() const {
   return session_.records_.openedURLs;
 }
 
+std::optional<SimOpenedURL> SimSessionControl::lastOpenedURL() const {
+  Lock lock(std::as_const(session_));
+  if (session_.records_.openedURLs.empty()) return std::nullopt;
+  return SimOpenedURL{session_.records_.openedURLs.back(), session_.records_.lastOpenedAt};
+}
+
+std::size_t SimSessionControl::windowImageBytes() const {
+  return session_.images_.bytes();
+}
+
 bool SimSessionControl::selfActive() const {
   Lock lock(std::as_const(session_));
   return session_.selfActive_ && session_.frontmost_ == session_.frontmostWhenSelfActivated_;

@@ -100,6 +100,10 @@ class SimSessionControl {
   std::vector<SimFrontProcessCall> frontProcessCalls() const;
   std::vector<SimPostedRecord> postedRecords() const;
   std::vector<std::string> openedURLs() const;
+  // The address opened last and when, for a desktop that says so.
+  std::optional<SimOpenedURL> lastOpenedURL() const;
+  // The bytes of the windows' pictures the session keeps (bounded: SimWindowImageCache).
+  std::size_t windowImageBytes() const;
   // This application is the active one: it activated itself and no other application has
   // come to the front since.
   bool selfActive() const;

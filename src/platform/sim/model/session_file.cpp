@@ -9,6 +9,7 @@
 #include "base/file_io.h"
 #include "base/json_file.h"
 #include "platform/sim/model/session_file_reading.h"
+#include "platform/sim/model/sim_window_image.h"
 #include "platform/sim/model/sim_session.h"
 
 namespace brellow {
@@ -66,9 +67,16 @@ SimScreenSpec readScreen(const Field& f, bool main) {
   return screen;
 }
 
+// What a window shows: one of the kinds the session draws.
+SimWindowContent readContent(const Field& f) {
+  if (const auto content = simWindowContentNamed(f.text())) return *content;
+  f.fail("expected " + simWindowContentChoices());
+}
+
 SimWindowSpec readWindow(const Field& f) {
   f.expectObject({"title", "frame", "minimized", "layer", "alpha", "subrole", "closeButton",
-                  "minimizeButton", "otherDesktop", "accessibility", "windowList", "axOffset"});
+                  "minimizeButton", "otherDesktop", "accessibility", "windowList", "axOffset",
+                  "content"});
   SimWindowSpec w;
   w.title = f.text("title", "");
   if (f.has("frame")) {
@@ -99,12 +107,13 @@ SimWindowSpec readWindow(const Field& f) {
   }
   if (w.minimized && w.onOtherDesktop)
     f.fail("a window cannot be minimized and on another desktop");
+  if (f.has("content")) w.content = readContent(f.member("content"));
   return w;
 }
 
 SimApplicationSpec readApplication(const Field& f) {
   f.expectObject({"bundleId", "name", "pid", "bundlePath", "executablePath", "version", "running",
-                  "hidden", "frontmost", "windows", "reopenWindow"});
+                  "hidden", "frontmost", "windows", "reopenWindow", "content"});
   SimApplicationSpec app;
   if (!f.has("bundleId")) f.fail("missing bundleId");
   app.bundleId = f.member("bundleId").text();
@@ -129,6 +138,7 @@ SimApplicationSpec readApplication(const Field& f) {
     f.fail("an application that is not running has no pid and is not hidden");
   if (app.bundleId == "com.apple.finder" && !app.running)
     f.member("running").fail("the Finder always runs");
+  if (f.has("content")) app.content = readContent(f.member("content"));
   if (f.has("windows"))
     for (const Field& w : f.member("windows").elements()) app.windows.push_back(readWindow(w));
   if (f.has("reopenWindow")) app.reopenWindow = readWindow(f.member("reopenWindow"));

@@ -79,6 +79,7 @@ SimSession::SimSession(const SimSessionConfig& config)
                                                   : app.executablePath;
     b.version = app.version;
     b.reopenWindow = app.reopenWindow;
+    b.content = app.content.value_or(defaultWindowContent(app.bundleId));
     const bool running = app.running || app.bundleId == kFinderBundleId;
     if (!running) b.launchWindows = app.windows;
     addBundle(std::move(b));
@@ -238,6 +239,8 @@ SimWindowState SimSession::stateOf(const Window& w, int zIndex) const {
   s.alpha = w.details.alpha;
   s.subrole = w.details.subrole;
   s.zIndex = zIndex;
+  s.content = w.details.content.value_or(SimWindowContent::text);
+  s.contentRevision = w.contentRevision;
   return s;
 }
 

@@ -54,6 +54,8 @@
 #include "platform/sim/model/sim_element.h"
 #include "platform/sim/model/sim_session_config.h"
 #include "platform/sim/model/sim_session_state.h"
+#include "platform/sim/model/sim_window_image.h"
+#include "platform/sim/model/sim_window_image_cache.h"
 #include "platform/window_server.h"
 #include "platform/window_server_private.h"
 
@@ -209,6 +211,20 @@ class SimSession {
   // (sizedCaptureUnavailable).
   ImageRef captureAtSize(std::uint32_t windowId, int width, int height);
 
+  // ---- Window pictures (sim_session_window_list.cpp).
+  // What the window's picture is drawn from now: its content and revision, its title, its
+  // buttons, coloured when it is the key window of the active application.
+  std::optional<SimWindowLook> windowLook(std::uint32_t number) const;
+  // The window's picture at `scale` pixels per point: what a capture gives at the backing
+  // scale and what the desktop shows at its own. Drawn anew only when its look or size changed;
+  // otherwise the same image again. Nothing for no such window or a picture over the bounds.
+  ImageRef windowImage(std::uint32_t number, double scale) const;
+  // The application draws the window anew (text typed, a page scrolled): a new revision of its
+  // content, showing `content` from now on when given. False for no such window.
+  bool redrawWindow(std::uint32_t number, std::optional<SimWindowContent> content = std::nullopt);
+  // Titles drawn in the host's fonts (nothing: greyed lines); the pictures are drawn again.
+  void setTitleText(std::shared_ptr<const SimTitleText> titles);
+
   // ---- This application as a process of the session (sim_session_self.cpp).
   // Its pid while it runs; nothing when the session runs without it.
   std::optional<pid_t> selfPid() const;
@@ -236,7 +252,8 @@ class SimSession {
     std::string bundleId, name, bundlePath, executablePath, version;
     std::vector<SimWindowSpec> launchWindows;
     std::optional<SimWindowSpec> reopenWindow;
-    bool accessory = false;  // no Dock icon (this application)
+    bool accessory = false;                             // no Dock icon (this application)
+    SimWindowContent content = SimWindowContent::text;  // its windows' unless they say
   };
   struct Process {
     pid_t pid = 0;
@@ -247,7 +264,8 @@ class SimSession {
   struct Window {
     std::uint32_t number = 0;
     pid_t pid = 0;
-    SimWindowSpec details;
+    SimWindowSpec details;  // its content always set
+    std::uint32_t contentRevision = 0;
   };
   struct KeyFault {
     std::string key;
@@ -399,6 +417,9 @@ class SimSession {
   std::vector<CFDictionary> buildWindowList(std::uint32_t option,
                                             std::uint32_t relativeToWindow) const;
   void closePendingCaptures();
+  SimWindowLook lookOf(const Window& w) const;
+  // The picture of `size` for a capture (lock not held).
+  ImageRef captureImage(std::uint32_t number, Size size, double scale) const;
 
   mutable std::mutex mutex_;
   mutable std::mutex changeHandlerMutex_;
@@ -478,8 +499,11 @@ class SimSession {
     std::vector<SimFrontProcessCall> frontProcessCalls;
     std::vector<SimPostedRecord> postedRecords;
     std::vector<std::string> openedURLs;
+    double lastOpenedAt = 0;  // when the last of them was opened
   };
   mutable Records records_;
+  std::shared_ptr<const SimTitleText> titles_;
+  mutable SimWindowImageCache images_;  // its own lock, taken with or without mutex_
   struct FocusHold {
     std::uint32_t main = 0;
     int holds = 0;

@@ -15,7 +15,11 @@ namespace brellow {
 
 std::uint32_t SimSession::addWindow(pid_t pid, const SimWindowSpec& details, bool atFront) {
   const std::uint32_t number = nextWindow_++;
-  windows_[number] = Window{number, pid, details};
+  Window& w = windows_[number] = Window{number, pid, details};
+  if (!w.details.content) {
+    const Process* p = findProcess(pid);
+    w.details.content = p ? bundleOf(*p).content : SimWindowContent::text;
+  }
   if (atFront) {
     zOrder_.insert(zOrder_.begin(), number);
   } else {
@@ -138,6 +142,7 @@ void SimSession::close(std::uint32_t number) {
   windows_.erase(number);
   std::erase(zOrder_, number);
   faults_.keyFaults.erase(number);
+  images_.forget(number);
 }
 
 // ---- Actions.
@@ -304,6 +309,7 @@ bool SimSession::openURL(const std::string& url) {
   const auto colon = url.find(':');
   if (colon == std::string::npos || colon == 0) return false;
   records_.openedURLs.push_back(url);
+  records_.lastOpenedAt = clockNow();
   return true;
 }
 

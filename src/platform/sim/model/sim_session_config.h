@@ -37,6 +37,11 @@ inline std::optional<DockEdge> simDockEdgeNamed(std::string_view name) {
   return std::nullopt;
 }
 
+// What a window shows, drawn by the session's window picture (sim_window_image.h): a text
+// document, a web page, a list with a detail pane, a PDF page, a picture, a calculator's
+// buttons, a sticky note, a file browser.
+enum class SimWindowContent { text, web, list, pdf, picture, calculator, sticky, files };
+
 struct SimWindowSpec {
   std::string title;                    // may be empty
   GlobalRect frame{120, 80, 800, 600};  // global points, top-left origin
@@ -57,6 +62,8 @@ struct SimWindowSpec {
   bool inWindowList = true;
   // What AXPosition adds to the window's origin: the two sides may differ by a point or two.
   GlobalPoint axPositionOffset{0, 0};
+  // What it shows; absent: its application's kind.
+  std::optional<SimWindowContent> content = std::nullopt;
 };
 
 struct SimApplicationSpec {
@@ -72,6 +79,8 @@ struct SimApplicationSpec {
   std::vector<SimWindowSpec> windows;
   // The window opened when the running application is reopened without windows.
   std::optional<SimWindowSpec> reopenWindow;
+  // What its windows show unless they say; absent: the kind usual for the bundle identifier.
+  std::optional<SimWindowContent> content;
 };
 
 enum class SimDockItemKind {

@@ -45,7 +45,8 @@ std::string simDockCannotGoTo(const std::vector<SimScreenSpec>& screens, std::si
     if (beyond)
       return std::string("a ") + simDockEdgeName(edge) +
              " Dock sits at the outer edge of the displays, and screen " + std::to_string(other) +
-             " lies beyond screen " + std::to_string(index) + "'s " + simDockEdgeName(edge) + " edge";
+             " lies beyond screen " + std::to_string(index) + "'s " + simDockEdgeName(edge) +
+             " edge";
   }
   return {};
 }

@@ -48,6 +48,8 @@ struct SimWindowState {
   double alpha = 1;
   std::string subrole;
   int zIndex = 0;  // position in the session's window order, 0 = front-most
+  SimWindowContent content = SimWindowContent::text;
+  std::uint32_t contentRevision = 0;  // counts the application's redraws of it
 };
 
 // Where an item sits in the Dock: the applications kept in it, then the running ones that are
@@ -80,6 +82,12 @@ struct SimClickOutcome {
   std::string bundleId;            // the Dock item's or the window's application
   std::uint32_t windowNumber = 0;  // for a window
   std::string effect;              // one line: "activated com.apple.Safari", ...
+};
+
+// An address this application opened, and when (the session's clock).
+struct SimOpenedURL {
+  std::string url;
+  double time = 0;
 };
 
 struct SimFrontProcessCall {

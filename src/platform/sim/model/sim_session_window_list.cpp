@@ -184,7 +184,6 @@ void SimSession::closePendingCaptures() {
 std::optional<std::vector<ImageRef>> SimSession::capturePrivate(std::int32_t connection,
                                                                 std::uint32_t windowId,
                                                                 std::uint32_t options) {
-  std::string title;
   Size points;
   double scale = 1;
   {
@@ -200,18 +199,18 @@ std::optional<std::vector<ImageRef>> SimSession::capturePrivate(std::int32_t con
     if (faults_.failingCaptureOptions.count(options)) return std::vector<ImageRef>{};
     const Window* w = liveWindow(windowId);
     if (!w) return std::vector<ImageRef>{};
-    title = w->details.title;
     points = w->details.frame.size;
     scale = captureScale(w->details.frame);  // the backing scale of the screen holding it
     if (!syntheticWindowImageFits(points, scale)) return std::vector<ImageRef>{};
     ++records_.captures;
   }
-  return std::vector<ImageRef>{makeSyntheticWindowImage(windowId, title, points, scale)};
+  ImageRef image = captureImage(windowId, points, scale);
+  if (!image) return std::vector<ImageRef>{};
+  return std::vector<ImageRef>{std::move(image)};
 }
 
 ImageRef SimSession::capturePublic(const GlobalRect& frame, std::uint32_t listOption,
                                    std::uint32_t windowId, std::uint32_t) {
-  std::string title;
   double scale = 1;
   {
     SessionLock lock(std::as_const(*this));
@@ -223,18 +222,88 @@ ImageRef SimSession::capturePublic(const GlobalRect& frame, std::uint32_t listOp
     if (!(listOption & kCGWindowListOptionIncludingWindow)) return nullptr;
     const Window* w = liveWindow(windowId);
     if (!w) return nullptr;
-    title = w->details.title;
     scale = captureScale(w->details.frame);  // the backing scale of the screen holding it
     if (!syntheticWindowImageFits(frame.size, scale)) return nullptr;
     ++records_.captures;
   }
-  return makeSyntheticWindowImage(windowId, title, frame.size, scale);
+  return captureImage(windowId, frame.size, scale);
+}
+
+ImageRef SimSession::captureImage(std::uint32_t number, Size size, double scale) const {
+  SimWindowLook look;
+  std::shared_ptr<const SimTitleText> titles;
+  {
+    SessionLock lock(*this);
+    const Window* w = liveWindow(number);
+    if (!w) return nullptr;
+    look = lookOf(*w);
+    titles = titles_;
+  }
+  if (ImageRef kept = images_.find(number, look, size, scale)) return kept;
+  // Drawn without the session's lock: a large picture takes milliseconds. Only the title bar
+  // is drawn when the content is as before (the window's application came or went to the
+  // back).
+  const ImageRef before = images_.findSameContent(number, look, size, scale);
+  ImageRef image = makeSyntheticWindowImage(look, size, scale, titles.get(), before.get());
+  if (image) images_.store(number, look, size, scale, image);
+  return image;
+}
+
+SimWindowLook SimSession::lookOf(const Window& w) const {
+  SimWindowLook look;
+  look.content = w.details.content.value_or(SimWindowContent::text);
+  look.title = w.details.title;
+  look.variant = w.number;
+  look.revision = w.contentRevision;
+  const std::string& subrole = w.details.subrole;
+  const bool standard = subrole == "AXStandardWindow" || subrole.empty();
+  look.titleBar = w.details.role == "AXWindow" &&
+                  (standard || subrole == "AXFloatingWindow" || subrole == "AXDialog");
+  // The key window: the active application's main window (what AXFocused answers).
+  look.key = look.titleBar && w.pid == frontmost_ && reportedMainOf(w.pid) == w.number;
+  look.closeButton = look.titleBar && w.details.hasCloseButton;
+  look.minimizeButton = look.titleBar && w.details.hasMinimizeButton;
+  look.zoomButton = look.titleBar && standard;
+  return look;
+}
+
+std::optional<SimWindowLook> SimSession::windowLook(std::uint32_t number) const {
+  SessionLock lock(*this);
+  const Window* w = liveWindow(number);
+  if (!w) return std::nullopt;
+  return lookOf(*w);
+}
+
+ImageRef SimSession::windowImage(std::uint32_t number, double scale) const {
+  Size size;
+  {
+    SessionLock lock(*this);
+    const Window* w = liveWindow(number);
+    if (!w || !syntheticWindowImageFits(w->details.frame.size, scale)) return nullptr;
+    size = w->details.frame.size;
+  }
+  return captureImage(number, size, scale);
+}
+
+bool SimSession::redrawWindow(std::uint32_t number, std::optional<SimWindowContent> content) {
+  SessionLock lock(*this);
+  auto it = windows_.find(number);
+  if (it == windows_.end()) return false;
+  ++it->second.contentRevision;
+  if (content) it->second.details.content = content;
+  return true;
+}
+
+void SimSession::setTitleText(std::shared_ptr<const SimTitleText> titles) {
+  {
+    SessionLock lock(*this);
+    titles_ = std::move(titles);
+  }
+  images_.clear();
 }
 
 ImageRef SimSession::captureAtSize(std::uint32_t windowId, int width, int height) {
-  std::string title;
   Size points;
-  double scale = 1;
   {
     SessionLock lock(std::as_const(*this));
     if (!faults_.closeOnCapture.empty()) {
@@ -245,17 +314,15 @@ ImageRef SimSession::captureAtSize(std::uint32_t windowId, int width, int height
       return nullptr;
     const Window* w = liveWindow(windowId);
     if (!w) return nullptr;
-    title = w->details.title;
     points = w->details.frame.size;
-    scale = captureScale(w->details.frame);
     ++records_.captures;
   }
   if (points.width <= 0 || points.height <= 0) return nullptr;
-  // Fitted into the box: the side that meets it fills it, the other is rounded.
+  // Fitted into the box: the picture is drawn straight at the pixels per point that make the
+  // side meeting the box fill it, so nothing is drawn at full size first.
   const double fit = std::min(width / points.width, height / points.height);
-  const int w = std::clamp(static_cast<int>(std::lround(points.width * fit)), 1, width);
-  const int h = std::clamp(static_cast<int>(std::lround(points.height * fit)), 1, height);
-  return makeSyntheticWindowImage(windowId, title, points, scale, w, h);
+  if (!syntheticWindowImageFits(points, fit)) return nullptr;
+  return captureImage(windowId, points, fit);
 }
 
 }  // namespace brellow

@@ -1,44 +1,138 @@
 #include "platform/sim/model/sim_window_image.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
-#include <vector>
+
+#include "platform/sim/model/sim_window_contents.h"
 
 namespace brellow {
 
 namespace {
 
-// FNV-1a over the number and the title.
-std::uint32_t patternSeed(std::uint32_t number, std::string_view title) {
-  std::uint32_t h = 2166136261u;
-  auto mix = [&](std::uint8_t byte) {
-    h ^= byte;
-    h *= 16777619u;
-  };
-  for (int i = 0; i < 4; ++i) mix(static_cast<std::uint8_t>(number >> (8 * i)));
-  for (char c : title) mix(static_cast<std::uint8_t>(c));
-  return h;
+struct ContentName {
+  SimWindowContent content;
+  std::string_view name;
+};
+constexpr std::array<ContentName, 8> kContentNames = {{
+    {SimWindowContent::text, "text"},
+    {SimWindowContent::web, "web"},
+    {SimWindowContent::list, "list"},
+    {SimWindowContent::pdf, "pdf"},
+    {SimWindowContent::picture, "picture"},
+    {SimWindowContent::calculator, "calculator"},
+    {SimWindowContent::sticky, "sticky"},
+    {SimWindowContent::files, "files"},
+}};
+
+// The applications a session usually holds, and what their windows show.
+struct UsualContent {
+  std::string_view bundleId;
+  SimWindowContent content;
+};
+constexpr std::array<UsualContent, 12> kUsualContents = {{
+    {"com.apple.finder", SimWindowContent::files},
+    {"com.apple.Safari", SimWindowContent::web},
+    {"com.google.Chrome", SimWindowContent::web},
+    {"org.mozilla.firefox", SimWindowContent::web},
+    {"com.apple.Notes", SimWindowContent::list},
+    {"com.apple.mail", SimWindowContent::list},
+    {"com.apple.Music", SimWindowContent::list},
+    {"com.apple.TextEdit", SimWindowContent::text},
+    {"com.apple.Preview", SimWindowContent::pdf},
+    {"com.apple.Stickies", SimWindowContent::sticky},
+    {"com.apple.calculator", SimWindowContent::calculator},
+    {"com.apple.Photos", SimWindowContent::picture},
+}};
+
+// The title without glyphs: a greyed line about as long as the text, at most the room.
+double estimatedTitleWidth(std::string_view title) {
+  std::size_t characters = 0;
+  for (const char ch : title)
+    if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++characters;
+  return static_cast<double>(characters) * kSimTitlePoints * 0.55;
 }
 
-// Paints [left, right) of the row (pixels, fractions allowed) in `rgb`: a pixel the span covers
-// in part takes that part of the colour over what it had, as area averaging would give it.
-void fill(std::uint8_t* row, int width, double left, double right, std::uint32_t rgb) {
-  left = std::clamp(left, 0.0, static_cast<double>(width));
-  right = std::clamp(right, left, static_cast<double>(width));
-  const std::uint8_t colour[3] = {static_cast<std::uint8_t>(rgb >> 16),
-                                  static_cast<std::uint8_t>(rgb >> 8),
-                                  static_cast<std::uint8_t>(rgb)};
-  for (int x = static_cast<int>(left); x < width && x < right; ++x) {
-    const double cover = std::min<double>(x + 1, right) - std::max<double>(x, left);
-    std::uint8_t* pixel = row + 4 * x;
-    for (int c = 0; c < 3; ++c)
-      pixel[c] = static_cast<std::uint8_t>(std::lround(pixel[c] + (colour[c] - pixel[c]) * cover));
-    pixel[3] = 0xFF;
+// A button of the title bar: its colour and rim when coloured, grey otherwise.
+struct ButtonColours {
+  SimColour fill, rim;
+};
+constexpr std::array<ButtonColours, 3> kButtonColours = {
+    ButtonColours{{255, 95, 87}, {225, 70, 64}},    // close
+    ButtonColours{{254, 188, 46}, {222, 160, 36}},  // minimize
+    ButtonColours{{40, 200, 64}, {30, 170, 48}},    // zoom
+};
+constexpr ButtonColours kGreyButton{{214, 214, 216}, {194, 194, 198}};
+
+// `height`: the bar's depth in points, ending on a row of pixels.
+void drawTitleBar(SimCanvas& canvas, const SimWindowLook& look, double width, double height,
+                  const SimTitleText* titles) {
+  const SimTitleBarColours colours = titleBarColours(look);
+  canvas.fillRect(ViewRect(0, 0, width, height), colours.bar);
+  canvas.fillRect(ViewRect(0, height - 1, width, 1), colours.separator);
+  const bool present[3] = {look.closeButton, look.minimizeButton, look.zoomButton};
+  for (int i = 0; i < 3; ++i) {
+    if (!present[i]) continue;
+    const ButtonColours c = look.key ? kButtonColours[static_cast<std::size_t>(i)] : kGreyButton;
+    const ViewPoint centre{
+        kSimWindowButtonInset + kSimWindowButtonSize / 2 + i * kSimWindowButtonPitch,
+        kSimTitleBarHeight / 2};
+    canvas.fillCircle(centre, kSimWindowButtonSize / 2, c.rim);
+    canvas.fillCircle(centre, kSimWindowButtonSize / 2 - 0.5, c.fill);
   }
+  const ViewRect room = simTitleRoom(look, width);
+  if (room.isEmpty() || look.title.empty()) return;
+  if (titles) {
+    const SimCoverageMask mask = titles->render(look.title, room.width(), canvas.scale());
+    if (mask.width > 0 && mask.height > 0) {
+      const double w = mask.width / canvas.scale(), h = mask.height / canvas.scale();
+      canvas.drawMask(mask, {room.midX() - w / 2, room.midY() - h / 2}, colours.title);
+      return;
+    }
+  }
+  const double w = std::min(room.width(), estimatedTitleWidth(look.title));
+  canvas.textBar(room.midX() - w / 2, room.midY() - 3, w, 6, colours.title);
 }
 
 }  // namespace
+
+std::string_view simWindowContentName(SimWindowContent content) {
+  for (const auto& entry : kContentNames)
+    if (entry.content == content) return entry.name;
+  return "text";
+}
+
+std::optional<SimWindowContent> simWindowContentNamed(std::string_view name) {
+  for (const auto& entry : kContentNames)
+    if (entry.name == name) return entry.content;
+  return std::nullopt;
+}
+
+std::string simWindowContentChoices() {
+  std::string choices;
+  for (std::size_t i = 0; i < kContentNames.size(); ++i) {
+    if (i > 0) choices += i + 1 == kContentNames.size() ? " or " : ", ";
+    choices += kContentNames[i].name;
+  }
+  return choices;
+}
+
+SimWindowContent defaultWindowContent(std::string_view bundleId) {
+  for (const auto& entry : kUsualContents)
+    if (entry.bundleId == bundleId) return entry.content;
+  return SimWindowContent::text;
+}
+
+ViewRect simTitleRoom(const SimWindowLook& look, double width) {
+  if (!look.titleBar) return {};
+  // The buttons' slots are kept even when a button is missing, as the Mac keeps them.
+  const bool buttons = look.closeButton || look.minimizeButton || look.zoomButton;
+  const double reserved =
+      buttons ? kSimWindowButtonInset + 2 * kSimWindowButtonPitch + kSimWindowButtonSize + 8 : 8;
+  const double room = width - 2 * reserved;
+  if (room <= 0) return {};
+  return ViewRect(reserved, 0, room, kSimTitleBarHeight);
+}
 
 bool syntheticWindowImageFits(Size points, double scale) {
   const double width = std::max(1.0, std::round(points.width * scale));
@@ -48,57 +142,41 @@ bool syntheticWindowImageFits(Size points, double scale) {
          width * height * 4 <= kMaxSyntheticImageBytes;
 }
 
-ImageRef makeSyntheticWindowImage(std::uint32_t windowNumber, std::string_view title, Size points,
-                                  double scale) {
+bool sameContent(const SimWindowLook& a, const SimWindowLook& b) {
+  return a.content == b.content && a.variant == b.variant && a.revision == b.revision &&
+         a.titleBar == b.titleBar;
+}
+
+ImageRef makeSyntheticWindowImage(const SimWindowLook& look, Size points, double scale,
+                                  const SimTitleText* titles, const Image* sameContentAs) {
   if (!syntheticWindowImageFits(points, scale)) return nullptr;
   const int width = std::max(1, static_cast<int>(std::lround(points.width * scale)));
   const int height = std::max(1, static_cast<int>(std::lround(points.height * scale)));
-  return makeSyntheticWindowImage(windowNumber, title, points, scale, width, height);
-}
-
-ImageRef makeSyntheticWindowImage(std::uint32_t windowNumber, std::string_view title, Size points,
-                                  double scale, int width, int height) {
-  width = std::max(1, width);
-  height = std::max(1, height);
-  if (width > kMaxSyntheticImageSide || height > kMaxSyntheticImageSide ||
-      4.0 * width * height > kMaxSyntheticImageBytes)
-    return nullptr;
-  auto image = std::make_shared<Image>(width, height);
+  // The pixels' own scale, so the picture fills them exactly whatever the rounding did.
+  const double pixelScale = points.width > 0 ? width / points.width : scale;
+  // The title bar ends on a row of pixels, so that what lies below it is the content's alone.
+  const int barRows =
+      look.titleBar
+          ? std::min(height, static_cast<int>(std::lround(kSimTitleBarHeight * pixelScale)))
+          : 0;
+  const int cornerRows = static_cast<int>(std::ceil(kSimWindowCornerRadius * pixelScale));
+  const bool reuse = sameContentAs && sameContentAs->width == width &&
+                     sameContentAs->height == height && barRows >= cornerRows &&
+                     height >= barRows + cornerRows;
+  auto image =
+      reuse ? std::make_shared<Image>(*sameContentAs) : std::make_shared<Image>(width, height);
   image->pointSize = points;
-  // The picture's features are placed on the full-size picture and mapped onto this one.
-  const int fullWidth = std::max(1, static_cast<int>(std::lround(points.width * scale)));
-  const int fullHeight = std::max(1, static_cast<int>(std::lround(points.height * scale)));
-  const double across = static_cast<double>(width) / fullWidth;
-  const double down = static_cast<double>(height) / fullHeight;
-
-  const std::uint32_t seed = patternSeed(windowNumber, title);
-  const std::uint32_t background = 0x808080u | (seed & 0x7F7F7Fu);
-  const std::uint32_t bar = ~background & 0xFFFFFFu;
-  const std::uint32_t titleBar = 0xE8E8E8u;
-
-  std::vector<std::uint8_t> body(image->bytesPerRow());
-  fill(body.data(), width, 0, width, background);
-  for (int i = 0; i < 3; ++i) {
-    const int from = static_cast<int>((seed >> (8 * i)) % static_cast<std::uint32_t>(fullWidth));
-    const int barWidth = std::max(1, fullWidth / 24);
-    fill(body.data(), width, from * across, std::min(fullWidth, from + barWidth) * across, bar);
+  SimCanvas canvas(*image, pixelScale);
+  const Size size = canvas.size();
+  const double bar = barRows / pixelScale;
+  if (!reuse) drawWindowContent(canvas, ViewRect(0, bar, size.width, size.height - bar), look);
+  if (look.titleBar) {
+    const ViewRect previous = canvas.setClip(ViewRect(0, 0, size.width, bar));
+    drawTitleBar(canvas, look, size.width, bar, titles);
+    canvas.restoreClip(previous);
   }
-  std::vector<std::uint8_t> header(image->bytesPerRow());
-  fill(header.data(), width, 0, width, titleBar);
-  const int closeBox = std::min(fullWidth, static_cast<int>((seed % 7 + 2) * 4 * scale));
-  fill(header.data(), width, 0, closeBox * across, 0xFF5F57u);
-
-  // The title bar's last row may be covered in part: it blends the two.
-  const double titleBarHeight =
-      std::min<double>(fullHeight, static_cast<double>(std::lround(28 * scale))) * down;
-  std::vector<std::uint8_t> edge(body);
-  const double edgeCover = titleBarHeight - std::floor(titleBarHeight);
-  for (std::size_t i = 0; i < edge.size(); ++i)
-    edge[i] = static_cast<std::uint8_t>(std::lround(edge[i] + (header[i] - edge[i]) * edgeCover));
-  for (int y = 0; y < height; ++y) {
-    const auto& row = y + 1 <= titleBarHeight ? header : y < titleBarHeight ? edge : body;
-    std::memcpy(image->row(y), row.data(), image->bytesPerRow());
-  }
+  // A reused picture's bottom corners are cut already; the top ones were drawn again.
+  canvas.cutRoundedCorners(kSimWindowCornerRadius, /*bottom=*/!reuse);
   return image;
 }
 

@@ -210,9 +210,24 @@ HostVerbs ScenarioDriver::hostVerbs() const {
 // ---- Scripts.
 
 int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput& out) {
-  int failures = 0;
-  for (const auto& c : script) {
-    const std::size_t pressesBefore = presses().size();
+  RunningScript running{&script, &out};
+  RunningScript* const outer = running_;
+  if (!outer) pressesReported_ = presses().size();
+  running_ = &running;
+  while (running.next < script.size()) runLine(script[running.next++], out, running.failures);
+  running_ = outer;
+  return running.failures;
+}
+
+bool ScenarioDriver::runScriptUntil(const std::function<bool()>& done) {
+  if (!running_) return done();
+  RunningScript& r = *running_;
+  while (!done() && r.next < r.script->size()) runLine((*r.script)[r.next++], *r.out, r.failures);
+  return done();
+}
+
+void ScenarioDriver::runLine(const ScriptCommand& c, StandardOutput& out, int& failures) {
+  {
     out.writeLine("[" + formatTime(dispatch_.clock().now()) + "] " + c.source);
     std::optional<std::string> problem;
     bool expectation = false;
@@ -273,6 +288,7 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
       case ScriptOp::unminimize:
       case ScriptOp::moveWindow:
       case ScriptOp::newWindow:
+      case ScriptOp::redrawWindow:
         problem = act(c);
         settle();
         break;
@@ -342,10 +358,10 @@ int ScenarioDriver::run(const std::vector<ScriptCommand>& script, StandardOutput
     } else if (expectation) {
       out.writeLine("  ok");
     }
-    for (std::size_t i = pressesBefore; i < presses().size(); ++i)
-      out.writeLine("  " + describePress(presses()[i]));
+    // The presses since the last line said (a line that waited for an alert ran others).
+    for (; pressesReported_ < presses().size(); ++pressesReported_)
+      out.writeLine("  " + describePress(presses()[pressesReported_]));
   }
-  return failures;
 }
 
 }  // namespace brellow

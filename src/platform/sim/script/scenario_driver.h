@@ -85,8 +85,20 @@ class ScenarioDriver {
   // ---- Scripts. Prints each command and what it did; returns the failed commands and
   // expectations, each reported as "FAILED: FILE:LINE: what went wrong".
   int run(const std::vector<ScriptCommand>& script, StandardOutput& out);
+  // While a script runs: runs its next lines until `done()` holds or the script has no more,
+  // and says whether it holds. What a modal alert waits with: the lines after the one that
+  // brought it up answer it (sim_dialogs.h), as the user would with the alert on screen.
+  // Outside a script it only asks `done()`.
+  bool runScriptUntil(const std::function<bool()>& done);
 
  private:
+  struct RunningScript {
+    const std::vector<ScriptCommand>* script = nullptr;
+    StandardOutput* out = nullptr;
+    std::size_t next = 0;
+    int failures = 0;
+  };
+  void runLine(const ScriptCommand& command, StandardOutput& out, int& failures);
   void post(CGEvent event);
   void deliver(const CGEvent& event);
   std::optional<std::string> check(const ScriptCommand& command) const;
@@ -105,6 +117,8 @@ class ScenarioDriver {
   std::set<MouseButton> buttonsDown_;
   std::vector<std::pair<HostVerb, HostCommandHandler>> hostCommands_;
   SimInputRoute route_;
+  RunningScript* running_ = nullptr;  // the script run() is in, if any
+  std::size_t pressesReported_ = 0;
 };
 
 }  // namespace brellow

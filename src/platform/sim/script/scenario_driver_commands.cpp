@@ -184,6 +184,9 @@ std::optional<std::string> ScenarioDriver::act(const ScriptCommand& c) {
       if (auto problem = offScreen(c, *w)) return problem;
       session.setWindowFrame(w->number, GlobalRect(c.point, c.size.value_or(w->frame.size)));
       break;
+    case ScriptOp::redrawWindow:
+      session.redrawWindow(w->number, c.content);
+      break;
     default:
       break;
   }

@@ -7,6 +7,7 @@
 
 #include "platform/sim/model/sim_mac_rules.h"
 #include "platform/sim/model/sim_timing_keys.h"
+#include "platform/sim/model/sim_window_image.h"
 #include "platform/sim/script/scenario_script_parts.h"
 
 namespace brellow {
@@ -263,6 +264,17 @@ ScriptCommand parseLine(const std::vector<std::string>& w, const HostVerbs& host
     c = parseWindowPlacement(w, ScriptOp::moveWindow);
   } else if (verb == "new-window") {
     c = parseWindowPlacement(w, ScriptOp::newWindow);
+  } else if (verb == "redraw-window") {
+    const std::string usage = "redraw-window: expected BUNDLE_ID \"TITLE\" [KIND], KIND one of " +
+                              simWindowContentChoices();
+    if (w.size() != 3 && w.size() != 4) throw LineError(usage);
+    c.op = ScriptOp::redrawWindow;
+    c.name = w[1];
+    c.title = w[2];
+    if (w.size() == 4) {
+      c.content = simWindowContentNamed(w[3]);
+      if (!c.content) throw LineError(usage);
+    }
   } else if (verb == "fault") {
     c = parseFault(w);
   } else if (verb == "screen") {

@@ -48,6 +48,9 @@
 //   move-window BUNDLE_ID "TITLE" X Y [W H]   drags (and resizes) it; global points
 //   new-window BUNDLE_ID "TITLE" X Y W H     the running application opens a window there
 //                                (global points), in front of its others
+//   redraw-window BUNDLE_ID "TITLE" [KIND]   the application draws the window anew (a new
+//                                revision of its content), showing KIND from now on when given
+//                                (text, web, list, pdf, picture, calculator, sticky, files)
 //
 //   expect z-order "TITLE"...    the on-screen windows, front to back, begin with these
 //   expect main BUNDLE_ID "TITLE"     the application's main window
@@ -147,6 +150,7 @@ enum class ScriptOp {
   unminimize,
   moveWindow,
   newWindow,
+  redrawWindow,  // `content` the kind it shows from now on, if given
   expectZOrder,
   expectMain,
   expectQuit,
@@ -207,8 +211,9 @@ struct ScriptCommand {
   ScriptFault fault = ScriptFault::readFailure;
   AXError error = AXError::cannotComplete;
   std::optional<SimKeyFault> keyFault;
-  std::vector<std::uint32_t> options;   // failing capture options
-  std::optional<SimScreenSpec> screen;  // screen add
+  std::vector<std::uint32_t> options;       // failing capture options
+  std::optional<SimScreenSpec> screen;      // screen add
+  std::optional<SimWindowContent> content;  // redraw-window
 };
 
 // "FILE:LINE: " for a command's error lines ("line N: " when it came from no file).

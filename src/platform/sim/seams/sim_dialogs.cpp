@@ -1,5 +1,7 @@
 #include "platform/sim/seams/sim_dialogs.h"
 
+#include <optional>
+
 namespace brellow {
 
 void SimDialogs::noteThread() {
@@ -12,13 +14,33 @@ int SimDialogs::requestsOffTheMainThread() const {
 }
 
 int SimDialogs::runAlert(const AlertRequest& request) {
-  std::lock_guard lock(mutex_);
-  noteThread();
-  alerts_.push_back(request);
-  if (alertAnswers_.empty()) return 0;
-  const int answer = alertAnswers_.front();
-  alertAnswers_.pop_front();
-  return answer;
+  std::shared_ptr<const AlertHost> host;
+  {
+    std::lock_guard lock(mutex_);
+    noteThread();
+    alerts_.push_back(request);
+    if (!alertAnswers_.empty()) {
+      const int answer = alertAnswers_.front();
+      alertAnswers_.pop_front();
+      return answer;
+    }
+    if (!host_ || request.buttons.empty()) return 0;
+    host = host_;
+    shown_.push_back(request);
+  }
+  // Chosen on the main thread while the host's loop runs, like the wait itself.
+  auto answer = std::make_shared<std::optional<int>>();
+  const int buttons = static_cast<int>(request.buttons.size());
+  const auto hide = host->show(request, [answer, buttons](int index) {
+    if (!*answer && index >= 0 && index < buttons) *answer = index;
+  });
+  host->wait([answer] { return answer->has_value(); });
+  if (hide) hide();
+  {
+    std::lock_guard lock(mutex_);
+    shown_.pop_back();
+  }
+  return answer->value_or(buttons - 1);
 }
 
 std::vector<std::string> SimDialogs::runOpenPanel(const OpenPanelRequest& request) {
@@ -29,6 +51,11 @@ std::vector<std::string> SimDialogs::runOpenPanel(const OpenPanelRequest& reques
   auto answer = std::move(panelAnswers_.front());
   panelAnswers_.pop_front();
   return answer;
+}
+
+void SimDialogs::setAlertHost(std::shared_ptr<const AlertHost> host) {
+  std::lock_guard lock(mutex_);
+  host_ = std::move(host);
 }
 
 void SimDialogs::queueAlertAnswer(int buttonIndex) {
@@ -44,6 +71,11 @@ void SimDialogs::queueOpenPanelAnswer(std::vector<std::string> paths) {
 std::vector<AlertRequest> SimDialogs::alerts() const {
   std::lock_guard lock(mutex_);
   return alerts_;
+}
+
+std::vector<AlertRequest> SimDialogs::shownAlerts() const {
+  std::lock_guard lock(mutex_);
+  return shown_;
 }
 
 std::vector<OpenPanelRequest> SimDialogs::openPanels() const {
