@@ -24,13 +24,17 @@
 #include <set>
 
 #include "app/shared_services.h"
+#include "base/real_dispatch.h"
 #include "base/virtual_dispatch.h"
+#include "dock/dock_icon_cache_manager.h"
 #include "platform/posix/captured_output.h"
 #include "platform/posix/in_memory_user_defaults.h"
+#include "platform/sim/control/sim_session_control.h"
 #include "platform/sim/model/session_file.h"
 #include "platform/sim/seams/sim_desktop.h"
 #include "preview/preview_bar_controller.h"
 #include "preview/preview_bar_view_model.h"
+#include "timed_seams.h"
 #include "windows/screen_capture_manager.h"
 #include "windows/thumbnail_scaler.h"
 #include "windows/window_thumbnail_service.h"
@@ -40,8 +44,6 @@ namespace {
 
 constexpr const char* kTen = "com.example.TenWindows";
 constexpr const char* kTwelve = "com.example.TwelveWindows";
-
-using Clock = std::chrono::steady_clock;
 
 SimSessionConfig sessionWithManyWindows(Size window) {
   auto loaded = loadSessionFile(BRELLOW_SOURCE_DIR "/sessions/default.json");
@@ -60,74 +62,8 @@ SimSessionConfig sessionWithManyWindows(Size window) {
   return config;
 }
 
-// Wall-clock and this thread's processor time, in seconds: the machine is shared, and the
-// processor time is what the work itself costs.
-struct Elapsed {
-  double wall = 0;
-  double cpu = 0;
-  Elapsed& operator+=(const Elapsed& o) {
-    wall += o.wall;
-    cpu += o.cpu;
-    return *this;
-  }
-  Elapsed operator-(const Elapsed& o) const { return {wall - o.wall, cpu - o.cpu}; }
-};
-
-double threadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-class Stopwatch {
- public:
-  Elapsed elapsed() const {
-    return {std::chrono::duration<double>(Clock::now() - wall_).count(), threadCpuSeconds() - cpu_};
-  }
-
- private:
-  Clock::time_point wall_ = Clock::now();
-  double cpu_ = threadCpuSeconds();
-};
-
-// The window server seam with the time spent in the two capture calls added up.
-class TimedWindowServer final : public WindowServer {
- public:
-  explicit TimedWindowServer(WindowServer& inner) : inner_(inner) {}
-
-  CFDictionaryList copyWindowInfo(std::uint32_t option, std::uint32_t relativeTo) override {
-    return inner_.copyWindowInfo(option, relativeTo);
-  }
-  std::int32_t mainConnectionID() override { return inner_.mainConnectionID(); }
-  std::optional<std::vector<ImageRef>> hwCaptureWindowList(std::int32_t connection,
-                                                           std::uint32_t windowId,
-                                                           std::uint32_t options) override {
-    const Stopwatch watch;
-    auto images = inner_.hwCaptureWindowList(connection, windowId, options);
-    capture += watch.elapsed();
-    return images;
-  }
-  ImageRef createWindowListImage(const GlobalRect& frame, std::uint32_t listOption,
-                                 std::uint32_t windowId, std::uint32_t imageOption) override {
-    const Stopwatch watch;
-    auto image = inner_.createWindowListImage(frame, listOption, windowId, imageOption);
-    capture += watch.elapsed();
-    return image;
-  }
-  ImageRef captureWindowImage(std::uint32_t windowId, int width, int height) override {
-    const Stopwatch watch;
-    auto image = inner_.captureWindowImage(windowId, width, height);
-    capture += watch.elapsed();
-    return image;
-  }
-  bool preflightScreenCaptureAccess() override { return inner_.preflightScreenCaptureAccess(); }
-  bool requestScreenCaptureAccess() override { return inner_.requestScreenCaptureAccess(); }
-
-  Elapsed capture;
-
- private:
-  WindowServer& inner_;
-};
+using bench::Elapsed;
+using bench::Stopwatch;
 
 // The application on the session, its controller started, the icon map read.
 struct BarFixture {
@@ -137,42 +73,25 @@ struct BarFixture {
   InMemoryUserDefaults defaults;
   std::filesystem::path home = std::filesystem::temp_directory_path() / "brellow-bar-bench";
   SimDesktop desktop;
-  TimedWindowServer windowServer{desktop.windowServer};
-  SharedServices services{platform()};
+  SimSessionControl control{desktop.session};
+  bench::TimedSeams seams{desktop.accessibility, desktop.windowServer, desktop.workspace};
+  SharedServices services{
+      seams.wrap(desktop.platform(notifications, output, defaults, home, "en_US"))};
   PreviewBarController& controller = services.previewBarController();
 
-  // The two applications' windows are all of this size (points).
-  explicit BarFixture(Size window = {1000, 650})
+  // The two applications' windows are all of this size (points); `sized`: captures at the
+  // thumbnail's size, else at full size and scaled by us.
+  explicit BarFixture(Size window = {1000, 650}, bool sized = true)
       : desktop(dispatch, sessionWithManyWindows(window)) {
+    control.setSizedCaptureUnavailable(!sized);
+    // The thumbnails' PNG files are written on the background queue later, uncounted.
+    dispatch.setGlobalLatency(QualityOfService::background, 10);
     services.start();
     dispatch.advance(0.05);  // the icon map's first refresh
     controller.start();
   }
   ~BarFixture() { std::filesystem::remove_all(home); }
 
-  Platform platform() {
-    const Platform p = desktop.platform(notifications, output, defaults, home, "en_US");
-    return Platform{.dispatch = p.dispatch,
-                    .notifications = p.notifications,
-                    .standardOutput = p.standardOutput,
-                    .userDefaults = p.userDefaults,
-                    .loginItems = p.loginItems,
-                    .distributedNotifications = p.distributedNotifications,
-                    .accessibility = p.accessibility,
-                    .homeFolder = p.homeFolder,
-                    .localeIdentifier = p.localeIdentifier,
-                    .eventTaps = p.eventTaps,
-                    .windowServer = windowServer,
-                    .workspace = p.workspace,
-                    .screens = p.screens,
-                    .dynamicLibraries = p.dynamicLibraries,
-                    .processManager = p.processManager,
-                    .floatingWindows = p.floatingWindows,
-                    .eventMonitors = p.eventMonitors,
-                    .dialogs = p.dialogs,
-                    .currentApplication = p.currentApplication,
-                    .webTransfer = p.webTransfer};
-  }
   GlobalPoint iconCentre(const char* bundleId) const {
     const GlobalRect frame = desktop.session.dockItemFrame(bundleId).value_or(GlobalRect{});
     return {frame.midX(), frame.midY()};
@@ -185,32 +104,45 @@ struct BarFixture {
   // Hidden, faded out and the model dropped; the thumbnails' files written.
   void hideAndSettle() {
     controller.stateManager().hidePreview();
-    dispatch.advance(0.5);
-    dispatch.runUntilIdle();
+    dispatch.advance(11);
   }
+  // The bar shows the application's windows, and the cards in view (and their neighbours) have
+  // their thumbnails.
   bool showing(const char* bundleId, std::size_t windows) const {
     const auto& model = controller.viewModel();
-    return controller.barWindow() && controller.barWindow()->isVisible() && model &&
-           model->currentBundleId() == bundleId && model->windows.get().size() == windows &&
-           model->thumbnails.get().size() == windows;
+    if (!controller.barWindow() || !controller.barWindow()->isVisible() || !model ||
+        model->currentBundleId() != bundleId || model->windows.get().size() != windows)
+      return false;
+    for (std::uint32_t w : model->windowsInView())
+      if (!model->thumbnails.get().count(w)) return false;
+    return true;
   }
 };
 
-// The argument is the windows' width in points (their height is 0.65 of it): 1000 for
-// ordinary windows, 160 for windows small enough that scaling their captures costs little,
-// which leaves the fixed part of our work.
+// From the hover to the bar on screen with every one of the ten windows' fresh thumbnail (all
+// ten are in view). The first argument is the windows' width in points (their height is 0.65
+// of it): 1000 for ordinary windows, 160 for windows small enough that scaling their captures
+// costs little, which leaves the fixed part of our work. The second: 1, the captures are made
+// at the thumbnail's size; 0, at full size and scaled by us (on the workers: on the virtual
+// clock one after another on this thread, so the processor time is the same as in parallel).
+//
+// ours_cpu_ms: the whole less the session's captures, as this benchmark has always counted;
+// ours_but_session_cpu_ms: less every call the session answered (window list, accessibility).
 void BM_HoverToBarWithTenWindows(benchmark::State& state) {
   const double width = static_cast<double>(state.range(0));
-  BarFixture f({width, 0.65 * width});
-  Elapsed total, capture;
+  BarFixture f({width, 0.65 * width}, state.range(1) != 0);
+  Elapsed total, capture, session;
   for (auto _ : state) {
-    f.windowServer.capture = {};
+    f.seams.reset();
     const Stopwatch watch;
     f.hoverRecognised(kTen);
+    f.dispatch.runUntilIdle();  // the thumbnails from the workers
     const Elapsed show = watch.elapsed();
-    state.SetIterationTime(show.wall - f.windowServer.capture.wall);
+    const Elapsed captured = f.seams.windowServer.captures.total();
+    state.SetIterationTime(show.wall - captured.wall);
     total += show;
-    capture += f.windowServer.capture;
+    capture += captured;
+    session += f.seams.total();
     if (!f.showing(kTen, 10)) {
       state.SkipWithError("the bar did not show the ten windows with their thumbnails");
       break;
@@ -218,15 +150,78 @@ void BM_HoverToBarWithTenWindows(benchmark::State& state) {
     f.hideAndSettle();
   }
   const double n = static_cast<double>(state.iterations());
-  const Elapsed ours = total - capture;
-  state.counters["ours_cpu_ms"] = ours.cpu / n * 1e3;
+  state.counters["ours_cpu_ms"] = (total.cpu - capture.cpu) / n * 1e3;
+  state.counters["ours_but_session_cpu_ms"] = (total.cpu - session.cpu) / n * 1e3;
   state.counters["capture_ms"] = capture.wall / n * 1e3;
   state.counters["capture_cpu_ms"] = capture.cpu / n * 1e3;
   state.counters["total_ms"] = total.wall / n * 1e3;
 }
 BENCHMARK(BM_HoverToBarWithTenWindows)
-    ->Arg(1000)
-    ->Arg(160)
+    ->ArgNames({"width", "sized"})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Args({160, 1})
+    ->Args({160, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same on real threads, a fresh launch each time (no thumbnail in memory yet): the wall
+// time from the hover to the ten thumbnails on screen with the scaling (or the sized
+// captures) on four workers, the main thread's part (the show itself), and the processor time
+// of every thread less the session's captures.
+void BM_HoverToBarWithTenWindowsOnRealThreads(benchmark::State& state) {
+  const bool sized = state.range(0) != 0;
+  Elapsed wall, onMain, ours;
+  for (auto _ : state) {
+    RealDispatch dispatch;
+    NotificationCenter notifications;
+    CapturedOutput output;
+    InMemoryUserDefaults defaults;
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / "brellow-bar-bench-real";
+    SimDesktop desktop(dispatch, sessionWithManyWindows({1000, 650}));
+    SimSessionControl(desktop.session).setSizedCaptureUnavailable(!sized);
+    bench::TimedSeams seams{desktop.accessibility, desktop.windowServer, desktop.workspace};
+    {
+      SharedServices services{
+          seams.wrap(desktop.platform(notifications, output, defaults, home, "en_US"))};
+      services.start();
+      PreviewBarController& controller = services.previewBarController();
+      controller.start();
+      for (int i = 0; i < 400 && services.dockIconCacheManager().cachedIcons()->empty(); ++i)
+        dispatch.mainLoop().runFor(0.005);
+      const GlobalRect icon = desktop.session.dockItemFrame(kTen).value_or(GlobalRect{});
+      seams.reset();
+      const Stopwatch watch, main, everyThread(true);
+      controller.hoverEventMonitorDidHoverIcon(controller.hoverMonitor(), kTen,
+                                               {icon.midX(), icon.midY()});
+      const Elapsed show = main.elapsed();
+      auto shown = [&] {
+        const auto& model = controller.viewModel();
+        return model && model->thumbnails.get().size() == 10;
+      };
+      while (!shown()) dispatch.mainLoop().runFor(0.0002);
+      const Elapsed took = watch.elapsed();
+      state.SetIterationTime(took.wall);
+      wall += took;
+      onMain += show;
+      Elapsed all = everyThread.elapsed();
+      all.cpu -= seams.windowServer.captures.total().cpu;
+      ours += all;
+      dispatch.shutDown();
+    }
+    std::filesystem::remove_all(home);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["wall_ms"] = wall.wall / n * 1e3;
+  state.counters["show_main_cpu_ms"] = onMain.cpu / n * 1e3;
+  state.counters["ours_cpu_ms"] = ours.cpu / n * 1e3;
+}
+BENCHMARK(BM_HoverToBarWithTenWindowsOnRealThreads)
+    ->ArgName("sized")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(30)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -264,10 +259,11 @@ BENCHMARK(BM_ScaleTenCaptures)->Unit(benchmark::kMillisecond);
 void BM_HoverAgainOnTheShownApplication(benchmark::State& state) {
   BarFixture f;
   f.hoverRecognised(kTen);
+  f.dispatch.runUntilIdle();
   for (auto _ : state) {
-    const auto start = Clock::now();
+    const auto start = bench::Clock::now();
     f.hoverRecognised(kTen);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(std::chrono::duration<double>(bench::Clock::now() - start).count());
     f.dispatch.advance(0.1);  // the fade-in ends
   }
   if (!f.showing(kTen, 10)) state.SkipWithError("the bar did not stay");
@@ -275,11 +271,6 @@ void BM_HoverAgainOnTheShownApplication(benchmark::State& state) {
 BENCHMARK(BM_HoverAgainOnTheShownApplication)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // ---- Memory.
-
-std::size_t heapInUse() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;  // small blocks in use and mapped large blocks
-}
 
 std::size_t imageBytes(const Image& image) {
   return sizeof(Image) + image.pixels.capacity();
@@ -320,11 +311,12 @@ void BM_MemoryWhileShowing(benchmark::State& state) {
     f.hoverRecognised("com.apple.Safari");
     f.hideAndSettle();
     malloc_trim(0);
-    const std::size_t before = heapInUse();
+    // The session keeps the pictures it draws (up to its bound): its memory, not ours.
+    const std::size_t before = bench::heapInUse() - f.control.windowImageBytes();
     f.hoverRecognised(kTwelve);
     f.dispatch.advance(0.5);
     f.dispatch.runUntilIdle();
-    const std::size_t showing = heapInUse();
+    const std::size_t showing = bench::heapInUse() - f.control.windowImageBytes();
     if (!f.showing(kTwelve, 12)) {
       state.SkipWithError("the bar did not show the twelve windows with their thumbnails");
       break;

@@ -51,9 +51,12 @@ struct PreviewBarViewModel::Private {
   NotificationToken dockClicked;
   NotificationToken windowClosed;
   std::unique_ptr<ThumbnailLoader::Client> thumbnailRequests;
-  // Windows in view waiting for a fresh thumbnail, and those whose capture failed.
+  // Windows in view waiting for a fresh thumbnail; those whose capture failed, until the
+  // window list is looked at; and those without a picture until the next fresh request (a
+  // scroll does not ask again for what just failed).
   std::set<std::uint32_t> awaiting;
   std::set<std::uint32_t> failed;
+  std::set<std::uint32_t> withoutPicture;
   bool vanishedCheckQueued = false;
 };
 
@@ -140,10 +143,11 @@ void PreviewBarViewModel::requestThumbnails(bool fresh) {
   std::erase_if(thumbs, [&](const auto& entry) { return !inView.count(entry.first); });
   std::erase_if(p_->awaiting, [&](std::uint32_t w) { return !inView.count(w); });
   const double now = deps.dispatch.clock().now();
+  if (fresh) p_->withoutPicture.clear();
   for (std::uint32_t w : wanted) {
     if (fresh) {
       p_->awaiting.insert(w);
-    } else if (!thumbs.count(w)) {
+    } else if (!thumbs.count(w) && !p_->withoutPicture.count(w)) {
       // Scrolled into view: the last picture made of it shows at once; an old one is made again.
       const auto cached = deps.windows.cachedThumbnail(w);
       if (cached) thumbs[w] = cached->image;
@@ -153,16 +157,13 @@ void PreviewBarViewModel::requestThumbnails(bool fresh) {
   }
   update(thumbnails, std::move(thumbs));
 
+  // Each with its window's size, to be captured at its thumbnail's; most visible first.
+  std::map<std::uint32_t, Size> sizes;
+  for (const WindowInfo& w : windows.get())
+    if (inView.count(w.windowId)) sizes.emplace(w.windowId, w.bounds.size);
   std::vector<ThumbnailRequest> requests;
-  for (const WindowInfo& w : windows.get()) {
-    if (!p_->awaiting.count(w.windowId)) continue;
-    requests.push_back({w.windowId, w.bounds.size});
-  }
-  // Most visible first: the order of windowsInView.
-  std::sort(requests.begin(), requests.end(), [&](const auto& a, const auto& b) {
-    return std::find(wanted.begin(), wanted.end(), a.windowId) <
-           std::find(wanted.begin(), wanted.end(), b.windowId);
-  });
+  for (std::uint32_t w : wanted)
+    if (p_->awaiting.count(w)) requests.push_back({w, sizes.at(w)});
   p_->thumbnailRequests->want(std::move(requests));
 }
 
@@ -175,6 +176,7 @@ void PreviewBarViewModel::thumbnailArrived(std::uint32_t windowId, ImageRef thum
     // The picture taken before is not kept: it no longer shows the window as it is.
     thumbs.erase(windowId);
     p_->failed.insert(windowId);
+    p_->withoutPicture.insert(windowId);
     if (!p_->vanishedCheckQueued) {
       // One look at the window list for every capture that failed in this turn.
       p_->vanishedCheckQueued = true;

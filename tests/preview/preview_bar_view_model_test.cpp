@@ -272,6 +272,47 @@ TEST_F(InViewTest, ScrollingMakesTheCardsComingIntoViewAndLetsGoOfThoseLeftBehin
       << "at most the neighbours that were pruned from memory meanwhile";
 }
 
+// A card whose capture failed is not asked for again by the bar coming into view or scrolling,
+// only by the next fresh request (a click's refresh).
+TEST(InViewFailures, AFailedCaptureWaitsForTheNextRefresh) {
+  PreviewWorld w(sixtyWindowSession());
+  w.p.control.setPrivateCaptureFailure(true);
+  w.p.control.setPublicCaptureFails(true);
+  w.p.control.setSizedCaptureUnavailable(true);
+  auto model = w.makeModel();
+  model->loadWindows("com.example.Sixty");
+  w.p.dispatch.runUntilIdle();
+  // Each attempt ends in "⚠️ Failed to capture window N".
+  auto attempts = [&w] {
+    int count = 0;
+    for (const std::string& line : w.newLogLines())
+      if (line.find("⚠️ Failed to capture window") != std::string::npos) ++count;
+    return count;
+  };
+  EXPECT_EQ(attempts(), 10);
+  model->onAppear();
+  // Along the bar and back: only the cards that come near for the first time are tried.
+  const auto first = model->windowsInView();
+  std::set<std::uint32_t> tried(first.begin(), first.end());
+  const std::size_t before = tried.size();
+  for (double delta : {-2.5, -2.5, -2.5, -2.5, -2.5, -2.5, 2.5, 2.5, 2.5, 2.5, 2.5, 2.5}) {
+    model->handleManualScroll(delta);
+    w.p.dispatch.runUntilIdle();
+    for (std::uint32_t n : model->windowsInView()) tried.insert(n);
+  }
+  EXPECT_EQ(model->windowsInView(), first);
+  EXPECT_EQ(attempts(), static_cast<int>(tried.size() - before));
+  EXPECT_TRUE(model->thumbnails.get().empty());
+  EXPECT_EQ(model->windows.get().size(), 60u) << "listed windows keep their cards";
+
+  w.p.control.setPrivateCaptureFailure(false);
+  w.p.control.setPublicCaptureFails(false);
+  w.p.control.setSizedCaptureUnavailable(false);
+  model->clickWindow(model->windows.get().front());
+  w.p.dispatch.advance(0.5);
+  EXPECT_EQ(model->thumbnails.get().size(), model->windowsInView().size());
+}
+
 TEST_F(InViewTest, APictureOlderThanTwoSecondsShowsAtOnceAndIsMadeAgain) {
   p.dispatch.runUntilIdle();
   const std::uint32_t first = model->windows.get().front().windowId;

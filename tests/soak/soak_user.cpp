@@ -472,15 +472,19 @@ SoakStep SoakUser::fault() {
       if (episodeRunning("capture failing")) break;
       const bool all = chance(0.5);
       const bool publicToo = chance(0.3);
+      // Half the time there is no capture at a chosen size either (a Mac before macOS 14).
+      const bool noSized = chance(0.5);
       control.setPrivateCaptureFailure(
           all, all ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{0x2});
       control.setPublicCaptureFails(publicToo);
+      control.setSizedCaptureUnavailable(noSized);
       startEpisode("capture failing", uniform(5, 300), [&control] {
         control.setPrivateCaptureFailure(false);
         control.setPublicCaptureFails(false);
+        control.setSizedCaptureUnavailable(false);
       });
       return {std::string("captures fail (private ") + (all ? "all" : "some") +
-              (publicToo ? ", public too)" : ")")};
+              (publicToo ? ", public too" : "") + (noSized ? ", none at a chosen size)" : ")")};
     }
     case 4:
       if (episodeRunning("no window list")) break;
