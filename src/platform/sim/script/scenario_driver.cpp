@@ -189,7 +189,8 @@ std::string ScenarioDriver::stateReport() const {
     if (w.isMain) out << ", main";
     out << "\n";
   }
-  out << "dock: " << simDockEdgeName(desktop_.session.dockEdge()) << " edge of screen " << desktop_.session.dockScreen() << "\n";
+  out << "dock: " << simDockEdgeName(desktop_.session.dockEdge()) << " edge of screen "
+      << desktop_.session.dockScreen() << "\n";
   out << "presses: " << presses().size() << " (" << swallowedCount() << " swallowed by taps, "
       << dockPressCount() << " reached the Dock)\n";
   return out.str();
