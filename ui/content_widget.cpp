@@ -22,6 +22,8 @@ PointerEvent::Button buttonOf(Qt::MouseButton button) {
       return PointerEvent::Button::left;
     case Qt::RightButton:
       return PointerEvent::Button::right;
+    case Qt::MiddleButton:
+      return PointerEvent::Button::middle;
     default:
       return PointerEvent::Button::other;
   }

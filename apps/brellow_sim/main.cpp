@@ -13,6 +13,7 @@
 
 #include "app/app_delegate.h"
 #include "base/real_dispatch.h"
+#include "base/repeating_timer.h"
 #include "base/virtual_dispatch.h"
 #include "brellow_sim/desktop/desktop_alerts.h"
 #include "brellow_sim/desktop/desktop_camera.h"
@@ -163,7 +164,17 @@ int runRealTime(const SimOptions& options, const SimSessionConfig& config,
     }
     dispatch.main().async([&] { app.delegate.applicationDidFinishLaunching(); });
     if (options.runForSeconds) dispatch.main().asyncAfter(*options.runForSeconds, quit);
+    // The session's applications drawing their windows, not Brellow: a timer of the host.
+    std::unique_ptr<RepeatingTimer> redraws;
+    if (options.redrawEverySeconds) {
+      redraws = RepeatingTimer::schedule(dispatch, dispatch.main(), *options.redrawEverySeconds,
+                                         [&session = app.desktop.session] {
+                                           for (const SimWindowState& w : session.windows())
+                                             if (w.onScreen) session.redrawWindow(w.number);
+                                         });
+    }
     dispatch.mainLoop().run();
+    redraws.reset();
 
     // From here a quit signal ends the process at once: the shut-down has run.
     quitSignals.setHandler(nullptr);

@@ -6,6 +6,7 @@
 #include "brellow_sim/script_text.h"
 #include "preview/large_preview.h"
 #include "preview/preview_bar_on_screen.h"
+#include "windows/window_thumbnail_service.h"
 
 namespace brellow::sim {
 
@@ -94,7 +95,20 @@ enum class CardGesture { hover, leave, click, close };
 // padding beside the cards) and clicks there or on the card's close button, through the
 // session like any pointer, so the bar's view turns them into what its model hears.
 Outcome onCard(ScenarioDriver& driver, SimApplication& app, const std::string& verb,
-               const std::string& name, CardGesture gesture) {
+               const Arguments& args, CardGesture gesture) {
+  const std::string& name = args[0];
+  // click-card's button: left unless named.
+  MouseButton button = MouseButton::left;
+  if (args.size() > 1) {
+    bool known = false;
+    for (const MouseButton b :
+         {MouseButton::left, MouseButton::right, MouseButton::middle, MouseButton::other}) {
+      if (args[1] != mouseButtonName(b)) continue;
+      button = b;
+      known = true;
+    }
+    if (!known) return verb + ": expected CARD [left|right|middle|other], not " + args[1];
+  }
   PreviewBarController& controller = app.services.previewBarController();
   const auto card = findCard(controller, name);
   if (!card) return verb + ": no card " + name + " in the bar on screen";
@@ -112,7 +126,7 @@ Outcome onCard(ScenarioDriver& driver, SimApplication& app, const std::string& v
       break;
     }
     case CardGesture::click:
-      driver.click(*point);
+      driver.click(*point, button);
       break;
     case CardGesture::close: {
       driver.movePointer(*point);  // the close button shows on the hovered card
@@ -155,6 +169,26 @@ Outcome expectActive(PreviewBarController& controller, const Arguments& args) {
   std::string text;
   for (const auto& t : actual) text += (text.empty() ? "\"" : ", \"") + t + "\"";
   return "the active cards are [" + text + "]";
+}
+
+// `expect thumbnail CARD current|stale`: whether the card shows what its window shows now, that
+// is the thumbnail the window service makes of the window at this moment.
+Outcome expectThumbnail(SimApplication& app, const Arguments& args) {
+  PreviewBarController& controller = app.services.previewBarController();
+  if (args.size() != 2 || (args[1] != "current" && args[1] != "stale"))
+    return std::string("expect thumbnail: expected CARD current|stale");
+  const auto card = findCard(controller, args[0]);
+  if (!card) return "expect thumbnail: no card " + args[0] + " in the bar on screen";
+  const auto& thumbs = controller.viewModel()->thumbnails.get();
+  const auto shown = thumbs.find(card->windowId);
+  const ImageRef now =
+      app.services.windowThumbnailService().makeThumbnail(card->windowId, card->bounds.size);
+  const bool current = shown != thumbs.end() && now && now->width == shown->second->width &&
+                       now->pixels == shown->second->pixels;
+  if (current == (args[1] == "current")) return std::nullopt;
+  return "card " + args[0] +
+         (current ? " shows what its window shows now"
+                  : " does not show what its window shows now");
 }
 
 std::optional<ScreenRect> rectArguments(const Arguments& args, std::size_t from) {
@@ -231,9 +265,11 @@ HostVerbs previewVerbs() {
       {"expect frame", "bar|large X Y W H | large none", 2, 5},
       {"hover-card", "CARD", 1, 1},
       {"leave-card", "CARD", 1, 1},
-      {"click-card", "CARD", 1, 1},
+      {"click-card", "CARD [left|right|middle|other]", 1, 2},
       {"close-card", "CARD", 1, 1},
       {"expect pictures", "CARDS (how many cards show their window's picture)", 1, 1},
+      {"expect thumbnail", "CARD current|stale (the card shows what its window shows now, or not)",
+       2, 2},
   };
 }
 
@@ -267,11 +303,14 @@ void addPreviewCommands(ScenarioDriver& driver, SimApplication& app) {
                                                           {7, CardGesture::leave},
                                                           {8, CardGesture::click},
                                                           {9, CardGesture::close}};
+  driver.addHostCommand(verbs[11], [&app](const Arguments& args, StandardOutput&) {
+    return expectThumbnail(app, args);
+  });
   for (const auto& [index, gesture] : gestures) {
     const std::string verb = verbs[index].name;
     driver.addHostCommand(verbs[index], [&driver, &app, verb, gesture = gesture](
                                             const Arguments& args, StandardOutput&) {
-      return onCard(driver, app, verb, args[0], gesture);
+      return onCard(driver, app, verb, args, gesture);
     });
   }
 }

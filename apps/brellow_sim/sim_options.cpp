@@ -39,6 +39,9 @@ Usage: brellow-sim [options]
                          (default: as the session says; the default session grants it)
   --toggle-accessibility-after SECONDS
                          flip the Accessibility permission once, after this long
+  --redraw-every SECONDS without --script: every window on screen is drawn anew this often
+                         (as a clock or a playing video is), so the cards of an open
+                         preview bar follow them; 0.1 s to a year
   --locale ID            the session's locale identifier (default en_US; zh_CN for Chinese)
   --update-url URL       fetch the update manifest from this http or https address instead
                          of the build's endpoint (e.g. a local server). A --script talks
@@ -94,6 +97,12 @@ ParseResult parseSimOptions(const std::vector<std::string>& args,
                                   std::to_string(static_cast<long>(kMaxOptionSeconds)) +
                                   " (a year): " + v};
       (arg == "--run-for" ? options.runForSeconds : options.toggleAccessibilityAfter) = seconds;
+    } else if (arg == "--redraw-every") {
+      if (!value(v)) return {std::nullopt, "--redraw-every needs a number of seconds"};
+      const auto seconds = parseNumberUpTo(v, kMaxOptionSeconds);
+      if (!seconds || *seconds < 0.1)
+        return {std::nullopt, "--redraw-every takes 0.1 seconds to a year: " + v};
+      options.redrawEverySeconds = seconds;
     } else if (arg == "--accessibility") {
       if (!value(v) || (v != "granted" && v != "denied"))
         return {std::nullopt, "--accessibility takes granted or denied"};
@@ -133,6 +142,8 @@ ParseResult parseSimOptions(const std::vector<std::string>& args,
       return {std::nullopt, "unknown option: " + arg};
     }
   }
+  if (options.redrawEverySeconds && options.scriptFile)
+    return {std::nullopt, "--redraw-every runs without a --script (a script: redraw-window)"};
   if (options.realTime && !options.scriptFile)
     return {std::nullopt, "--real-time applies to a --script"};
   if (options.screenshotFolder && !options.scriptFile)

@@ -22,6 +22,9 @@ struct SimOptions {
   std::optional<std::filesystem::path> scriptFile;  // run this scenario on a virtual clock
   bool realTime = false;  // run the scenario on real threads and the real clock instead
   std::optional<double> toggleAccessibilityAfter;  // flip the permission once, after this long
+  // Without a script: every window on screen is drawn anew this often (a clock, a video
+  // playing), so an open bar's live thumbnails have something to follow.
+  std::optional<double> redrawEverySeconds;
   std::string locale = "en_US";
   // The update manifest's address instead of the build's (a local server, say); with a script
   // kScriptUpdateInfoURL when none is given.

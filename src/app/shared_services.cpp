@@ -11,6 +11,7 @@
 #include "preview/hover_event_monitor.h"
 #include "preview/large_preview.h"
 #include "preview/large_preview_content.h"
+#include "preview/live_thumbnails.h"
 #include "preview/preview_bar_content.h"
 #include "preview/preview_bar_controller.h"
 #include "preview/preview_bar_view_model.h"
@@ -123,6 +124,8 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
                                      .log = *logger_,
                                      .stateManager = *previewStateManager_,
                                      .makeContent = largePreviewContentFactory(*settings_)})),
+      liveThumbnails_(std::make_unique<LiveThumbnails>(LiveThumbnails::Dependencies{
+          .dispatch = platform_.dispatch, .settings = *settings_, .loader = *thumbnailLoader_})),
       previewBarController_(
           std::make_unique<PreviewBarController>(PreviewBarController::Dependencies{
               .dispatch = platform_.dispatch,
@@ -135,6 +138,7 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
               .dockPosition = *dockPosition_,
               .hoverMonitor = *hoverMonitor_,
               .stateManager = *previewStateManager_,
+              .liveThumbnails = *liveThumbnails_,
               .log = *logger_,
               .makeViewModel = [this] { return makePreviewBarViewModel(); },
               .makeBarContent = barContentFactory(platform_, *settings_)})) {}

@@ -28,6 +28,7 @@ class DockIconCacheManager;
 class DockPositionManager;
 class HoverEventMonitor;
 class LargePreview;
+class LiveThumbnails;
 class PreviewBarController;
 class PreviewBarViewModel;
 class PreviewStateManager;
@@ -83,6 +84,7 @@ class SharedServices {
   HoverEventMonitor& hoverEventMonitor() { return *hoverMonitor_; }
   PreviewStateManager& previewStateManager() { return *previewStateManager_; }
   LargePreview& largePreview() { return *largePreview_; }
+  LiveThumbnails& liveThumbnails() { return *liveThumbnails_; }
   PreviewBarController& previewBarController() { return *previewBarController_; }
   // A new bar model (the controller makes one per shown application).
   std::shared_ptr<PreviewBarViewModel> makePreviewBarViewModel();
@@ -109,6 +111,7 @@ class SharedServices {
   std::unique_ptr<HoverEventMonitor> hoverMonitor_;
   std::unique_ptr<PreviewStateManager> previewStateManager_;
   std::unique_ptr<LargePreview> largePreview_;
+  std::unique_ptr<LiveThumbnails> liveThumbnails_;
   std::unique_ptr<PreviewBarController> previewBarController_;
 };
 

@@ -44,6 +44,9 @@ struct CGEvent {
   double scrollDeltaY = 0;  // lines; positive scrolls up
   double scrollDeltaX = 0;
   std::uint64_t flags = 0;  // modifier keys held (kCGEventFlagMask...)
+  // Mouse events: which button (kCGMouseEventButtonNumber): 0 left, 1 right, 2 the middle one,
+  // 3 and up the others. The "other" event types carry every button but the first two.
+  std::int64_t buttonNumber = 0;
 };
 
 inline constexpr std::uint64_t kCGEventFlagMaskControl = 0x40000;

@@ -40,7 +40,8 @@ inline constexpr WindowCollectionBehavior kWindowCollectionBehaviorFullScreenAux
 // content's top-left corner, y down).
 struct PointerEvent {
   enum class Kind { entered, exited, moved, pressed, released, scrolled };
-  enum class Button { left, right, other };
+  // The middle button is the third; `other` stands for the fourth and later (back, forward).
+  enum class Button { left, right, middle, other };
 
   Kind kind = Kind::moved;
   ViewPoint location;

@@ -5,6 +5,7 @@
 #include "diagnostics/debug_logger.h"
 #include "dock/dock_notifications.h"
 #include "dock/dock_position_manager.h"
+#include "preview/live_thumbnails.h"
 #include "preview/preview_bar_view_model.h"
 #include "settings/settings_manager.h"
 #include "windows/screen_capture_manager.h"
@@ -131,6 +132,7 @@ void PreviewBarController::showPreviewBar(const std::string& bundleId, GlobalPoi
   barWindow_->orderFront();
   barWindow_->setAlpha(0);
   barWindow_->animateAlpha(1, fadeInDuration, TimingCurve::systemDefault, nullptr);
+  deps_.liveThumbnails.follow(viewModel_);
 }
 
 void PreviewBarController::resizeForWindowCount(int count, GlobalPoint anchor) {
@@ -147,6 +149,7 @@ void PreviewBarController::hidePreviewBar() {
   HoverEventMonitor& hover = deps_.hoverMonitor;
   hover.setPreviewBarFrame(GlobalRect());
   hover.setPreviewBarVisible(false);
+  deps_.liveThumbnails.stop();
   // The model goes when the fade has ended, a main-queue task of its own: never inside the
   // call that asked for this hide, a card click's among them.
   barWindow_->animateAlpha(0, fadeOutDuration, TimingCurve::systemDefault, lifetime_.guard([this] {

@@ -34,6 +34,7 @@ namespace brellow {
 
 class DebugLogger;
 class DockPositionManager;
+class LiveThumbnails;
 class PreviewBarViewModel;
 class ScreenCaptureManager;
 class SettingsManager;
@@ -59,6 +60,7 @@ class PreviewBarController final : public HoverPreviewSwitch,
     const DockPositionManager& dockPosition;
     HoverEventMonitor& hoverMonitor;
     PreviewStateManager& stateManager;
+    LiveThumbnails& liveThumbnails;  // told when the bar comes on screen and leaves it
     DebugLogger& log;
     ViewModelFactory makeViewModel;
     BarContentFactory makeBarContent;  // nothing: the bar shows no content

@@ -219,23 +219,31 @@ std::vector<PreviewBarAction> PreviewBarView::handlePointer(const PointerEvent& 
     case Kind::pressed: {
       trackHover(cardAt(event.location, barSize, now), actions);
       press_.reset();
-      if (event.button != PointerEvent::Button::left || !pointerCard_) break;
-      const auto button = closeButtonFrame(*pointerCard_, barSize, now);
-      press_ = Press{*pointerCard_, button && button->contains(event.location)};
+      if (!pointerCard_) break;
+      if (event.button == PointerEvent::Button::middle) {
+        press_ = Press{*pointerCard_, event.button, false};
+      } else if (event.button == PointerEvent::Button::left) {
+        const auto button = closeButtonFrame(*pointerCard_, barSize, now);
+        press_ = Press{*pointerCard_, event.button, button && button->contains(event.location)};
+      }
       break;
     }
     case Kind::released: {
       trackHover(cardAt(event.location, barSize, now), actions);
-      if (event.button != PointerEvent::Button::left || !press_) break;
+      if (!press_ || event.button != press_->button) break;
       const Press press = *std::exchange(press_, std::nullopt);
       const auto frame = cardFrame(press.windowId, barSize, now);
       if (!frame) break;  // the card went away meanwhile
-      if (press.onCloseButton) {
+      const bool withinClick = ThumbnailCardLayout::acceptsClick(
+          {event.location.x - frame->minX(), event.location.y - frame->minY()});
+      if (press.button == PointerEvent::Button::middle) {
+        // The middle click closes the window as its close button does.
+        if (withinClick) actions.push_back(action(PreviewBarAction::Kind::close, press.windowId));
+      } else if (press.onCloseButton) {
         const auto button = closeButtonFrame(press.windowId, barSize, now);
         if (button && button->contains(event.location))
           actions.push_back(action(PreviewBarAction::Kind::close, press.windowId));
-      } else if (ThumbnailCardLayout::acceptsClick(
-                     {event.location.x - frame->minX(), event.location.y - frame->minY()})) {
+      } else if (withinClick) {
         actions.push_back(action(PreviewBarAction::Kind::click, press.windowId));
       }
       break;

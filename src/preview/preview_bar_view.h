@@ -14,8 +14,10 @@
 //    an empty moment in between;
 //  - click: a left press on a card and its release anywhere within (-20, 200) × (-20, 180) of
 //    that card's top-left corner, wherever the card is by then;
-//  - close: a left press on the hovered card's close button and its release on it; it is
-//    never also a click;
+//  - close: a left press on the hovered card's close button and its release on it, or a
+//    middle press on a card and its release within the click's bounds (the middle click of
+//    taskbars elsewhere); a close is never also a click. The right button and any button
+//    beyond the middle one do nothing on a card;
 //  - scroll: a wheel event's horizontal delta, or its vertical one when the horizontal is 0;
 //  - a still pointer: when the strip moves under it (a scroll, a card gone), the hover goes to
 //    the card under the pointer where the strip comes to rest, as if the pointer had moved
@@ -125,6 +127,7 @@ class PreviewBarView {
   std::optional<std::uint32_t> pointerCard_;
   struct Press {
     std::uint32_t windowId = 0;
+    PointerEvent::Button button = PointerEvent::Button::left;
     bool onCloseButton = false;
   };
   std::optional<Press> press_;

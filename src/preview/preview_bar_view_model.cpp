@@ -116,17 +116,29 @@ void PreviewBarViewModel::loadWindows(const std::string& bundleId) {
   requestThumbnails(true);
 }
 
-std::vector<std::uint32_t> PreviewBarViewModel::windowsInView() const {
-  const auto& list = windows.get();
-  const std::size_t count = list.size();
+PreviewBarLayout::CardRange PreviewBarViewModel::cardsInView() const {
+  const std::size_t count = windows.get().size();
   if (count == 0) return {};
   const PreviewBarLayout& layout = p_->layout;
   const double barWidth = layout.barSize(count, maxWidth()).width;
   // The strip scrolls to centre the scroll target (the first card before one is set).
   const double offset = layout.centringOffset(scrollTargetIndex(), count, barWidth);
-  const auto range = layout.cardsInView(count, offset, barWidth);
+  return layout.cardsInView(count, offset, barWidth);
+}
+
+std::vector<std::uint32_t> PreviewBarViewModel::visibleWindowIds() const {
+  const auto& list = windows.get();
+  const auto range = cardsInView();
   std::vector<std::uint32_t> result;
   for (std::size_t i = range.first; i < range.end; ++i) result.push_back(list[i].windowId);
+  return result;
+}
+
+std::vector<std::uint32_t> PreviewBarViewModel::windowsInView() const {
+  const auto& list = windows.get();
+  const std::size_t count = list.size();
+  const auto range = cardsInView();
+  std::vector<std::uint32_t> result = visibleWindowIds();
   for (std::size_t step = 1; step <= thumbnailMargin; ++step) {
     if (range.end + step - 1 < count) result.push_back(list[range.end + step - 1].windowId);
     if (range.first >= step) result.push_back(list[range.first - step].windowId);

@@ -102,6 +102,9 @@ class PreviewBarViewModel : public std::enable_shared_from_this<PreviewBarViewMo
   // 0.95 × the width of the Dock's display (where the bar opens), or 1140 without one.
   double maxWidth() const;
   const PreviewBarLayout& layout() const;
+  // The windows whose cards reach into the bar once its strip has come to rest on the scroll
+  // target, in the bar's order; those scrolled out of view are left out.
+  std::vector<std::uint32_t> visibleWindowIds() const;
   // The windows whose thumbnails the model keeps and asks for: the cards in view, then those
   // within thumbnailMargin of them, nearest first.
   std::vector<std::uint32_t> windowsInView() const;
@@ -144,6 +147,8 @@ class PreviewBarViewModel : public std::enable_shared_from_this<PreviewBarViewMo
   // The windows whose captures failed and that the window service no longer lists leave.
   void dropVanishedWindows();
   std::size_t scrollTargetIndex() const;
+  // The cards in view once the strip has come to rest on the scroll target.
+  PreviewBarLayout::CardRange cardsInView() const;
 
   struct Private;
   std::unique_ptr<Private> p_;

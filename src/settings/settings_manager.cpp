@@ -53,6 +53,12 @@ SettingsManager::SettingsManager(const Platform& platform, StandardOutput& outpu
 
 SettingsManager::~SettingsManager() = default;
 
+std::optional<bool> SettingsManager::storedBoolean(std::string_view key) const {
+  const auto value = defaults_.object(key);
+  if (!value || !value->is_boolean()) return std::nullopt;
+  return value->get<bool>();
+}
+
 void SettingsManager::readInitialValues() {
   if (!defaults_.hasKey(kShowInMenuBar)) defaults_.set(kShowInMenuBar, true);
   showInMenuBar.setSilently(defaults_.boolForKey(kShowInMenuBar));
@@ -64,9 +70,8 @@ void SettingsManager::readInitialValues() {
   if (auto text = defaults_.stringForKey(kLanguage)) stored = languageFromRawValue(*text);
   language.setSilently(stored.value_or(languageForLocale(localeIdentifier_)));
 
-  const auto originalPreview = defaults_.object(kEnableOriginalPreview);
-  enableOriginalPreview.setSilently(
-      originalPreview && originalPreview->is_boolean() ? originalPreview->get<bool>() : true);
+  enableOriginalPreview.setSilently(storedBoolean(kEnableOriginalPreview).value_or(true));
+  liveThumbnailsEnabled.setSilently(storedBoolean(kLiveThumbnailsEnabled).value_or(true));
 
   if (!defaults_.hasKey(kHoverPreviewEnabled)) defaults_.set(kHoverPreviewEnabled, true);
   hoverPreviewEnabled.setSilently(defaults_.boolForKey(kHoverPreviewEnabled));
@@ -102,6 +107,8 @@ void SettingsManager::subscribeChangeEffects() {
       [this](const bool& value) { defaults_.set(kEnableIndependentWindowControl, value); }));
   changeEffects_.push_back(enableOriginalPreview.subscribe(
       [this](const bool& value) { defaults_.set(kEnableOriginalPreview, value); }));
+  changeEffects_.push_back(liveThumbnailsEnabled.subscribe(
+      [this](const bool& value) { defaults_.set(kLiveThumbnailsEnabled, value); }));
   changeEffects_.push_back(
       blacklistedBundleIDs.subscribe([this](const std::vector<std::string>& value) {
         defaults_.set(kBlacklistedBundleIDs, value);

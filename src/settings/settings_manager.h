@@ -26,6 +26,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,7 @@ class SettingsManager {
   static constexpr std::string_view kLanguage = "appLanguage";
   static constexpr std::string_view kHoverPreviewEnabled = "hoverPreviewEnabled";
   static constexpr std::string_view kBlacklistedBundleIDs = "blacklistedBundleIDs";
+  static constexpr std::string_view kLiveThumbnailsEnabled = "liveThumbnailsEnabled";
 
   // Posted on the notification center, with no user info, after the matching assignment.
   static constexpr std::string_view kMenuBarIconVisibilityChanged = "menuBarIconVisibilityChanged";
@@ -81,6 +83,8 @@ class SettingsManager {
   Observable<bool> enableIndependentWindowControl;
   // Resting on a thumbnail shows the large preview at the window's own place.
   Observable<bool> enableOriginalPreview;
+  // While the preview bar is on screen its cards follow their windows' content.
+  Observable<bool> liveThumbnailsEnabled;
   // The bundle identifiers the user excluded, in the order added.
   Observable<std::vector<std::string>> blacklistedBundleIDs;
   // The bundle identifiers EdgeShelf manages, in file order; never persisted.
@@ -92,6 +96,7 @@ class SettingsManager {
   void setHoverPreviewEnabled(bool value) { hoverPreviewEnabled.set(value); }
   void setEnableIndependentWindowControl(bool value) { enableIndependentWindowControl.set(value); }
   void setEnableOriginalPreview(bool value) { enableOriginalPreview.set(value); }
+  void setLiveThumbnailsEnabled(bool value) { liveThumbnailsEnabled.set(value); }
   void setBlacklistedBundleIDs(std::vector<std::string> value) {
     blacklistedBundleIDs.set(std::move(value));
   }
@@ -115,6 +120,8 @@ class SettingsManager {
   struct Lifetime {};
 
   void readInitialValues();
+  // The value stored under `key` when it is a boolean; nothing when absent or of another type.
+  std::optional<bool> storedBoolean(std::string_view key) const;
   void subscribeChangeEffects();
   // Re-reads EdgeShelf's file on the calling thread; the new list is assigned on the main
   // queue.

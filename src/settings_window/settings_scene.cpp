@@ -14,6 +14,8 @@ std::string_view rawValue(SettingsToggle toggle) {
       return "enableIndependentWindowControl";
     case SettingsToggle::enableOriginalPreview:
       return "enableOriginalPreview";
+    case SettingsToggle::liveThumbnailsEnabled:
+      return "liveThumbnailsEnabled";
   }
   return "";
 }

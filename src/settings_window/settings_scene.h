@@ -31,11 +31,15 @@ enum class SettingsToggle {
   hoverPreviewEnabled,
   enableIndependentWindowControl,
   enableOriginalPreview,
+  liveThumbnailsEnabled,
 };
-inline constexpr std::array<SettingsToggle, 5> allSettingsToggles = {
-    SettingsToggle::launchAtLogin, SettingsToggle::showInMenuBar,
-    SettingsToggle::hoverPreviewEnabled, SettingsToggle::enableIndependentWindowControl,
-    SettingsToggle::enableOriginalPreview};
+inline constexpr std::array<SettingsToggle, 6> allSettingsToggles = {
+    SettingsToggle::launchAtLogin,
+    SettingsToggle::showInMenuBar,
+    SettingsToggle::hoverPreviewEnabled,
+    SettingsToggle::enableIndependentWindowControl,
+    SettingsToggle::enableOriginalPreview,
+    SettingsToggle::liveThumbnailsEnabled};
 
 // The settings key of the switch ("launchAtLogin", ...).
 std::string_view rawValue(SettingsToggle toggle);
@@ -124,6 +128,7 @@ struct SettingsModel {
   bool hoverPreviewEnabled = true;
   bool enableIndependentWindowControl = true;
   bool enableOriginalPreview = true;
+  bool liveThumbnailsEnabled = true;
   const std::vector<std::string>* blacklist = nullptr;  // nothing: empty
   const std::vector<std::string>* edgeShelf = nullptr;
   // The stored blacklist is there but is not a list of texts (shown as empty).

@@ -176,6 +176,13 @@ double smallWindowPreviewContent(Kit& kit, double x, double y, double width,
                            model.enableOriginalPreview, SettingsToggle::enableOriginalPreview,
                            kRowInset, enabled);
     k.opacity = savedOpacity;
+    k.divider(bx + kRowInset, by + h, bw - kRowInset);
+    h += 1;
+    h += toggleRowWithDesc(k, bx, by + h, bw, k.t("实时缩略图", "Live thumbnails"),
+                           k.t("预览栏打开时，缩略图随窗口实时更新。",
+                               "Thumbnails update while the preview bar is open."),
+                           model.liveThumbnailsEnabled, SettingsToggle::liveThumbnailsEnabled,
+                           kRowInset);
     return h;
   });
   if (!model.enableOriginalPreview) return top - y;

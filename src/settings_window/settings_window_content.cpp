@@ -62,6 +62,7 @@ SettingsWindowContent::SettingsWindowContent(Dependencies dependencies)
   subscriptions_.push_back(s.hoverPreviewEnabled.subscribe(redraw));
   subscriptions_.push_back(s.enableIndependentWindowControl.subscribe(redraw));
   subscriptions_.push_back(s.enableOriginalPreview.subscribe(redraw));
+  subscriptions_.push_back(s.liveThumbnailsEnabled.subscribe(redraw));
   subscriptions_.push_back(s.blacklistedBundleIDs.subscribe([this](const auto&) {
     checkStoredBlacklist();
     invalidate();
@@ -119,6 +120,7 @@ SettingsModel SettingsWindowContent::readModel() const {
   model.hoverPreviewEnabled = s.hoverPreviewEnabled;
   model.enableIndependentWindowControl = s.enableIndependentWindowControl;
   model.enableOriginalPreview = s.enableOriginalPreview;
+  model.liveThumbnailsEnabled = s.liveThumbnailsEnabled;
   model.blacklist = &s.blacklistedBundleIDs.get();
   model.edgeShelf = &s.edgeShelfManagedBundleIDs.get();
   model.storedBlacklistUnreadable = storedBlacklistUnreadable_;
@@ -347,6 +349,9 @@ void SettingsWindowContent::toggle(SettingsToggle which) {
       // Fixed while independent control is off; a script cannot change it either.
       if (s.enableIndependentWindowControl.get())
         s.setEnableOriginalPreview(!s.enableOriginalPreview.get());
+      break;
+    case SettingsToggle::liveThumbnailsEnabled:
+      s.setLiveThumbnailsEnabled(!s.liveThumbnailsEnabled.get());
       break;
   }
 }

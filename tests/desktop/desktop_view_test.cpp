@@ -20,6 +20,7 @@
 #include "brellow_sim/sim_application.h"
 #include "picture_compare.h"
 #include "preview/preview_bar_content.h"
+#include "preview/preview_bar_view_model.h"
 #include "settings/settings_manager.h"
 #include "settings_window/settings_window_content.h"
 #include "sim/default_session.h"
@@ -107,6 +108,51 @@ TEST_F(DesktopViewTest, RestingOnADockIconOpensTheBarAndAClickOnTheFrontmostIcon
   click(dockIcon("com.apple.Safari"));
   settle(0.5);
   EXPECT_TRUE(app.desktop.session.runningApplication("com.apple.Safari")->hidden);
+}
+
+TEST_F(DesktopViewTest, TheMiddleButtonOnACardClosesItsWindowAndTheBackButtonDoesNot) {
+  view.show();
+  mouse(QEvent::MouseMove, dockIcon("com.apple.Safari"));
+  settle(0.5);
+  ASSERT_NE(bar(), nullptr);
+  const auto weather = app.desktop.session.findWindow("com.apple.Safari", "Weather Forecast");
+  ASSERT_TRUE(weather);
+  const auto content = std::dynamic_pointer_cast<PreviewBarContent>(bar()->content);
+  ASSERT_TRUE(content);
+  const GlobalPoint card = content->cardPoint(weather->number).value();
+  const auto clickWith = [&](Qt::MouseButton button) {
+    mouse(QEvent::MouseMove, card);
+    mouse(QEvent::MouseButtonPress, card, button, button);
+    mouse(QEvent::MouseButtonRelease, card, button, Qt::NoButton);
+    settle(0.5);
+  };
+  clickWith(Qt::BackButton);
+  EXPECT_TRUE(app.desktop.session.window(weather->number));
+  clickWith(Qt::MiddleButton);
+  EXPECT_FALSE(app.desktop.session.window(weather->number));
+  EXPECT_EQ(content->viewModel()->windows.get().size(), 2u);
+}
+
+TEST_F(DesktopViewTest, AnOpenBarsCardFollowsItsWindowAndIsDrawnOnlyWhenItChanged) {
+  view.show();
+  mouse(QEvent::MouseMove, dockIcon("com.apple.Safari"));
+  settle(0.5);
+  ASSERT_NE(bar(), nullptr);
+  const auto content = std::dynamic_pointer_cast<PreviewBarContent>(bar()->content);
+  const auto weather = app.desktop.session.findWindow("com.apple.Safari", "Weather Forecast");
+  const ImageRef before = content->viewModel()->thumbnails.get().at(weather->number);
+  // The live captures of unchanged windows draw nothing.
+  const int painted = view.paintCount();
+  settle(4.5);
+  EXPECT_EQ(view.paintCount(), painted);
+  EXPECT_EQ(content->viewModel()->thumbnails.get().at(weather->number), before);
+  // Safari draws the forecast anew: within two seconds the desktop shows its card anew.
+  app.desktop.session.redrawWindow(weather->number);
+  settle(0.05);
+  const int afterRedraw = view.paintCount();
+  settle(2);
+  EXPECT_NE(content->viewModel()->thumbnails.get().at(weather->number), before);
+  EXPECT_GT(view.paintCount(), afterRedraw);
 }
 
 TEST_F(DesktopViewTest, RedrawsOnlyAfterAVisibleChange) {

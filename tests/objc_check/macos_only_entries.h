@@ -113,7 +113,11 @@ typedef uint64_t CGEventMask;
 typedef uint64_t CGEventFlags;
 typedef struct BrellowCGEventTapProxy* CGEventTapProxy;
 typedef uint32_t CGEventField;
-enum { kCGScrollWheelEventFixedPtDeltaAxis1 = 93, kCGScrollWheelEventFixedPtDeltaAxis2 = 94 };
+enum {
+  kCGMouseEventButtonNumber = 3,
+  kCGScrollWheelEventFixedPtDeltaAxis1 = 93,
+  kCGScrollWheelEventFixedPtDeltaAxis2 = 94,
+};
 typedef CGEventRef (*CGEventTapCallBack)(CGEventTapProxy proxy, CGEventType type, CGEventRef event,
                                          void* userInfo);
 CFMachPortRef CGEventTapCreate(CGEventTapLocation tap, CGEventTapPlacement place,
@@ -125,6 +129,7 @@ CGEventType CGEventGetType(CGEventRef event);
 CGPoint CGEventGetLocation(CGEventRef event);
 CGEventFlags CGEventGetFlags(CGEventRef event);
 double CGEventGetDoubleValueField(CGEventRef event, CGEventField field);
+int64_t CGEventGetIntegerValueField(CGEventRef event, CGEventField field);
 
 // ---- Accessibility (HIServices) and process serial numbers.
 typedef int32_t AXError;

@@ -20,20 +20,10 @@ namespace {
 using testing::previewSessionConfig;
 using testing::PreviewWorld;
 
-// The default session, or one whose Sketchpad has ten windows on a screen `screenWidth` wide
-// (by default one that leaves the bar 1000 points: more than it holds).
+// The default session, or one whose Sketchpad has ten windows on a screen `screenWidth` wide.
 SimSessionConfig barSession(bool manyWindows, double screenWidth) {
   SimSessionConfig config = previewSessionConfig(true);
-  if (!manyWindows) return config;
-  config.screens = {SimScreenSpec{{screenWidth, 800}, 2}};
-  for (SimApplicationSpec& app : config.applications) {
-    if (app.bundleId != "com.example.Sketchpad") continue;
-    app.windows.clear();
-    for (int i = 0; i < 10; ++i)
-      app.windows.push_back({.title = "Sketch " + std::to_string(i + 1),
-                             .frame = {40.0 + 10 * i, 40.0 + 10 * i, 500, 400}});
-  }
-  return config;
+  return manyWindows ? testing::withTenSketches(config, screenWidth) : config;
 }
 
 struct BarOnScreen : PreviewWorld {
@@ -149,6 +139,67 @@ TEST_F(PreviewBarContentTest, TheCloseButtonClosesTheWindowAndItsCardGoes) {
   EXPECT_EQ(testing::idGroupsOf(bar()->scene(controller.barWindow()->frame().size, now())).size(),
             2u);
   EXPECT_FALSE(bar()->cardPoint(weather));
+}
+
+// What closing a window from the bar leaves behind, for comparing two ways of doing it.
+struct Closing {
+  bool windowGone = false;
+  std::vector<std::string> logLines;  // from the gesture on
+  int windowDidClose = 0;             // "WindowDidClose" posts
+  std::vector<std::uint32_t> cards;
+  double barWidth = 0;
+  bool operator==(const Closing&) const = default;
+};
+
+// The bar open over Safari's three windows; a gesture on the "Weather Forecast" card.
+Closing closeFromTheBar(const std::function<void(BarOnScreen&, std::uint32_t)>& gesture) {
+  BarOnScreen world;
+  world.show("com.apple.Safari");
+  const std::uint32_t weather = world.number("com.apple.Safari", "Weather Forecast");
+  Closing result;
+  auto token = world.p.notifications.addObserver(
+      "WindowDidClose", [&](const Notification&) { ++result.windowDidClose; });
+  world.driver.movePointer(world.cardPoint(weather));
+  world.newLogLines();
+  gesture(world, weather);
+  world.p.dispatch.advance(1);
+  result.windowGone = !world.p.session.window(weather);
+  result.logLines = world.newLogLines();
+  for (const WindowInfo& w : world.controller.viewModel()->windows.get())
+    result.cards.push_back(w.windowId);
+  result.barWidth = world.controller.barWindow()->frame().width();
+  return result;
+}
+
+TEST(PreviewBarMiddleClick, ClosesTheWindowExactlyAsItsCloseButtonDoes) {
+  const Closing byButton = closeFromTheBar([](BarOnScreen& world, std::uint32_t weather) {
+    world.driver.click(*world.bar()->closeButtonPoint(weather));
+  });
+  const Closing byMiddle = closeFromTheBar([](BarOnScreen& world, std::uint32_t weather) {
+    world.driver.click(world.cardPoint(weather), MouseButton::middle);
+  });
+  EXPECT_TRUE(byButton.windowGone);
+  EXPECT_EQ(byButton.windowDidClose, 1);
+  EXPECT_EQ(byButton.cards.size(), 2u);
+  EXPECT_EQ(byButton.barWidth, 2 * 184 - 8 + 40);  // narrowed for two cards
+  EXPECT_EQ(PreviewWorld::countStartingWith(byButton.logLines,
+                                            "🖱️ User clicked close button for window "),
+            1u);
+  EXPECT_TRUE(
+      PreviewWorld::contains(byButton.logLines, "📏 Window count changed to 2, resizing container"));
+  EXPECT_EQ(byMiddle, byButton);
+
+  // The right button and a fourth one leave the window and the bar alone.
+  for (const MouseButton button : {MouseButton::right, MouseButton::other}) {
+    SCOPED_TRACE(mouseButtonName(button));
+    const Closing nothing = closeFromTheBar([button](BarOnScreen& world, std::uint32_t weather) {
+      world.driver.click(world.cardPoint(weather), button);
+    });
+    EXPECT_FALSE(nothing.windowGone);
+    EXPECT_EQ(nothing.windowDidClose, 0);
+    EXPECT_EQ(nothing.cards.size(), 3u);
+    EXPECT_FALSE(PreviewWorld::countStartingWith(nothing.logLines, "🖱️"));
+  }
 }
 
 struct PreviewBarScrollTest : ::testing::Test, BarOnScreen {

@@ -498,6 +498,8 @@ TEST_F(LargePreviewTest, MovingToTheNextCardSwapsTheImageWithoutHidingTheWindow)
 // entering): the pending hide is dropped and the image stays, without a new capture. Back
 // only after the grace period: the image went and a new capture brings it back.
 TEST_F(LargePreviewTest, BackOnTheSameCardWithinTheGracePeriodTheImageStaysWithoutANewCapture) {
+  // Only the large preview's captures are counted: the bar's live thumbnails stay as they are.
+  services.settings().setLiveThumbnailsEnabled(false);
   open();
   rest("Placed");
   FloatingWindow* window = large();

@@ -386,6 +386,48 @@ TEST_F(PointerTest, TheCloseButtonClosesAndNeverClicks) {
   EXPECT_FALSE(view.closeButtonFrame(100, bar, now));
 }
 
+TEST_F(PointerTest, AMiddleClickClosesTheWindowAndNoOtherButtonDoesAnything) {
+  using K = PointerEvent::Kind;
+  using B = PointerEvent::Button;
+  // Card 101 is at (204, 14.5); its close button shows at its top right while it is hovered.
+  const struct {
+    const char* what;
+    B press, release;
+    ViewPoint at, releasedAt;
+    V done;
+  } cases[] = {
+      {"middle on the card", B::middle, B::middle, {300, 80}, {300, 80}, {"close 101"}},
+      {"middle released beside it", B::middle, B::middle, {300, 80}, {194, 80}, {"close 101"}},
+      {"middle released beyond the bounds", B::middle, B::middle, {300, 80}, {404, 80}, {}},
+      {"middle pressed, left released", B::middle, B::left, {300, 80}, {300, 80}, {}},
+      {"right", B::right, B::right, {300, 80}, {300, 80}, {}},
+      {"a fourth button", B::other, B::other, {300, 80}, {300, 80}, {}},
+      {"middle in the strip's padding", B::middle, B::middle, {10, 80}, {10, 80}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    send(K::moved, c.at);
+    now += 1;  // the hover has eased in
+    send(K::pressed, c.at, c.press);
+    const auto done = send(K::released, c.releasedAt, c.release);
+    V closesAndClicks;
+    for (const std::string& d : done)
+      if (d.starts_with("close") || d.starts_with("click")) closesAndClicks.push_back(d);
+    EXPECT_EQ(closesAndClicks, c.done);
+  }
+  // On the hovered card's close button: one close.
+  send(K::moved, {300, 80});
+  now += 1;
+  const ViewRect button = *view.closeButtonFrame(101, bar, now);
+  send(K::pressed, {button.midX(), button.midY()}, B::middle);
+  EXPECT_EQ(send(K::released, {button.midX(), button.midY()}, B::middle), V{"close 101"});
+  // A left press waiting for its release is not taken by a middle release, and still clicks.
+  send(K::moved, {300, 80});
+  send(K::pressed, {300, 80});
+  EXPECT_EQ(send(K::released, {300, 80}, B::middle), V{});
+  EXPECT_EQ(send(K::released, {300, 80}), V{"click 101"});
+}
+
 TEST_F(PointerTest, ACardThatWentAwayBeforeTheReleaseIsNotClicked) {
   using K = PointerEvent::Kind;
   send(K::moved, {300, 80});

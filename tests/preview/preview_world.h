@@ -68,6 +68,20 @@ inline SimSessionConfig previewSessionConfig(bool withThisApplication = false) {
   return config;
 }
 
+// `config` with the Sketchpad's windows replaced by ten of 500 × 400 points, on one screen
+// `screenWidth` wide (by default one that leaves the bar 1000 points: more than it holds).
+inline SimSessionConfig withTenSketches(SimSessionConfig config, double screenWidth = 1000 / 0.95) {
+  config.screens = {SimScreenSpec{{screenWidth, 800}, 2}};
+  for (SimApplicationSpec& app : config.applications) {
+    if (app.bundleId != "com.example.Sketchpad") continue;
+    app.windows.clear();
+    for (int i = 0; i < 10; ++i)
+      app.windows.push_back({.title = "Sketch " + std::to_string(i + 1),
+                             .frame = {40.0 + 10 * i, 40.0 + 10 * i, 500, 400}});
+  }
+  return config;
+}
+
 struct PreviewWorld {
   explicit PreviewWorld(const SimSessionConfig& config = previewSessionConfig()) : p(config) {
     manager.setDelegate(&delegate);

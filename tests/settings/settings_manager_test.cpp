@@ -32,6 +32,7 @@ TEST(SettingsManager, FirstStartWritesOnlyTheThreeSwitchesThatDefaultToOn) {
   EXPECT_TRUE(settings->hoverPreviewEnabled.get());
   EXPECT_TRUE(settings->enableIndependentWindowControl.get());
   EXPECT_TRUE(settings->enableOriginalPreview.get());
+  EXPECT_TRUE(settings->liveThumbnailsEnabled.get());
   EXPECT_TRUE(settings->blacklistedBundleIDs.get().empty());
   EXPECT_TRUE(settings->edgeShelfManagedBundleIDs.get().empty());
   // Initial values have no effects.
@@ -88,6 +89,7 @@ TEST(SettingsManager, StoredValuesOfOtherTypesFollowTheConversionRules) {
   auto original = [](const SettingsManager& m) {
     return DefaultsValue(m.enableOriginalPreview.get());
   };
+  auto live = [](const SettingsManager& m) { return DefaultsValue(m.liveThumbnailsEnabled.get()); };
   auto blacklist = [](const SettingsManager& m) {
     return DefaultsValue(m.blacklistedBundleIDs.get());
   };
@@ -101,6 +103,9 @@ TEST(SettingsManager, StoredValuesOfOtherTypesFollowTheConversionRules) {
       {"enableOriginalPreview", false, original, false},
       {"enableOriginalPreview", 0, original, true},
       {"enableOriginalPreview", "NO", original, true},
+      {"liveThumbnailsEnabled", false, live, false},
+      {"liveThumbnailsEnabled", 0, live, true},
+      {"liveThumbnailsEnabled", "NO", live, true},
       {"blacklistedBundleIDs", Strings{"b", "a", "b"}, blacklist, Strings{"b", "a", "b"}},
       {"blacklistedBundleIDs", DefaultsValue::parse(R"(["a", 1])"), blacklist, Strings{}},
       {"blacklistedBundleIDs", "com.apple.Safari", blacklist, Strings{}},
@@ -141,6 +146,8 @@ TEST(SettingsManager, EveryAssignmentStoresThenAnnouncesEvenWithAnEqualValue) {
        "enableIndependentWindowControl", false, std::nullopt},
       {"enableOriginalPreview", [](SettingsManager& m) { m.setEnableOriginalPreview(true); },
        "enableOriginalPreview", true, std::nullopt},
+      {"liveThumbnailsEnabled", [](SettingsManager& m) { m.setLiveThumbnailsEnabled(false); },
+       "liveThumbnailsEnabled", false, std::nullopt},
       {"blacklistedBundleIDs",
        [](SettingsManager& m) {
          m.setBlacklistedBundleIDs({"com.b", "com.a"});

@@ -98,12 +98,14 @@ TEST(SettingsWindow, EveryTabShowsEveryTextInBothLanguages) {
         "Run from Finder to open settings if menu item is hidden.", "Language", "English"}},
       {SettingsTab::smallWindowPreview,
        {"小窗预览", "启用小窗预览", "子窗口独立收起/展开", "点击预览窗口以操作特定子窗口。",
-        "原位预览", "在窗口原本消失的位置显示大图预览。",
+        "原位预览", "在窗口原本消失的位置显示大图预览。", "实时缩略图",
+        "预览栏打开时，缩略图随窗口实时更新。",
         "对于“访达”和其他开启了多窗口的软件，Brellow会改用“最小化窗口”的方式来实现窗口消失和展"
         "现。你可能会看到预览图的背面有一个短暂的“神奇效果/缩放效果”动画。"},
        {"Small Window Preview", "Enable Small Window Preview", "Independent Sub-window Control",
         "Click sub-windows to manage specifically.", "Original Preview",
-        "Show large preview at original window location.",
+        "Show large preview at original window location.", "Live thumbnails",
+        "Thumbnails update while the preview bar is open.",
         "For \"Finder\" and other apps with multiple windows, Brellow will use the \"Minimize "
         "Window\" method for transitions. You might see a brief \"Genie/Scale effect\" "
         "animation behind the preview."}},
@@ -227,6 +229,12 @@ TEST(SettingsWindow, RowsShowAndDimByTheSettingsTheyDependOn) {
     const bool tip = std::any_of(world.scene().texts.begin(), world.scene().texts.end(),
                                  [&](const std::string& t) { return t.starts_with(tipStart); });
     EXPECT_EQ(tip, c.tip);
+    // Live thumbnails depend on the preview alone.
+    const SettingsControl* live = world.toggle(SettingsToggle::liveThumbnailsEnabled);
+    EXPECT_EQ(live != nullptr, c.secondBox);
+    if (live) {
+      EXPECT_TRUE(live->isEnabled);
+    }
     const SettingsControl* original = world.toggle(SettingsToggle::enableOriginalPreview);
     EXPECT_EQ(original != nullptr, c.secondBox);
     if (!original) continue;
@@ -272,6 +280,8 @@ TEST(SettingsWindow, SwitchesAssignTheirSettingsAtOnceAndThePreviewStartsAndStop
        [&] { return world.settings.showInMenuBar.get(); }},
       {SettingsTab::smallWindowPreview, SettingsToggle::enableIndependentWindowControl,
        [&] { return world.settings.enableIndependentWindowControl.get(); }},
+      {SettingsTab::smallWindowPreview, SettingsToggle::liveThumbnailsEnabled,
+       [&] { return world.settings.liveThumbnailsEnabled.get(); }},
       {SettingsTab::smallWindowPreview, SettingsToggle::hoverPreviewEnabled,
        [&] { return world.settings.hoverPreviewEnabled.get(); }},
   };
@@ -284,6 +294,7 @@ TEST(SettingsWindow, SwitchesAssignTheirSettingsAtOnceAndThePreviewStartsAndStop
   }
   EXPECT_TRUE(world.p.loginItems.isRegistered());
   EXPECT_FALSE(world.item().visible);
+  EXPECT_EQ(world.p.defaults.object("liveThumbnailsEnabled"), DefaultsValue(false));
   // The preview stopped at once, and starts again with the switch.
   EXPECT_EQ(world.preview.calls, (Strings{"stop"}));
   world.click(*world.toggle(SettingsToggle::hoverPreviewEnabled));

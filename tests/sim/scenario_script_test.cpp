@@ -117,11 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadLine{"move 1 2\nclik 3 4", "tour.txt:2: unknown command \"clik\""},
         BadLine{"move 1", "tour.txt:1: move: expected X Y"},
-        BadLine{"\n\nclick 1 2 middle",
-                "tour.txt:3: click: expected X Y [left|right|other|control]"},
-        BadLine{"click x 2", "tour.txt:1: click: expected X Y [left|right|other|control]"},
+        BadLine{"\n\nclick 1 2 wheel",
+                "tour.txt:3: click: expected X Y [left|right|middle|other|control]"},
+        BadLine{"click x 2", "tour.txt:1: click: expected X Y [left|right|middle|other|control]"},
         BadLine{"click-dock",
-                "tour.txt:1: click-dock: expected BUNDLE_ID [left|right|other|control]"},
+                "tour.txt:1: click-dock: expected BUNDLE_ID [left|right|middle|other|control]"},
         BadLine{"dock edge top",
                 "tour.txt:1: dock: expected edge bottom|left|right, display N, size POINTS, "
                 "autohide|trash|recents|minimized-tiles on|off or refill SECONDS"},
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "tour.txt:1: restart-dock: expected SECONDS (from 0 to 86400)"},
         BadLine{"move 1e300 2", "tour.txt:1: move: expected X Y (from -100000 to 100000)"},
         BadLine{"click 1 -100001",
-                "tour.txt:1: click: expected X Y [left|right|other|control] (from -100000 to "
+                "tour.txt:1: click: expected X Y [left|right|middle|other|control] (from -100000 to "
                 "100000)"},
         BadLine{"scroll 1e300", "tour.txt:1: scroll: expected DY [DX] (from -10000 to 10000)"},
         BadLine{"scroll 1 -1e20", "tour.txt:1: scroll: expected DY [DX] (from -10000 to 10000)"},

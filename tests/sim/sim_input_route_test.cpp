@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "base/virtual_dispatch.h"
 #include "platform/sim/script/scenario_driver.h"
 #include "sim/default_session.h"
@@ -27,25 +29,34 @@ class SimInputRouteTest : public ::testing::Test {
   }
 };
 
-// Each button's press, release and drag is one event type, read back as that button and action;
-// a window's content hears a drag as a move, and nothing of a tap's notice.
-TEST(MouseEvents, EachTypeReadsBackAsItsButtonAndAction) {
-  for (const MouseButton button : {MouseButton::left, MouseButton::right, MouseButton::other}) {
+// Each button's press, release and drag is one event, read back as that button and action (the
+// middle and later buttons share the "other" types and differ by button number); a window's
+// content hears a drag as a move, and nothing of a tap's notice.
+TEST(MouseEvents, EachEventReadsBackAsItsButtonAndAction) {
+  for (const MouseButton button :
+       {MouseButton::left, MouseButton::right, MouseButton::middle, MouseButton::other}) {
     for (const MouseAction action : {MouseAction::press, MouseAction::release, MouseAction::drag}) {
-      const CGEventType type = mouseEventType(button, action);
-      SCOPED_TRACE(static_cast<int>(type));
-      EXPECT_NE(type, CGEventType::null);
-      EXPECT_EQ(mouseEventKind(type), (MouseEventKind{button, action}));
-      EXPECT_EQ(isMousePress(type), action == MouseAction::press);
-      EXPECT_EQ(isMouseRelease(type), action == MouseAction::release);
+      const CGEvent event = mouseEvent(button, action, {1, 2});
+      SCOPED_TRACE(std::string(mouseButtonName(button)) + " " +
+                   std::to_string(static_cast<int>(event.type)));
+      EXPECT_NE(event.type, CGEventType::null);
+      EXPECT_EQ(mouseEventKind(event), (MouseEventKind{button, action}));
+      EXPECT_EQ(isMousePress(event.type), action == MouseAction::press);
+      EXPECT_EQ(isMouseRelease(event.type), action == MouseAction::release);
     }
   }
+  EXPECT_EQ(mouseEvent(MouseButton::middle, MouseAction::press, {}).type,
+            CGEventType::otherMouseDown);
+  EXPECT_EQ(mouseEventKind(CGEvent{CGEventType::otherMouseDown, {}})->button, MouseButton::other);
   EXPECT_EQ(mouseEventKind(CGEventType::mouseMoved), std::nullopt);
   EXPECT_EQ(pointerEventKind(CGEventType::rightMouseDragged), PointerEvent::Kind::moved);
   EXPECT_EQ(pointerEventKind(CGEventType::otherMouseUp), PointerEvent::Kind::released);
   EXPECT_EQ(pointerEventKind(CGEventType::tapDisabledByTimeout), std::nullopt);
-  EXPECT_EQ(pointerMoveType(false, true, true), CGEventType::rightMouseDragged);
-  EXPECT_EQ(pointerMoveType(false, false, false), CGEventType::mouseMoved);
+  const CGEvent drag = pointerMoveEvent(std::set{MouseButton::middle, MouseButton::right}, {});
+  EXPECT_EQ(drag.type, CGEventType::rightMouseDragged);
+  EXPECT_EQ(mouseEventKind(pointerMoveEvent(std::set{MouseButton::middle}, {}))->button,
+            MouseButton::middle);
+  EXPECT_EQ(pointerMoveEvent(std::set<MouseButton>{}, {}).type, CGEventType::mouseMoved);
 }
 
 TEST_F(SimInputRouteTest, DraggingATitleBarMovesTheWindowAndDraggingItsContentDoesNot) {

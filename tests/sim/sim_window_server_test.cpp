@@ -216,5 +216,39 @@ TEST_F(WindowServerTest, CaptureFaultsAndPermission) {
                                             number("com.apple.Safari", "Weather Forecast"), 9));
 }
 
+// The application draws a window anew: its captures (both calls, minimized too) show another
+// picture from then on, of the same size, and the others stay as they were.
+TEST_F(WindowServerTest, ARedrawChangesTheWindowsCapturesAndNoOthers) {
+  const auto apple = number("com.apple.Safari", "Apple");
+  const auto weather = number("com.apple.Safari", "Weather Forecast");
+  const auto connection = server.mainConnectionID();
+  auto capture = [&](std::uint32_t window) {
+    return server.hwCaptureWindowList(connection, window, 0x900)->front();
+  };
+  const ImageRef before = capture(apple);
+  const ImageRef otherBefore = capture(weather);
+  const GlobalRect frame = session.window(apple)->frame;
+  const ImageRef publicBefore = server.createWindowListImage(frame, 8, apple, 9);
+
+  int changes = 0;
+  session.setChangeHandler([&] { ++changes; });
+  ASSERT_TRUE(session.redrawWindow(apple));
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(session.window(apple)->contentRevision, 1u);
+  const ImageRef after = capture(apple);
+  EXPECT_NE(after->pixels, before->pixels);
+  EXPECT_EQ(after->width, before->width);
+  EXPECT_EQ(after->pointSize, before->pointSize);
+  EXPECT_EQ(capture(apple)->pixels, after->pixels);  // the same until the next redraw
+  EXPECT_NE(server.createWindowListImage(frame, 8, apple, 9)->pixels, publicBefore->pixels);
+  EXPECT_EQ(capture(weather)->pixels, otherBefore->pixels);
+
+  session.setWindowMinimized(apple, true);
+  ASSERT_TRUE(session.redrawWindow(apple));
+  EXPECT_NE(capture(apple)->pixels, after->pixels);
+  EXPECT_FALSE(session.redrawWindow(999'999));
+  session.setChangeHandler(nullptr);
+}
+
 }  // namespace
 }  // namespace brellow

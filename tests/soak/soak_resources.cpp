@@ -24,6 +24,7 @@ SoakResources sampleResources(SoakWorld& world) {
                         s.language.subscriberCount() + s.hoverPreviewEnabled.subscriberCount() +
                         s.enableIndependentWindowControl.subscriberCount() +
                         s.enableOriginalPreview.subscriberCount() +
+                        s.liveThumbnailsEnabled.subscriberCount() +
                         s.blacklistedBundleIDs.subscriberCount() +
                         s.edgeShelfManagedBundleIDs.subscriberCount();
   r.eventMonitors = world.desktop.eventMonitors.globalMonitorCount() +

@@ -311,7 +311,7 @@ SoakStep SoakUser::changeSetting() {
   static constexpr SettingsToggle toggles[] = {
       SettingsToggle::hoverPreviewEnabled, SettingsToggle::enableIndependentWindowControl,
       SettingsToggle::enableOriginalPreview, SettingsToggle::launchAtLogin,
-      SettingsToggle::showInMenuBar};
+      SettingsToggle::showInMenuBar, SettingsToggle::liveThumbnailsEnabled};
   SoakStep step{""};
   switch (below(5)) {
     case 0:

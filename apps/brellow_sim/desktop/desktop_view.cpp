@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <atomic>
+#include <set>
 
 #include "brellow_sim/desktop/desktop_accessibility.h"
 #include "brellow_sim/desktop/desktop_painter.h"
@@ -22,16 +23,27 @@ constexpr double kAngleUnitsPerLine = 120.0;
 // About one frame of a 60 Hz display.
 constexpr int kFrameMilliseconds = 16;
 
-// The session's button for Qt's: the middle one and any other are "other".
+// The session's button for Qt's: any beyond the first three is "other".
 MouseButton mouseButton(Qt::MouseButton button) {
   switch (button) {
     case Qt::LeftButton:
       return MouseButton::left;
     case Qt::RightButton:
       return MouseButton::right;
+    case Qt::MiddleButton:
+      return MouseButton::middle;
     default:
       return MouseButton::other;
   }
+}
+
+// The session's buttons held, for Qt's.
+std::set<MouseButton> heldButtons(Qt::MouseButtons held) {
+  std::set<MouseButton> buttons;
+  for (const Qt::MouseButton b :
+       {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton})
+    if (held.testFlag(b)) buttons.insert(mouseButton(b));
+  return buttons;
 }
 
 }  // namespace
@@ -166,21 +178,18 @@ void DesktopView::send(CGEventType type, GlobalPoint location, double scrollY, d
 void DesktopView::mouseMoveEvent(QMouseEvent* event) {
   const GlobalPoint p = globalPoint(event->position());
   desktop_.session.setPointer(p);
-  const Qt::MouseButtons held = event->buttons();
-  send(pointerMoveType(held.testFlag(Qt::LeftButton), held.testFlag(Qt::RightButton),
-                       held.testFlag(Qt::MiddleButton)),
-       p);
+  route_.deliver(pointerMoveEvent(heldButtons(event->buttons()), p));
 }
 
 void DesktopView::mousePressEvent(QMouseEvent* event) {
   const GlobalPoint p = globalPoint(event->position());
   desktop_.session.setPointer(p);
-  send(mouseEventType(mouseButton(event->button()), MouseAction::press), p);
+  route_.deliver(mouseEvent(mouseButton(event->button()), MouseAction::press, p));
 }
 
 void DesktopView::mouseReleaseEvent(QMouseEvent* event) {
-  send(mouseEventType(mouseButton(event->button()), MouseAction::release),
-       globalPoint(event->position()));
+  route_.deliver(mouseEvent(mouseButton(event->button()), MouseAction::release,
+                            globalPoint(event->position())));
 }
 
 void DesktopView::wheelEvent(QWheelEvent* event) {

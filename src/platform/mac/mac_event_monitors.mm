@@ -16,6 +16,7 @@ brellow::CGEvent eventValue(NSEvent* event) {
   const CGPoint location = ::CGEventGetLocation(system);
   value.location = GlobalPoint{location.x, location.y};
   value.flags = ::CGEventGetFlags(system);
+  value.buttonNumber = ::CGEventGetIntegerValueField(system, kCGMouseEventButtonNumber);
   return value;
 }
 

@@ -40,6 +40,7 @@ brellow::CGEvent eventValue(::CGEventType type, CGEventRef event) {
     const CGPoint location = ::CGEventGetLocation(event);
     value.location = GlobalPoint{location.x, location.y};
     value.flags = ::CGEventGetFlags(event);
+    value.buttonNumber = ::CGEventGetIntegerValueField(event, kCGMouseEventButtonNumber);
     if (type == kCGEventScrollWheel) {
       // In lines, fractions included (a trackpad's); positive up and left as the seam's.
       value.scrollDeltaY =

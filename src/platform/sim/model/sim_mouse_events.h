@@ -6,6 +6,7 @@
 // desktop window that a real mouse drives).
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -14,7 +15,9 @@
 
 namespace brellow {
 
-// The buttons are those a floating window's content hears (left, right, other: the middle one).
+// The buttons are those a floating window's content hears: left, right, middle, and other (the
+// fourth and later). The middle and the other buttons share the "other" event types; the
+// event's button number tells them apart.
 using MouseButton = PointerEvent::Button;
 
 enum class MouseAction { press, release, drag };
@@ -37,19 +40,51 @@ inline constexpr std::array<std::pair<CGEventType, MouseEventKind>, 9> kMouseEve
     {CGEventType::otherMouseDragged, {MouseButton::other, MouseAction::drag}},
 }};
 
+// The button number an event of the button carries (the fourth button for "other").
+constexpr std::int64_t mouseButtonNumber(MouseButton button) {
+  switch (button) {
+    case MouseButton::left:
+      return 0;
+    case MouseButton::right:
+      return 1;
+    case MouseButton::middle:
+      return 2;
+    case MouseButton::other:
+      break;
+  }
+  return 3;
+}
+
 // The type of an event that carries a button: a press, a release, or a move while it is held.
 constexpr CGEventType mouseEventType(MouseButton button, MouseAction action) {
+  if (button == MouseButton::middle) button = MouseButton::other;  // the same types
   for (const auto& [type, kind] : kMouseEventTypes)
     if (kind == MouseEventKind{button, action}) return type;
   return CGEventType::null;
 }
 
-// The button and what it did, for an event type that carries one; nothing for a move without
-// a button, a scroll or a tap's notice.
+// A press, release or drag of the button at `location`, with its button number.
+inline CGEvent mouseEvent(MouseButton button, MouseAction action, GlobalPoint location) {
+  CGEvent event{mouseEventType(button, action), location};
+  event.buttonNumber = mouseButtonNumber(button);
+  return event;
+}
+
+// What an event type says of its button and action (the "other" types as the other button);
+// nothing for a move without a button, a scroll or a tap's notice.
 constexpr std::optional<MouseEventKind> mouseEventKind(CGEventType type) {
   for (const auto& [entry, kind] : kMouseEventTypes)
     if (entry == type) return kind;
   return std::nullopt;
+}
+
+// The button and what it did, for an event that carries one: an "other" event of button
+// number 2 is the middle button's.
+constexpr std::optional<MouseEventKind> mouseEventKind(const CGEvent& event) {
+  auto kind = mouseEventKind(event.type);
+  if (kind && kind->button == MouseButton::other && event.buttonNumber == 2)
+    kind->button = MouseButton::middle;
+  return kind;
 }
 
 constexpr bool isMouseAction(CGEventType type, MouseAction action) {
@@ -63,12 +98,14 @@ constexpr bool isMouseRelease(CGEventType type) {
   return isMouseAction(type, MouseAction::release);
 }
 
-// A pointer move: a drag of the first held button of left, right and other, else a plain move.
-constexpr CGEventType pointerMoveType(bool left, bool right, bool other) {
-  if (left) return CGEventType::leftMouseDragged;
-  if (right) return CGEventType::rightMouseDragged;
-  if (other) return CGEventType::otherMouseDragged;
-  return CGEventType::mouseMoved;
+// A move to `location` with the buttons `held` down: a drag of the first of them (in the order
+// left, right, middle, other), with its button number, else a plain move.
+template <class ButtonSet>
+CGEvent pointerMoveEvent(const ButtonSet& held, GlobalPoint location) {
+  for (const MouseButton b :
+       {MouseButton::left, MouseButton::right, MouseButton::middle, MouseButton::other})
+    if (held.count(b)) return mouseEvent(b, MouseAction::drag, location);
+  return CGEvent{CGEventType::mouseMoved, location};
 }
 
 // What a floating window's content hears of a mouse event; nothing for a tap's notice.
@@ -88,13 +125,15 @@ constexpr std::optional<PointerEvent::Kind> pointerEventKind(CGEventType type) {
   return PointerEvent::Kind::moved;
 }
 
-// "left", "right", "other": as scripts and the record of presses name them.
+// "left", "right", "middle", "other": as scripts and the record of presses name them.
 constexpr const char* mouseButtonName(MouseButton button) {
   switch (button) {
     case MouseButton::left:
       return "left";
     case MouseButton::right:
       return "right";
+    case MouseButton::middle:
+      return "middle";
     case MouseButton::other:
       break;
   }

@@ -42,15 +42,12 @@ void ScenarioDriver::deliver(const CGEvent& event) {
 
 void ScenarioDriver::movePointer(GlobalPoint location) {
   desktop_.session.setPointer(location);
-  post({pointerMoveType(buttonsDown_.count(MouseButton::left),
-                        buttonsDown_.count(MouseButton::right),
-                        buttonsDown_.count(MouseButton::other)),
-        location});
+  post(pointerMoveEvent(buttonsDown_, location));
 }
 
 void ScenarioDriver::press(MouseButton button, bool control) {
   buttonsDown_.insert(button);
-  CGEvent event{mouseEventType(button, MouseAction::press), desktop_.session.pointer()};
+  CGEvent event = mouseEvent(button, MouseAction::press, desktop_.session.pointer());
   if (control) event.flags = kCGEventFlagMaskControl;
   // A click's button is down for a tenth of a second at most: held for the Dock's half second
   // it would open the item's menu instead.
@@ -60,7 +57,7 @@ void ScenarioDriver::press(MouseButton button, bool control) {
 
 void ScenarioDriver::release(MouseButton button) {
   buttonsDown_.erase(button);
-  post({mouseEventType(button, MouseAction::release), desktop_.session.pointer()});
+  post(mouseEvent(button, MouseAction::release, desktop_.session.pointer()));
 }
 
 void ScenarioDriver::click(GlobalPoint location, MouseButton button, bool control) {

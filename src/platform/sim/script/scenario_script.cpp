@@ -54,7 +54,8 @@ void button(const std::vector<std::string>& words, std::size_t index, const char
     c.control = true;
     return;
   }
-  for (const MouseButton b : {MouseButton::left, MouseButton::right, MouseButton::other}) {
+  for (const MouseButton b :
+       {MouseButton::left, MouseButton::right, MouseButton::middle, MouseButton::other}) {
     if (w != mouseButtonName(b)) continue;
     c.button = b;
     return;
@@ -190,13 +191,13 @@ ScriptCommand parseLine(const std::vector<std::string>& w, const HostVerbs& host
     c.op = ScriptOp::move;
     c.point = pointAt(w, 1, usage);
   } else if (verb == "click") {
-    const char* usage = "click: expected X Y [left|right|other|control]";
+    const char* usage = "click: expected X Y [left|right|middle|other|control]";
     if (w.size() < 3) throw LineError(usage);
     c.op = ScriptOp::click;
     c.point = pointAt(w, 1, usage);
     button(w, 3, usage, c);
   } else if (verb == "click-dock") {
-    const char* usage = "click-dock: expected BUNDLE_ID [left|right|other|control]";
+    const char* usage = "click-dock: expected BUNDLE_ID [left|right|middle|other|control]";
     if (w.size() < 2) throw LineError(usage);
     c.op = ScriptOp::clickDock;
     c.name = w[1];
@@ -213,8 +214,8 @@ ScriptCommand parseLine(const std::vector<std::string>& w, const HostVerbs& host
   } else if (verb == "press" || verb == "release") {
     c.op = verb == "press" ? ScriptOp::press : ScriptOp::release;
     button(w, 1,
-           verb == "press" ? "press: expected [left|right|other|control]"
-                           : "release: expected [left|right|other|control]",
+           verb == "press" ? "press: expected [left|right|middle|other|control]"
+                           : "release: expected [left|right|middle|other|control]",
            c);
   } else if (verb == "scroll") {
     const char* usage = "scroll: expected DY [DX]";

@@ -5,8 +5,8 @@
 //   move X Y                     the pointer to (X, Y), global points (each from -100000 to
 //                                100000, as every point of a script)
 //   click X Y [BUTTON]           move there, press and release; BUTTON is left (the default),
-//                                right, other (the middle button) or control (left with the
-//                                control key)
+//                                right, middle, other (a fourth button) or control (left with
+//                                the control key)
 //   click-dock BUNDLE_ID [BUTTON]   click the middle of that application's Dock item
 //   move-dock BUNDLE_ID          the pointer to the middle of that application's Dock item
 //   move-edge N                  the pointer to the middle of screen N's edge on the Dock's

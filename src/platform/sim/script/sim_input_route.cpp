@@ -59,7 +59,7 @@ void SimInputRoute::deliver(const CGEvent& event) {
   if (press) {
     systemPress_.reset();
     record.time = clock_.now();
-    record.button = mouseEventKind(event.type)->button;
+    record.button = mouseEventKind(event)->button;
     record.location = event.location;
   }
   if (!passed.event) {

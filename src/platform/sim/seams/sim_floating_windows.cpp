@@ -63,7 +63,7 @@ void tellContent(const SimFloatingWindows::Target& window, PointerEvent::Kind ki
   pointer.location = toViewSpace(location, w.frame);
   if (event) {
     // A button is told for its press and release; a drag is a move.
-    const auto mouse = mouseEventKind(event->type);
+    const auto mouse = mouseEventKind(*event);
     if (mouse && mouse->action != MouseAction::drag) pointer.button = mouse->button;
     pointer.scrollDeltaX = event->scrollDeltaX;
     pointer.scrollDeltaY = event->scrollDeltaY;

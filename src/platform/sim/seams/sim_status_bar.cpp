@@ -154,7 +154,7 @@ std::shared_ptr<SimStatusBar::ItemState> SimStatusBar::itemAt(GlobalPoint locati
 }
 
 bool SimStatusBar::handleMouse(const CGEvent& event) {
-  const auto mouse = mouseEventKind(event.type);
+  const auto mouse = mouseEventKind(event);
   const bool press = mouse && mouse->action == MouseAction::press;
   const bool release = mouse && mouse->action == MouseAction::release;
   if (!press && !release) return false;
