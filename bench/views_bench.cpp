@@ -1,9 +1,10 @@
 // The preview bar on screen: a full paint of the bar with 12 cards at the Retina scale, one
 // frame of a hover animation, and the memory the bar holds for its 12 cards. Offscreen images
-// (QT_QPA_PLATFORM=offscreen), the packaged fonts. Goals: a full paint within 4 ms and an
-// animation frame within 2 ms (half of a 120 Hz frame) on one core. Qt's raster engine hands
-// parts of large fills to its own thread pool, so the times are the process's CPU time, and the
-// program is pinned to one core:
+// (QT_QPA_PLATFORM=offscreen), the packaged fonts. Goals (printed as goal_ms): a full paint
+// within 2 ms and an animation frame within 0.5 ms on one core. Each is measured twice: with
+// the cards' faces kept between frames (as the application draws) and drawn anew in every
+// frame (as it drew before). Qt's raster engine hands parts of large fills to its own thread
+// pool, so the times are the process's CPU time, and the program is pinned to one core:
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 1 build/release/bench/views_bench
 
@@ -92,49 +93,64 @@ QRegion changingRegion(const PreviewBarView& view, Size size, double now) {
   return region;
 }
 
-// A full paint of the bar at rest (thumbnails converted and the shadow made by earlier frames).
-void BM_BarFullPaint12CardsRetina(benchmark::State& state) {
+using Faces = ui::PreviewBarPainter::CardFaceDrawing;
+
+// A full paint of the bar at rest (the cards' faces or converted thumbnails and the shadow made
+// by an earlier frame).
+void BM_BarFullPaint12CardsRetina(benchmark::State& state, Faces faces) {
   const BarProperties bar;
   PreviewBarView view;
   const Size size = view.layout().barSize(kCards, kMaxWidth);
   view.update(bar.inputs(), size, 0);
-  ui::PreviewBarPainter painter;
+  ui::PreviewBarPainter painter(faces);
   Canvas canvas(size);
   canvas.paint(painter, view, size, 10);
   for (auto _ : state) {
     canvas.paint(painter, view, size, 10);
     benchmark::DoNotOptimize(canvas.image.constBits());
   }
+  state.counters["goal_ms"] = 2;
 }
-BENCHMARK(BM_BarFullPaint12CardsRetina)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BarFullPaint12CardsRetina, kept, Faces::kept)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BarFullPaint12CardsRetina, eachFrame, Faces::eachFrame)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
-// The first paint of a new bar: every thumbnail converted for Qt and the shadow blurred anew.
-void BM_BarFirstPaint12CardsRetina(benchmark::State& state) {
+// The first paint of a new bar: every thumbnail converted for Qt (and each card's face drawn)
+// and the shadow blurred anew.
+void BM_BarFirstPaint12CardsRetina(benchmark::State& state, Faces faces) {
   const BarProperties bar;
   PreviewBarView view;
   const Size size = view.layout().barSize(kCards, kMaxWidth);
   view.update(bar.inputs(), size, 0);
   Canvas canvas(size);
   for (auto _ : state) {
-    ui::PreviewBarPainter painter;
+    ui::PreviewBarPainter painter(faces);
     canvas.paint(painter, view, size, 10);
     benchmark::DoNotOptimize(canvas.image.constBits());
   }
 }
-BENCHMARK(BM_BarFirstPaint12CardsRetina)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BarFirstPaint12CardsRetina, kept, Faces::kept)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BarFirstPaint12CardsRetina, eachFrame, Faces::eachFrame)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Frames of a hover transition (0.15 s) at 120 Hz, in turn: the hovered card grows and its
 // shadow deepens. The window redraws what moves: the hovered card's reach, where its
 // neighbours' edges are drawn again too. The first transition makes the shadows of the steps;
 // the figure is a frame of a later one. With `wholeBar`, every frame draws the whole bar (what
 // a window that could not redraw a part would pay).
-void hoverFrames(benchmark::State& state, bool wholeBar) {
+void hoverFrames(benchmark::State& state, bool wholeBar, Faces faces) {
   const BarProperties bar;
   PreviewBarView view;
   const Size size = view.layout().barSize(kCards, kMaxWidth);
   view.update(bar.inputs(), size, 0);
   view.update(bar.inputs(103), size, 1.0);
-  ui::PreviewBarPainter painter;
+  ui::PreviewBarPainter painter(faces);
   Canvas canvas(size);
   constexpr int kFrames = 18;  // 0.15 s at 120 Hz
   const auto frameTime = [](int f) { return 1.0 + f / 120.0; };
@@ -152,22 +168,33 @@ void hoverFrames(benchmark::State& state, bool wholeBar) {
       canvas.paint(painter, view, size, frameTime(f), regions[f]);
     benchmark::DoNotOptimize(canvas.image.constBits());
   }
+  if (!wholeBar) state.counters["goal_ms"] = 0.5;
   state.counters["redrawn_points"] = regions.back().boundingRect().width() *
                                      static_cast<double>(regions.back().boundingRect().height());
 }
-void BM_HoverAnimationFrame(benchmark::State& state) {
-  hoverFrames(state, false);
+void BM_HoverAnimationFrame(benchmark::State& state, Faces faces) {
+  hoverFrames(state, false, faces);
 }
-void BM_HoverAnimationFrameWholeBar(benchmark::State& state) {
-  hoverFrames(state, true);
+void BM_HoverAnimationFrameWholeBar(benchmark::State& state, Faces faces) {
+  hoverFrames(state, true, faces);
 }
-BENCHMARK(BM_HoverAnimationFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HoverAnimationFrameWholeBar)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HoverAnimationFrame, kept, Faces::kept)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HoverAnimationFrame, eachFrame, Faces::eachFrame)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HoverAnimationFrameWholeBar, kept, Faces::kept)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HoverAnimationFrameWholeBar, eachFrame, Faces::eachFrame)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Memory: the heap the bar's view takes for its 12 cards, and what the painter keeps between
-// frames (converted thumbnails, shadows), beside the thumbnails themselves (which the model
+// frames (card faces, or converted thumbnails; shadows), beside the thumbnails themselves (which the model
 // holds whether or not the bar shows). Counters, in KiB.
-void BM_BarMemory12Cards(benchmark::State& state) {
+void BM_BarMemory12Cards(benchmark::State& state, Faces faces) {
   const auto heap = [] { return static_cast<double>(mallinfo2().uordblks); };
   for (auto _ : state) {
     const double start = heap();
@@ -177,7 +204,7 @@ void BM_BarMemory12Cards(benchmark::State& state) {
     const Size size = view->layout().barSize(kCards, kMaxWidth);
     view->update(bar->inputs(), size, 0);
     const double withView = heap();
-    auto painter = std::make_unique<ui::PreviewBarPainter>();
+    auto painter = std::make_unique<ui::PreviewBarPainter>(faces);
     Canvas canvas(size);
     const double withCanvas = heap();
     canvas.paint(*painter, *view, size, 10);
@@ -189,7 +216,11 @@ void BM_BarMemory12Cards(benchmark::State& state) {
     state.counters["frame_KiB"] = (withCanvas - withView) / 1024;
   }
 }
-BENCHMARK(BM_BarMemory12Cards)
+BENCHMARK_CAPTURE(BM_BarMemory12Cards, kept, Faces::kept)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BarMemory12Cards, eachFrame, Faces::eachFrame)
     ->Iterations(1)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #   sim    ./scripts/sim.sh up to the text mode's first line, in a clone of its own
 #   test   ./scripts/test.sh (release: build and suite)
 #   macos  ./scripts/macos-check.sh (after test, whose configure it uses; toolchain included)
+#   objc   ./scripts/objc-check.sh (the macOS adapter's Objective-C++ syntax check)
 #   asan   ./scripts/test.sh asan
 #   tsan   ./scripts/test.sh tsan
 #
@@ -16,7 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 steps=("$@")
-((${#steps[@]})) || steps=(sim test macos asan tsan)
+((${#steps[@]})) || steps=(sim test macos objc asan tsan)
 out=$source_dir/build/measure
 mkdir -p "$out"
 export CCACHE_DISABLE=1
@@ -46,6 +47,7 @@ for step in "${steps[@]}"; do
     sim) clone sim && measure sim "$out/sim" ./scripts/sim.sh --text --run-for 0 ;;
     test) clone ci && measure test "$out/ci" ./scripts/test.sh ;;
     macos) measure macos "$out/ci" ./scripts/macos-check.sh ;;
+    objc) measure objc "$out/ci" ./scripts/objc-check.sh ;;
     asan | tsan) measure "$step" "$out/ci" ./scripts/test.sh "$step" ;;
     *) echo "unknown step $step" >&2; exit 2 ;;
   esac

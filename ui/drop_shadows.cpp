@@ -57,6 +57,11 @@ void gaussianBlur(unsigned char* plane, int width, int height, double sigma) {
   }
 }
 
+double DropShadows::reach(double blurRadius) {
+  const double sigma = std::lround(blurRadius * 2) / 4.0;  // the radius in half points, halved
+  return std::ceil(3 * sigma);
+}
+
 const DropShadows::Entry& DropShadows::shadowFor(const QRectF& rect, double corner,
                                                  double blurRadius, double pixelRatio) {
   const int halfPoints = static_cast<int>(std::lround(blurRadius * 2));
@@ -69,9 +74,8 @@ const DropShadows::Entry& DropShadows::shadowFor(const QRectF& rect, double corn
     entries_.splice(entries_.begin(), entries_, it);
     return entries_.front();
   }
-  const double radius = halfPoints / 2.0;
-  const double sigma = radius / 2;
-  const double margin = std::ceil(3 * sigma);
+  const double sigma = halfPoints / 4.0;
+  const double margin = reach(blurRadius);
   const int w = static_cast<int>(std::ceil((rect.width() + 2 * margin) * pixelRatio));
   const int h = static_cast<int>(std::ceil((rect.height() + 2 * margin) * pixelRatio));
   QImage shape(w, h, QImage::Format_Alpha8);

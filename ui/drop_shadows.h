@@ -24,6 +24,8 @@ class DropShadows {
   void draw(QPainter& painter, const QRectF& rect, double corner, double blurRadius, double opacity,
             double pixelRatio);
   std::size_t bytes() const;
+  // How far beyond the rectangle's edge a shadow of `blurRadius` points reaches, in points.
+  static double reach(double blurRadius);
 
  private:
   // Sizes in device pixels; the radius in half points.

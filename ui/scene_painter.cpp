@@ -72,14 +72,30 @@ QImage straightCopy(const Image& image) {
 // One scene being drawn, with the caches it may use.
 class Drawing {
  public:
+  // `kept`: where the pictures of groups marked `keep` are kept (nothing: drawn as they are).
   Drawing(QPainter& painter, Appearance appearance, QtImageCache* images, DropShadows& shadows,
-          TextLineCache& texts)
+          TextLineCache& texts, KeptGroups* kept = nullptr)
       : p_(painter),
         appearance_(appearance),
         images_(images),
         shadows_(shadows),
         texts_(texts),
+        kept_(kept),
+        shadowsOnly_(false),
         pixelRatio_(painter.device() ? painter.device()->devicePixelRatioF() : 1.0) {}
+  // A drawing into `painter` made for this one's device (a kept picture, or the shadows under
+  // one): shadows are made for the frame's pixels per point, not the picture's.
+  Drawing(const Drawing& frame, QPainter& painter, QtImageCache* images, bool shadowsOnly)
+      : p_(painter),
+        appearance_(frame.appearance_),
+        images_(images),
+        shadows_(frame.shadows_),
+        texts_(frame.texts_),
+        kept_(nullptr),
+        shadowsOnly_(shadowsOnly),
+        pixelRatio_(frame.pixelRatio_) {}
+
+  void group(const SceneGroup& group) { draw(group); }
 
   void items(const std::vector<SceneItem>& items) {
     bool clipped = false;  // a clip of this list's own is in force (saved state to restore)
@@ -115,6 +131,7 @@ class Drawing {
   void draw(const SceneRect& item) {
     const QRectF rect = toQt(item.rect);
     if (item.shadow) shadow(rect, item.cornerRadius, *item.shadow);
+    if (shadowsOnly_) return;
     p_.setPen(Qt::NoPen);
     p_.setBrush(colour(item.fill));
     p_.drawPath(roundedPath(rect, item.cornerRadius));
@@ -127,6 +144,7 @@ class Drawing {
   }
 
   void draw(const SceneText& item) {
+    if (shadowsOnly_) return;
     const QFont font = fontFor(item.font);
     p_.setFont(font);
     p_.setPen(colour(item.paint));
@@ -148,12 +166,17 @@ class Drawing {
   }
 
   void draw(const SceneSymbol& item) {
+    if (shadowsOnly_) return;
     // The stand-in symbols have one weight.
     drawSymbol(p_, item.name, toQt(item.box), item.points, colour(item.paint));
   }
 
   void draw(const SceneImage& item) {
     if (!item.image || item.image->isEmpty()) return;
+    if (shadowsOnly_) {
+      if (item.shadow) shadow(toQt(item.rect), item.cornerRadius, *item.shadow);
+      return;
+    }
     QImage converted;
     const QImage& image = images_ ? images_->imageFor(item.image)
                                   : (converted = straightCopy(*item.image), converted);
@@ -190,6 +213,7 @@ class Drawing {
   }
 
   void draw(const SceneGradient& item) {
+    if (shadowsOnly_) return;
     const QRectF rect = toQt(item.rect);
     if (!isDrawn(rect)) return;
     QLinearGradient gradient(rect.left(), 0, rect.right(), 0);
@@ -201,7 +225,7 @@ class Drawing {
   }
 
   void draw(const SceneMaterial& item) {
-    if (item.layers.empty()) return;
+    if (shadowsOnly_ || item.layers.empty()) return;
     p_.fillPath(roundedPath(toQt(item.rect), item.cornerRadius), stacked(item.layers));
   }
 
@@ -209,6 +233,17 @@ class Drawing {
 
   void draw(const SceneGroup& group) {
     if (group.reach && !isDrawn(toQt(*group.reach))) return;
+    if (group.keep && kept_ && !shadowsOnly_ &&
+        kept_->draw(
+            p_, group, appearance_,
+            [this](QPainter& into, const SceneGroup& g) {
+              QtImageCache converted;  // the picture holds what it needs of the images
+              Drawing(*this, into, &converted, false).group(g);
+            },
+            [this](QPainter& into, const SceneGroup& g) {
+              Drawing(*this, into, images_, true).group(g);
+            }))
+      return;
     p_.save();
     if (group.scale != 1) {
       const QPointF centre(group.scaleCentre.x, group.scaleCentre.y);
@@ -226,6 +261,8 @@ class Drawing {
   QtImageCache* images_;
   DropShadows& shadows_;
   TextLineCache& texts_;
+  KeptGroups* kept_;
+  bool shadowsOnly_;
   double pixelRatio_;
 };
 
@@ -264,11 +301,16 @@ QFont fontFor(const FontSpec& font) {
 
 void ScenePainter::paint(QPainter& painter, const Scene& scene) {
   images_.forgetUnused();
-  // Only a frame of the whole scene knows which lines of text are no longer shown.
+  // Only a frame of the whole scene knows which lines of text and kept pictures are no longer
+  // shown.
   const QRectF bounds(0, 0, scene.size.width, scene.size.height);
-  if (!painter.hasClipping() || painter.clipBoundingRect().contains(bounds)) texts_.beginFrame();
+  if (!painter.hasClipping() || painter.clipBoundingRect().contains(bounds)) {
+    texts_.beginFrame();
+    kept_.beginFrame();
+  }
   begin(painter);
-  Drawing(painter, scene.appearance, &images_, shadows_, texts_).items(scene.items);
+  Drawing(painter, scene.appearance, &images_, shadows_, texts_, keepGroups_ ? &kept_ : nullptr)
+      .items(scene.items);
   painter.restore();
 }
 

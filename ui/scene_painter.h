@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "ui/drop_shadows.h"
+#include "ui/kept_groups.h"
 #include "ui/qt_image_cache.h"
 #include "ui/text_line_cache.h"
 #include "views/palette.h"
@@ -27,15 +28,22 @@ QFont fontFor(const FontSpec& font);
 
 class ScenePainter {
  public:
+  // `keepGroups`: the pictures of groups marked `keep` are kept between frames (kept_groups.h);
+  // without it every group is drawn anew in every frame.
+  explicit ScenePainter(bool keepGroups = true) : keepGroups_(keepGroups) {}
+
   // Draws a scene as it is (the painter's transform maps the scene's points to pixels). With a
   // clip on the painter, a group that does not reach into it is skipped: a frame that redraws
   // only what moves.
   void paint(QPainter& painter, const Scene& scene);
 
-  // The bytes of converted images and shadows held between frames.
-  std::size_t cacheBytes() const { return images_.bytes() + shadows_.bytes(); }
+  // The bytes of converted images, shadows and kept pictures held between frames.
+  std::size_t cacheBytes() const { return images_.bytes() + shadows_.bytes() + kept_.bytes(); }
+  std::size_t keptPictures() const { return kept_.size(); }
 
  private:
+  bool keepGroups_;
+  KeptGroups kept_;
   QtImageCache images_;
   DropShadows shadows_;
   TextLineCache texts_;

@@ -32,6 +32,14 @@ struct Image {
 
 using ImageRef = std::shared_ptr<const Image>;
 
+// The same picture: the same size and the same pixels. Comparing the bytes of a thumbnail (at
+// most 1280 × 800 pixels, 320 × 200 at its usual size) costs a fraction of what making it
+// costs, and unlike a hash it cannot take a changed picture for the old one.
+inline bool samePicture(const Image& a, const Image& b) {
+  return a.width == b.width && a.height == b.height && a.pointSize == b.pointSize &&
+         a.pixels == b.pixels;
+}
+
 // A part of an image in its pixels (x right, y down).
 struct PixelRect {
   double x = 0;

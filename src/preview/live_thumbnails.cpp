@@ -10,14 +10,6 @@ namespace brellow {
 
 namespace {
 
-// The same picture: the same size and the same pixels. Comparing the bytes of a thumbnail (at
-// most 1280 × 800 pixels, 320 × 200 at its usual size) costs a fraction of what making it
-// costs, and unlike a hash it cannot take a changed picture for the old one.
-bool samePicture(const Image& image, const ImageRef& before) {
-  return before && image.width == before->width && image.height == before->height &&
-         image.pointSize == before->pointSize && image.pixels == before->pixels;
-}
-
 std::vector<std::uint32_t> windowIdsOf(const std::vector<WindowInfo>& windows) {
   std::vector<std::uint32_t> ids;
   ids.reserve(windows.size());
@@ -165,7 +157,7 @@ void LiveThumbnails::delivered(std::uint32_t windowId, ImageRef thumbnail) {
     const auto& thumbs = model->thumbnails.get();
     const auto it = thumbs.find(windowId);
     const ImageRef current = it == thumbs.end() ? nullptr : it->second;
-    if (!current || !samePicture(*thumbnail, current))
+    if (!current || !samePicture(*thumbnail, *current))
       arrivals_[windowId] = Arrival{std::move(thumbnail), current};
   }
   // The pictures that come in during one turn of the main queue are shown together.

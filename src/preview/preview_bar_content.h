@@ -61,6 +61,9 @@ class PreviewBarContent final : public FloatingWindowContent, public AccessibleC
   // The bar drawn at `size` and `now` (dispatch clock), for a painter.
   Scene scene(Size size, double now) const { return view_.scene(size, now); }
   bool isAnimating(double now) const { return view_.isAnimating(now); }
+  // What the painter keeps between frames for this bar (its pictures of the cards), held here
+  // so that it goes with the bar when the bar hides. Only the painter knows what it holds.
+  std::shared_ptr<void>& painterCaches() const { return painterCaches_; }
 
   // What a screen reader reads of the bar (preview_bar_accessibility.h); pressing a card
   // clicks it, pressing its close button closes its window, as the pointer would.
@@ -98,6 +101,7 @@ class PreviewBarContent final : public FloatingWindowContent, public AccessibleC
   FloatingWindow* window_ = nullptr;
   bool hasAppeared_ = false;
   std::vector<Subscription> subscriptions_;
+  mutable std::shared_ptr<void> painterCaches_;
 };
 
 }  // namespace brellow

@@ -135,9 +135,16 @@ Scene PreviewBarView::scene(Size barSize, double now) const {
   scene.items.emplace_back(SceneClip{bar});
   const double offset = scrollOffset(barSize, now);
   const ViewRect visible = bar.insetBy(-kDrawingMargin, 0);
+  const bool scrolling = scroll_.isAnimating(now);
   for (std::size_t i = 0; i < cards_.size(); ++i) {
     const ViewRect frame = layout_.cardFrame(i, offset, barSize.height);
-    if (frame.intersects(visible)) scene.items.emplace_back(cards_[i].scene(frame.origin, now));
+    if (!frame.intersects(visible)) continue;
+    SceneGroup card = cards_[i].scene(frame.origin, now);
+    // On a scrolling strip every card's kept part moves.
+    if (scrolling)
+      for (SceneItem& item : card.items)
+        if (auto* part = std::get_if<SceneGroup>(&item); part && part->keep) part->moving = true;
+    scene.items.emplace_back(std::move(card));
   }
   const std::vector<GradientStop> fromEdge = {
       {0, fadeMaskEdge}, {0.5, fadeMaskMiddle}, {1, fadeMaskClear}};

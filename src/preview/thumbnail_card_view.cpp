@@ -147,7 +147,11 @@ SceneGroup ThumbnailCardView::scene(ViewPoint origin, double now) const {
   const bool hasThumbnail = inputs_.thumbnail && !inputs_.thumbnail->isEmpty();
   // The shadow is cast by what the area shows: an opaque thumbnail, or the translucent fill.
   const double coverage = hasThumbnail ? 1.0 : areaColour.opacity;
-  SceneGroup thumbnailArea{.scale = scale(now), .scaleCentre = {area.midX(), area.midY()}};
+  SceneGroup thumbnailArea{.scale = scale(now),
+                           .scaleCentre = {area.midX(), area.midY()},
+                           .keep = true,
+                           .moving = hover_.isAnimating(now),
+                           .restingScale = inputs_.isHovered ? hoverScale : 1};
   thumbnailArea.items.emplace_back(
       SceneRect{area, ThumbnailCardLayout::thumbnailCornerRadius, areaColour, std::nullopt,
                 Shadow{shadowRadius(now), 0, shadowOpacity(now) * coverage, true}});

@@ -191,6 +191,10 @@ using SceneItem = std::variant<SceneRect, SceneText, SceneSymbol, SceneImage, Sc
 // `reach`: everything the group draws lies within it, so a painter that redraws only part of a
 // view skips a group that lies outside that part. `id` says what the group stands for to those
 // who read the scene (a card's window number); 0: nothing in particular.
+// `keep`: the group tends to look the same frame after frame (a card's thumbnail area), so a
+// painter may keep its picture and copy it while its items stay the same. While it `moves`
+// (its scale or place animating) a painter may show it as it looks at `restingScale`, the
+// scale it comes to rest at, through a transform, its shadows drawn as they are.
 struct SceneGroup {
   std::uint64_t id = 0;
   std::optional<ViewRect> reach{};
@@ -198,6 +202,9 @@ struct SceneGroup {
   ViewPoint scaleCentre{};
   double opacity = 1;
   std::vector<SceneItem> items{};
+  bool keep = false;
+  bool moving = false;
+  double restingScale = 1;
   bool operator==(const SceneGroup&) const = default;
 };
 

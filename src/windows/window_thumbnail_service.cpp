@@ -190,8 +190,14 @@ ImageRef WindowThumbnailService::makeThumbnail(std::uint32_t windowId,
 }
 
 void WindowThumbnailService::storeThumbnail(std::uint32_t windowId, ImageRef thumbnail) {
+  // A window whose picture has not changed since its last capture (most of them, while live
+  // thumbnails refresh an open bar) already has that picture on disk: writing the same PNG
+  // again would cost a compression and a disk write every refresh for nothing.
+  const auto kept = thumbnailCache_.find(windowId);
+  const bool unchanged = kept != thumbnailCache_.end() && kept->second.image && thumbnail &&
+                         samePicture(*kept->second.image, *thumbnail);
   thumbnailCache_[windowId] = CachedThumbnail{thumbnail, deps_.dispatch.clock().now()};
-  deps_.cache.saveThumbnail(thumbnail, windowId);
+  if (!unchanged) deps_.cache.saveThumbnail(thumbnail, windowId);
   if (thumbnailCache_.size() > maxCachedThumbnails) pruneThumbnailCache();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <nlohmann/json.hpp>
 
 #include "app/app_delegate.h"
 #include "base/virtual_dispatch.h"

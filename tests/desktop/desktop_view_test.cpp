@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "accessible_reading.h"
 #include "app/app_delegate.h"

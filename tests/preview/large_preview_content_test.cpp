@@ -8,14 +8,14 @@
 namespace brellow {
 namespace {
 
-ImageRef image(int w, int h, Size points) {
+ImageRef pictureOf(int w, int h, Size points) {
   auto i = std::make_shared<Image>(w, h);
   i->pointSize = points;
   return i;
 }
 
 TEST(LargePreviewContent, TheImageKeepsItsPointSizeAgainstTheChosenCorner) {
-  const auto retina = image(1600, 1200, {800, 600});
+  const auto retina = pictureOf(1600, 1200, {800, 600});
   const struct {
     const char* what;
     ImageRef picture;
@@ -27,18 +27,18 @@ TEST(LargePreviewContent, TheImageKeepsItsPointSizeAgainstTheChosenCorner) {
       {"top-right", retina, LargePreviewAlignment::topRight, {800, 600}, ViewRect(0, 0, 800, 600)},
       // Captured smaller than the window (part of it off screen): never stretched.
       {"top-left, narrower",
-       image(600, 600, {600, 600}),
+       pictureOf(600, 600, {600, 600}),
        LargePreviewAlignment::topLeft,
        {800, 600},
        ViewRect(0, 0, 600, 600)},
       {"top-right, narrower",
-       image(600, 600, {600, 600}),
+       pictureOf(600, 600, {600, 600}),
        LargePreviewAlignment::topRight,
        {800, 600},
        ViewRect(200, 0, 600, 600)},
       {"no image", nullptr, LargePreviewAlignment::topLeft, {800, 600}, std::nullopt},
       {"empty image",
-       image(0, 0, {0, 0}),
+       pictureOf(0, 0, {0, 0}),
        LargePreviewAlignment::topRight,
        {800, 600},
        std::nullopt},

@@ -16,7 +16,7 @@ namespace {
 
 using testing::expectUniqueIds;
 
-WindowInfo window(std::uint32_t id, std::string title, bool minimized = false) {
+WindowInfo listedWindow(std::uint32_t id, std::string title, bool minimized = false) {
   WindowInfo w;
   w.id = w.windowId = id;
   w.title = std::move(title);
@@ -40,8 +40,8 @@ TEST(PreviewBarAccessibility, EachCardIsReadByItsTitleItsApplicationAndItsStateI
   // An active window, one without a title (read by its owner's name, as its card shows it),
   // and a minimized one that is also marked active (minimized wins, as on its indicator).
   PreviewBarView view;
-  const std::vector<WindowInfo> windows = {window(101, "Apple"), window(102, ""),
-                                           window(103, "Weather Forecast", true)};
+  const std::vector<WindowInfo> windows = {listedWindow(101, "Apple"), listedWindow(102, ""),
+                                           listedWindow(103, "Weather Forecast", true)};
   const Size size = view.layout().barSize(3, 1368);
   view.update(PreviewBarInputs::from(windows, {}, {101, 103}, 102, {}, false, false, 101), size, 0);
 
@@ -102,7 +102,7 @@ TEST(PreviewBarAccessibility, EachCardIsReadByItsTitleItsApplicationAndItsStateI
 
 TEST(PreviewBarAccessibility, TheMasksSayWhereMoreWindowsLieAndCardsOutOfViewAreStillRead) {
   std::vector<WindowInfo> windows;
-  for (std::uint32_t i = 0; i < 12; ++i) windows.push_back(window(200 + i, "Window"));
+  for (std::uint32_t i = 0; i < 12; ++i) windows.push_back(listedWindow(200 + i, "Window"));
   PreviewBarView view;
   const Size size = view.layout().barSize(12, 1368);
   const auto ids = [](const AccessibleElement& bar) {
@@ -152,8 +152,8 @@ TEST(PreviewBarAccessibility, TheMasksSayWhereMoreWindowsLieAndCardsOutOfViewAre
 
 TEST(PreviewBarAccessibility, OnlyCardsAndCloseButtonsOfWindowsStillListedArePressed) {
   PreviewBarView view;
-  view.update(PreviewBarInputs::from({window(101, "Apple")}, {}, {}, std::nullopt, {}, false, false,
-                                     std::nullopt),
+  view.update(PreviewBarInputs::from({listedWindow(101, "Apple")}, {}, {}, std::nullopt, {}, false,
+                                     false, std::nullopt),
               {216, 180}, 0);
   const struct {
     std::string id;

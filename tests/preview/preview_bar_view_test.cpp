@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+
 #include "preview/preview_bar_layout.h"
 #include "support/scene_items.h"
 
 namespace brellow {
 namespace {
 
-WindowInfo window(std::uint32_t id) {
+WindowInfo windowNumbered(std::uint32_t id) {
   WindowInfo w;
   w.id = w.windowId = id;
   w.title = "Window " + std::to_string(id);
@@ -20,7 +23,7 @@ WindowInfo window(std::uint32_t id) {
 
 std::vector<WindowInfo> windows(std::size_t count) {
   std::vector<WindowInfo> list;
-  for (std::size_t i = 0; i < count; ++i) list.push_back(window(100 + i));
+  for (std::size_t i = 0; i < count; ++i) list.push_back(windowNumbered(100 + i));
   return list;
 }
 
@@ -234,6 +237,39 @@ TEST(PreviewBarView, OnlyTheAnimatingCardsChangeUnlessTheStripScrolls) {
   EXPECT_EQ(view.changingAreas(bar, 3.3), (std::vector<ViewRect>{whole}));
   EXPECT_TRUE(view.changingAreas(bar, 3.35).empty());
   EXPECT_FALSE(view.isAnimating(3.35));
+}
+
+// Each card's thumbnail area is a group a painter may keep, and the scene says which move, so
+// a painter can keep a resting card's picture exact and show a moving one through a transform:
+// a hovered card while it grows, every card while the strip scrolls.
+TEST(PreviewBarView, TheSceneNamesTheMovingCardsAndTheScaleEachComesToRestAt) {
+  const Size bar{1368, 180};
+  PreviewBarView view;
+  view.update(barInputs(12, 100), bar, 0);
+  const auto cardsAt = [&](double now) {
+    std::map<std::uint64_t, std::pair<bool, double>> cards;  // moving, resting scale
+    for (const SceneItem& item : view.scene(bar, now).items) {
+      const auto* card = std::get_if<SceneGroup>(&item);
+      if (!card) continue;
+      for (const SceneItem& part : card->items)
+        if (const auto* area = std::get_if<SceneGroup>(&part); area && area->keep)
+          cards[card->id] = {area->moving, area->restingScale};
+    }
+    return cards;
+  };
+  ASSERT_EQ(cardsAt(0).size(), 8u);  // the cards that reach into the bar
+  for (const auto& [id, card] : cardsAt(0)) EXPECT_EQ(card, std::pair(false, 1.0)) << id;
+
+  view.update(barInputs(12, 100, 101), bar, 1.0);
+  EXPECT_EQ(cardsAt(1.05)[101], std::pair(true, 1.05));
+  EXPECT_EQ(cardsAt(1.05)[102], std::pair(false, 1.0));
+  EXPECT_EQ(cardsAt(1.15)[101], std::pair(false, 1.05));
+  view.update(barInputs(12, 100), bar, 2.0);  // the pointer leaves: back to 1
+  EXPECT_EQ(cardsAt(2.05)[101], std::pair(true, 1.0));
+
+  view.update(barInputs(12, 105), bar, 3.0);  // a new target: every card moves with the strip
+  for (const auto& [id, card] : cardsAt(3.1)) EXPECT_TRUE(card.first) << id;
+  for (const auto& [id, card] : cardsAt(3.35)) EXPECT_FALSE(card.first) << id;
 }
 
 TEST(PreviewBarView, CardsKeepTheirStateByWindowNumber) {

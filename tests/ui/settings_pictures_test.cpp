@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <nlohmann/json.hpp>
 
 #include "app/app_components.h"
 #include "app/shared_services.h"

@@ -47,8 +47,8 @@ SimSessionConfig gallerySession(int windowCount, Size size = {160, 100}, double 
 }
 
 // A session and the application's shared services on it, in a home of its own.
-struct World {
-  explicit World(const SimSessionConfig& config) : p(config) {}
+struct CacheWorld {
+  explicit CacheWorld(const SimSessionConfig& config) : p(config) {}
 
   testing::TestPlatform p;
   SharedServices services{p.platform()};
@@ -87,7 +87,7 @@ TEST(ThumbnailCache, AMemoryEntryIsServedUntilItIsTwoSecondsOld) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    World world(gallerySession(1));
+    CacheWorld world(gallerySession(1));
     const std::uint32_t w = world.number(0);
     ImageRef first = world.service.captureThumbnail(w, true);
     ASSERT_NE(first, nullptr);
@@ -108,7 +108,7 @@ TEST(ThumbnailCache, AMemoryEntryIsServedUntilItIsTwoSecondsOld) {
 }
 
 TEST(ThumbnailCache, TheDiskFileIsServedWithoutACaptureAndWithoutPruning) {
-  World world(gallerySession(51));
+  CacheWorld world(gallerySession(51));
   for (int i = 0; i < 50; ++i) world.service.captureThumbnail(world.number(i), true);
   // A file of the last window that no capture made: a small plain image.
   Image stored(30, 20);
@@ -131,7 +131,7 @@ TEST(ThumbnailCache, TheDiskFileIsServedWithoutACaptureAndWithoutPruning) {
 }
 
 TEST(ThumbnailCache, ForceRefreshCapturesEveryTimeAndWritesThePng) {
-  World world(gallerySession(1));
+  CacheWorld world(gallerySession(1));
   const std::uint32_t w = world.number(0);
   ImageRef first = world.service.captureThumbnail(w, true);
   world.p.dispatch.advance(0.1);
@@ -151,6 +151,27 @@ TEST(ThumbnailCache, ForceRefreshCapturesEveryTimeAndWritesThePng) {
   EXPECT_EQ(written->pixels, second->pixels);
 }
 
+TEST(ThumbnailCache, AnUnchangedPictureIsNotWrittenAgainAChangedOneIs) {
+  CacheWorld world(gallerySession(1));
+  const std::uint32_t w = world.number(0);
+  world.service.captureThumbnail(w, true);
+  world.p.dispatch.advance(0.1);
+  ASSERT_TRUE(fs::exists(world.fileOf(w)));
+  fs::remove(world.fileOf(w));  // what a second write would bring back
+
+  world.service.captureThumbnail(w, true);  // the same picture
+  world.p.dispatch.advance(0.1);
+  EXPECT_EQ(world.captures(), 2);
+  EXPECT_FALSE(fs::exists(world.fileOf(w)));
+
+  ASSERT_TRUE(world.p.session.redrawWindow(w));
+  const ImageRef changed = world.service.captureThumbnail(w, true);
+  world.p.dispatch.advance(0.1);
+  const auto written = readPng(world.fileOf(w));
+  ASSERT_TRUE(written) << world.fileOf(w);
+  EXPECT_EQ(written->pixels, changed->pixels);
+}
+
 TEST(ThumbnailCache, ACorruptFileOnDiskFallsThroughToANewCapture) {
   Image picture(40, 30);
   std::fill(picture.pixels.begin(), picture.pixels.end(), std::uint8_t{0x5a});
@@ -166,7 +187,7 @@ TEST(ThumbnailCache, ACorruptFileOnDiskFallsThroughToANewCapture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    World world(gallerySession(1));
+    CacheWorld world(gallerySession(1));
     const std::uint32_t w = world.number(0);
     fs::create_directories(world.folder);
     std::ofstream(world.fileOf(w), std::ios::binary) << c.bytes;
@@ -185,7 +206,7 @@ TEST(ThumbnailCache, ACorruptFileOnDiskFallsThroughToANewCapture) {
 }
 
 TEST(ThumbnailCache, TheFiftyFirstWindowPrunesTheTwentyOldest) {
-  World world(gallerySession(51));
+  CacheWorld world(gallerySession(51));
   std::set<std::uint32_t> newest;
   for (int i = 0; i < 51; ++i) {
     world.service.captureThumbnail(world.number(i), true);
@@ -208,7 +229,7 @@ TEST(ThumbnailCache, TheFiftyFirstWindowPrunesTheTwentyOldest) {
 }
 
 TEST(ThumbnailCache, AWindowClosedBeforeItsCaptureGetsNoEntry) {
-  World world(gallerySession(3));
+  CacheWorld world(gallerySession(3));
   const std::vector<WindowInfo> windows = world.service.getWindows(kApp);
   ASSERT_EQ(windows.size(), 3u);
   const std::uint32_t closed = windows[1].windowId;
@@ -227,7 +248,7 @@ TEST(ThumbnailCache, AWindowClosedBeforeItsCaptureGetsNoEntry) {
 }
 
 TEST(ThumbnailCache, WithoutThePermissionNoThumbnailIsMade) {
-  World world(gallerySession(3));
+  CacheWorld world(gallerySession(3));
   world.p.control.setScreenRecordingGranted(false);
   const std::vector<WindowInfo> windows = world.service.getWindows(kApp);
   ASSERT_EQ(windows.size(), 3u);
@@ -259,7 +280,7 @@ TEST(ThumbnailCache, ThumbnailsFitTheBoxInPointsWhateverTheScale) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.window.width) + "x" + std::to_string(c.window.height) +
                  " points at scale " + std::to_string(c.scale));
-    World world(gallerySession(1, c.window, c.scale));
+    CacheWorld world(gallerySession(1, c.window, c.scale));
     ImageRef thumb = world.service.captureThumbnail(world.number(0), true);
     ASSERT_NE(thumb, nullptr);
     EXPECT_EQ(thumb->width, c.width);

@@ -23,13 +23,13 @@
 namespace brellow {
 namespace {
 
-constexpr const char* kApp = "com.test.Gallery";
+constexpr const char* kLoaderApp = "com.test.Gallery";
 
 // One application with `count` windows "W0", "W1", ... of 1000 × 650 points on a Retina
 // screen (2000 × 1300-pixel captures).
-SimSessionConfig gallerySession(int count) {
+SimSessionConfig loaderSession(int count) {
   SimApplicationSpec gallery;
-  gallery.bundleId = kApp;
+  gallery.bundleId = kLoaderApp;
   for (int i = 0; i < count; ++i)
     gallery.windows.push_back(
         {.title = "W" + std::to_string(i), .frame = GlobalRect(10 + i, 40 + i, 1000, 650)});
@@ -53,14 +53,14 @@ struct Handed {
 };
 
 struct LoaderWorld {
-  explicit LoaderWorld(int windows = 10) : p(gallerySession(windows)) {}
+  explicit LoaderWorld(int windows = 10) : p(loaderSession(windows)) {}
 
   testing::TestPlatform p;
   SharedServices services{p.platform()};
   ThumbnailLoader& loader = services.thumbnailLoader();
 
   std::uint32_t number(int i) {
-    return p.session.findWindow(kApp, "W" + std::to_string(i))->number;
+    return p.session.findWindow(kLoaderApp, "W" + std::to_string(i))->number;
   }
   ThumbnailRequest request(int i) { return {number(i), Size{1000, 650}}; }
   std::vector<ThumbnailRequest> requests(std::initializer_list<int> indexes) {
@@ -244,7 +244,7 @@ class HeldWindowServer final : public WindowServer {
 // Real workers: never more full-size captures at once than workers, every thumbnail handed
 // back on the main thread, and a loader destroyed while captures run waits for them.
 TEST(ThumbnailLoaderThreads, HoldsNoMoreCapturesThanWorkersAndHandsBackOnTheMainThread) {
-  testing::RealDispatchWorld world(gallerySession(12));
+  testing::RealDispatchWorld world(loaderSession(12));
   SimDesktop& desktop = world.desktop;
   HeldWindowServer server(desktop.windowServer);
   ScreenCaptureManager captures(world.dispatch, server, desktop.screens, desktop.workspace,
@@ -259,7 +259,7 @@ TEST(ThumbnailLoaderThreads, HoldsNoMoreCapturesThanWorkersAndHandsBackOnTheMain
                                      .cache = world.services.cacheManager()});
   std::vector<ThumbnailRequest> requests;
   for (const SimWindowState& w : desktop.session.windows())
-    if (w.bundleId == kApp) requests.push_back({w.number, w.frame.size});
+    if (w.bundleId == kLoaderApp) requests.push_back({w.number, w.frame.size});
   ASSERT_EQ(requests.size(), 12u);
 
   std::atomic<int> handed{0}, offMain{0};

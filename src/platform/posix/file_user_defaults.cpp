@@ -28,6 +28,8 @@ FileUserDefaults::FileUserDefaults(fs::path file, StandardOutput& output)
   load();
 }
 
+FileUserDefaults::~FileUserDefaults() = default;
+
 fs::path FileUserDefaults::standardLocation(const fs::path& homeFolder) {
   return homeFolder / "Library/Preferences/com.brellow.app.json";
 }

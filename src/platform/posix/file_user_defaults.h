@@ -24,7 +24,6 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +36,7 @@ namespace brellow {
 class FileUserDefaults final : public UserDefaults {
  public:
   FileUserDefaults(std::filesystem::path file, StandardOutput& output);
+  ~FileUserDefaults() override;  // where the JSON values are complete
 
   // home/Library/Preferences/com.brellow.app.json
   static std::filesystem::path standardLocation(const std::filesystem::path& homeFolder);

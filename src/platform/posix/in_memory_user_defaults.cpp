@@ -1,6 +1,11 @@
 #include "platform/posix/in_memory_user_defaults.h"
 
+#include <nlohmann/json.hpp>
+
 namespace brellow {
+
+InMemoryUserDefaults::InMemoryUserDefaults() = default;
+InMemoryUserDefaults::~InMemoryUserDefaults() = default;
 
 std::optional<DefaultsValue> InMemoryUserDefaults::object(std::string_view key) const {
   std::lock_guard lock(mutex_);

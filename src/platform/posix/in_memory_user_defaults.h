@@ -4,7 +4,6 @@
 
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/user_defaults.h"
@@ -13,6 +12,8 @@ namespace brellow {
 
 class InMemoryUserDefaults final : public UserDefaults {
  public:
+  InMemoryUserDefaults();
+  ~InMemoryUserDefaults() override;  // where the JSON values are complete
   std::optional<DefaultsValue> object(std::string_view key) const override;
   void set(std::string_view key, DefaultsValue value) override;
   void removeObject(std::string_view key) override;
