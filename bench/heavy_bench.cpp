@@ -21,6 +21,7 @@
 //   BM_TenThousandWindows       hover to bar (first cards) and two Dock clicks, time and memory
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>

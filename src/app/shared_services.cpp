@@ -71,12 +71,12 @@ SharedServices::SharedServices(Platform platform, std::string updateInfoURL)
                                                .cache = *cacheManager_})),
       thumbnailLoader_(std::make_unique<ThumbnailLoader>(ThumbnailLoader::Dependencies{
           .dispatch = platform_.dispatch, .thumbnails = *windowService_})),
-      dockPosition_(std::make_unique<DockPositionManager>(platform_.screens)),
       dockIcons_(std::make_unique<DockIconCacheManager>(
           DockIconCacheManager::Dependencies{.dispatch = platform_.dispatch,
                                              .workspace = platform_.workspace,
                                              .accessibility = platform_.accessibility,
                                              .settings = *settings_})),
+      dockPosition_(std::make_unique<DockPositionManager>(platform_.screens, dockIcons_.get())),
       skyLight_(std::make_unique<SkyLight>(platform_.dynamicLibraries, logger_->orderedOutput())),
       windowActions_(std::make_unique<WindowActions>(
           WindowActions::Dependencies{.dispatch = platform_.dispatch,
@@ -161,7 +161,7 @@ std::shared_ptr<PreviewBarViewModel> SharedServices::makePreviewBarViewModel() {
                                         .thumbnailLoader = *thumbnailLoader_,
                                         .windowActions = *windowActions_,
                                         .settings = *settings_,
-                                        .screens = platform_.screens,
+                                        .dockPosition = *dockPosition_,
                                         .log = *logger_,
                                         .stateManager = *previewStateManager_});
 }

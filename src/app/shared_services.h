@@ -102,8 +102,8 @@ class SharedServices {
   std::unique_ptr<CacheManager> cacheManager_;
   std::unique_ptr<WindowThumbnailService> windowService_;
   std::unique_ptr<ThumbnailLoader> thumbnailLoader_;
-  std::unique_ptr<DockPositionManager> dockPosition_;
   std::unique_ptr<DockIconCacheManager> dockIcons_;
+  std::unique_ptr<DockPositionManager> dockPosition_;  // an auto-hidden Dock by its icons
   std::unique_ptr<SkyLight> skyLight_;
   std::unique_ptr<WindowActions> windowActions_;
   std::unique_ptr<WindowManager> windowManager_;

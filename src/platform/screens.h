@@ -3,6 +3,7 @@
 // The displays: frames and visible frames (the frame minus the menu bar and the Dock) in
 // screen coordinates (origin bottom-left of the main display, y up), and the backing scale.
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,25 @@ class Screens {
 inline double primaryDisplayHeight(Screens& screens) {
   const auto main = screens.mainScreen();
   return main ? main->frame.height() : 0;
+}
+
+// The display holding the largest part of `frame` (screen coordinates): the one a window is
+// drawn on when displays have separate Spaces, and whose backing scale it is captured at.
+// Nothing when the frame lies on no display.
+inline std::optional<ScreenInfo> screenHolding(const std::vector<ScreenInfo>& screens,
+                                               const ScreenRect& frame) {
+  std::optional<ScreenInfo> best;
+  double largest = 0;
+  for (const ScreenInfo& screen : screens) {
+    const ScreenRect& s = screen.frame;
+    const double w = std::min(frame.maxX(), s.maxX()) - std::max(frame.minX(), s.minX());
+    const double h = std::min(frame.maxY(), s.maxY()) - std::max(frame.minY(), s.minY());
+    if (w > 0 && h > 0 && w * h > largest) {
+      largest = w * h;
+      best = screen;
+    }
+  }
+  return best;
 }
 
 }  // namespace brellow

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include "base/bounded_wait.h"
 #include "diagnostics/debug_logger.h"
@@ -36,6 +37,8 @@ struct HoverEventMonitor::State {
   GlobalPoint lastMousePosition;
   GlobalRect previewBarFrame;
   bool isPreviewBarVisible = false;
+  // The Dock's display and edge as the start or the last evaluation found them.
+  std::optional<std::pair<GlobalRect, DockPosition>> dockPlace;
 
   // With the lock held.
   void cancelHoverTimer() {
@@ -103,16 +106,22 @@ void startHoverTimer(const std::shared_ptr<State>& state, const std::string& bun
 // The decision for the pointer at q, off the main thread.
 void evaluate(const std::shared_ptr<State>& state, GlobalPoint q) {
   const HoverEventMonitor::Dependencies& deps = state->deps;
-  const DockPosition edge = deps.dockPosition.currentPosition();
-  const bool inDock = deps.dockPosition.isInDockBand(q);
+  // One reading of the Dock's display for its edge and its band.
+  const DockPlacement dock = deps.dockPosition.placement();
+  const DockPosition edge = dock.edge;
+  const bool inDock = dock.isInDockBand(q);
   // One snapshot of the map for the hit test and the hovered icon's frame.
   const std::shared_ptr<const DockIconList> icons = deps.iconMap.cachedIcons();
   const DockIconInfo* over = inDock ? iconAt(*icons, q) : nullptr;
 
   bool exited = false;
+  bool dockMoved = false;
   {
     std::lock_guard lock(state->mutex);
     if (!state->watching) return;
+    const std::pair place{dock.screenFrame, dock.edge};
+    dockMoved = state->dockPlace && *state->dockPlace != place;
+    state->dockPlace = place;
 
     // On the way to the bar nothing changes: inside it, or in the funnel towards it (where a
     // pending timer for a neighbour the pointer crosses is dropped).
@@ -145,6 +154,11 @@ void evaluate(const std::shared_ptr<State>& state, GlobalPoint q) {
       state->lastHoverTriggerTime = deps.dispatch.clock().now();
     }
   }
+
+  // The Dock went to another display (the pointer rested against that display's edge) or to
+  // another edge: its icons are elsewhere now, so the map is read again once the Dock has slid
+  // in, rather than at its next 3-second refresh.
+  if (dockMoved) deps.iconMap.refreshAfterDockSettles();
 
   if (exited) {
     deps.dispatch.main().async([weak = std::weak_ptr<State>(state)] {
@@ -182,9 +196,11 @@ void HoverEventMonitor::start() {
   eventTap_ = taps.tapCreate(CGEventTapLocation::hid, CGEventTapPlacement::headInsert,
                              CGEventTapOptions::listenOnly, kHoverEventMask, &tapCallback, this);
   if (!eventTap_) return;  // no permission: the health check rebuilds the preview later
+  const DockPlacement dock = state_->deps.dockPosition.placement();
   {
     std::lock_guard lock(state_->mutex);
     state_->watching = true;
+    state_->dockPlace = std::pair{dock.screenFrame, dock.edge};  // where the icon map found it
   }
   runLoopSource_ = taps.createRunLoopSource(eventTap_);
   taps.addSourceToCurrentRunLoop(runLoopSource_);

@@ -49,7 +49,7 @@ class HoverEventMonitor {
     Dispatch& dispatch;
     EventTaps& eventTaps;
     const DockPositionManager& dockPosition;
-    const DockIconCacheManager& iconMap;
+    DockIconCacheManager& iconMap;       // read, and refreshed when the Dock changes display
     const WindowManager& windowManager;  // no hover work while a Dock click's toggle runs
     DebugLogger& log;
   };

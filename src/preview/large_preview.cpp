@@ -89,9 +89,13 @@ void LargePreview::showLargePreview(std::uint32_t windowId, ImageRef image) {
   window_->setFrame(frame);
   window_->setLevel(windowLevel);
 
-  // A window reaching past the left edge of the primary display keeps its right side in view.
+  // The image is shown on the window's own display (the one holding most of it, where a Mac
+  // with separate Spaces draws the window); a window reaching past that display's left edge
+  // keeps its right side in view. On a single display that edge is the primary's, x = 0.
+  const auto display = screenHolding(deps_.screens.screens(), frame);
+  const double displayLeft = display ? display->frame.minX() : 0;
   const LargePreviewAlignment alignment =
-      x < 0 ? LargePreviewAlignment::topRight : LargePreviewAlignment::topLeft;
+      x < displayLeft ? LargePreviewAlignment::topRight : LargePreviewAlignment::topLeft;
   log.log(alignment == LargePreviewAlignment::topRight
               ? "📐 Alignment: .alignTopRight (Window left out)"
               : "📐 Alignment: .alignTopLeft (Window normal or right out)");

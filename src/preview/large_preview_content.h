@@ -2,8 +2,8 @@
 
 // What the large-preview window shows: one window's image at its own point size (never
 // stretched), against the window's top-left corner, or its top-right corner when the window
-// reaches past the left edge of the primary display (so the part on screen lines up). The
-// window ignores the mouse; the content takes no input. A screen reader reads it as one image,
+// reaches past the left edge of its display (so the part on screen lines up). The window
+// ignores the mouse; the content takes no input. A screen reader reads it as one image,
 // "Large window preview". Main thread only.
 
 #include <optional>

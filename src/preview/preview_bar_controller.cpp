@@ -12,16 +12,6 @@
 
 namespace brellow {
 
-namespace {
-
-std::optional<Size> mainScreenSize(Screens& screens) {
-  const auto main = screens.mainScreen();
-  if (!main) return std::nullopt;
-  return main->frame.size;
-}
-
-}  // namespace
-
 PreviewBarController::PreviewBarController(Dependencies deps) : deps_(std::move(deps)) {
   deps_.hoverMonitor.setDelegate(this);
   deps_.stateManager.setDelegate(this);
@@ -77,14 +67,12 @@ bool PreviewBarController::isHoverMonitorAlive() const {
 // ---- The bar.
 
 ScreenRect PreviewBarController::barFrameFor(int count, GlobalPoint anchor) const {
-  const auto screen = mainScreenSize(deps_.screens);
-  const Size size = layout_.barSize(
-      static_cast<std::size_t>(std::max(count, 0)),
-      PreviewBarLayout::maxWidth(screen ? std::optional(screen->width) : std::nullopt));
-  const ScreenPoint origin =
-      PreviewBarLayout::origin(anchor, size, screen, deps_.dockPosition.currentPosition(),
-                               deps_.dockPosition.realDockThickness());
-  return ScreenRect(origin, size);
+  // The bar opens on the Dock's display, the one whose Dock the pointer is on.
+  const DockPlacement dock = deps_.dockPosition.placement();
+  const Size size = layout_.barSize(static_cast<std::size_t>(std::max(count, 0)),
+                                    PreviewBarLayout::maxWidth(dock));
+  return ScreenRect(
+      PreviewBarLayout::origin(anchor, size, dock, primaryDisplayHeight(deps_.screens)), size);
 }
 
 void PreviewBarController::publishBarFrame(const ScreenRect& frame) {

@@ -5,8 +5,8 @@
 
 namespace brellow {
 
-double PreviewBarLayout::maxWidth(std::optional<double> mainScreenWidth) {
-  return mainScreenWidth ? maxWidthFraction * *mainScreenWidth : maxWidthWithoutScreen;
+double PreviewBarLayout::maxWidth(std::optional<double> screenWidth) {
+  return screenWidth ? maxWidthFraction * *screenWidth : maxWidthWithoutScreen;
 }
 
 double PreviewBarLayout::stripWidth(std::size_t count) const {
@@ -18,28 +18,33 @@ Size PreviewBarLayout::barSize(std::size_t count, double maxWidth) const {
   return {std::min(maxWidth, stripWidth(count)), barHeight};
 }
 
-ScreenPoint PreviewBarLayout::origin(GlobalPoint anchor, Size size,
-                                     std::optional<Size> mainScreenSize, DockPosition edge,
-                                     double dockThickness) {
-  if (!mainScreenSize) return originWithoutScreen;
-  const double screenWidth = mainScreenSize->width, screenHeight = mainScreenSize->height;
+ScreenPoint PreviewBarLayout::origin(GlobalPoint anchor, Size size, const DockPlacement& dock,
+                                     double primaryHeight) {
+  if (!dock.screen) return originWithoutScreen;
+  const ScreenRect& f = dock.screen->frame;
+  const ScreenRect& v = dock.screen->visibleFrame;
+  const ScreenPoint icon = toScreenSpace(anchor, primaryHeight);
   double x = 0, y = 0;
-  switch (edge) {
+  switch (dock.edge) {
     case DockPosition::bottom:
-      x = anchor.x - size.width / 2;
-      y = dockThickness;
+      x = icon.x - size.width / 2;
+      y = f.minY() + dock.thickness;
       break;
     case DockPosition::left:
-      x = dockThickness + screenEdgeMargin;
-      y = screenHeight - anchor.y - size.height / 2;
+      x = f.minX() + dock.thickness + screenEdgeMargin;
+      y = icon.y - size.height / 2;
       break;
     case DockPosition::right:
-      x = screenWidth - dockThickness - screenEdgeMargin - size.width;
-      y = screenHeight - anchor.y - size.height / 2;
+      x = f.maxX() - dock.thickness - screenEdgeMargin - size.width;
+      y = icon.y - size.height / 2;
       break;
   }
-  x = std::max(std::min(x, screenWidth - size.width - screenEdgeMargin), screenEdgeMargin);
-  y = std::max(std::min(y, screenHeight - size.height - screenEdgeMargin), screenBottomMargin);
+  const double left = std::max(f.minX() + screenEdgeMargin, v.minX());
+  const double right = std::min(f.maxX() - screenEdgeMargin, v.maxX());
+  const double bottom = std::max(f.minY() + screenBottomMargin, v.minY());
+  const double top = std::min(f.maxY() - screenEdgeMargin, v.maxY());
+  x = std::max(std::min(x, right - size.width), left);
+  y = std::max(std::min(y, top - size.height), bottom);
   return {x, y};
 }
 

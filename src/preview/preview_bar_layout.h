@@ -4,10 +4,10 @@
 // (points from its top-left corner, y down): a rounded background, and over it a horizontally
 // scrolling strip holding one row of cards, 8 points apart, with 20 points of padding left and
 // right and 12 on top and bottom, the row centred vertically in the bar's 180 points. The bar
-// is as wide as the strip up to a cap (95% of the main screen's width); beyond it the strip
-// scrolls, and soft masks darken the ends while more cards lie beyond them. On screen: beside
-// the Dock, centred on the hovered icon along the Dock's edge, and kept 10 points inside the
-// screen's sides and top and 80 above its bottom.
+// is as wide as the strip up to a cap (95% of the width of the Dock's display); beyond it the
+// strip scrolls, and soft masks darken the ends while more cards lie beyond them. On screen:
+// on the Dock's display beside the Dock, centred on the hovered icon along the Dock's edge,
+// and kept 10 points inside that display's sides and top and 80 above its bottom.
 
 #include <cstddef>
 #include <optional>
@@ -25,7 +25,7 @@ class PreviewBarLayout {
   static constexpr double stripHorizontalPadding = 20;
   static constexpr double stripVerticalPadding = 12;
   static constexpr double cardSpacing = 8;
-  // The bar is at most this fraction of the main screen's width, or maxWidthWithoutScreen.
+  // The bar is at most this fraction of its display's width, or maxWidthWithoutScreen.
   static constexpr double maxWidthFraction = 0.95;
   static constexpr double maxWidthWithoutScreen = 1140;
   // The fade masks' width the bar is shown with.
@@ -36,8 +36,8 @@ class PreviewBarLayout {
   static constexpr double fadeMaskMiddleOpacity = 0.05;
   // The strip scrolls to a card with the platform's default animation: ease in, ease out.
   static constexpr double scrollAnimationDuration = 0.35;
-  // On screen: this far inside the screen's sides and top (and beyond a left or right Dock),
-  // and this far above the screen's bottom; here without a main screen.
+  // On screen: this far inside the display's sides and top (and beyond a left or right Dock),
+  // and this far above the display's bottom; here without a display.
   static constexpr double screenEdgeMargin = 10;
   static constexpr double screenBottomMargin = 80;
   static constexpr ScreenPoint originWithoutScreen{100, 100};
@@ -46,17 +46,21 @@ class PreviewBarLayout {
 
   const ThumbnailCardLayout& card() const { return card_; }
 
-  // The widest the bar may be for a main screen of `mainScreenWidth` points (none: no screen).
-  static double maxWidth(std::optional<double> mainScreenWidth);
+  // The widest the bar may be on a display `screenWidth` points wide (none: no display).
+  static double maxWidth(std::optional<double> screenWidth);
+  // ... on the Dock's display, where the bar opens.
+  static double maxWidth(const DockPlacement& dock) { return maxWidth(dock.screenWidth()); }
   // The strip's whole width for `count` cards, its padding included (40 for none).
   double stripWidth(std::size_t count) const;
   // The bar for `count` cards: the strip's width up to `maxWidth`, and 180 points high.
   Size barSize(std::size_t count, double maxWidth) const;
 
   // The bar's origin (screen coordinates, origin bottom-left) for a bar of `size` beside the
-  // icon at `anchor` (global coordinates), with the Dock on `edge` and `dockThickness` deep.
-  static ScreenPoint origin(GlobalPoint anchor, Size size, std::optional<Size> mainScreenSize,
-                            DockPosition edge, double dockThickness);
+  // icon at `anchor` (global coordinates) on the Dock's display, as `dock` places it; global
+  // and screen coordinates mirror each other about `primaryHeight`. Kept within the display's
+  // visible frame too, so it covers neither that display's menu bar nor the Dock.
+  static ScreenPoint origin(GlobalPoint anchor, Size size, const DockPlacement& dock,
+                            double primaryHeight);
 
   // How far the strip can scroll in a bar `barWidth` wide (0 when everything fits).
   double maxScrollOffset(std::size_t count, double barWidth) const;

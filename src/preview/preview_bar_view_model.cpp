@@ -93,8 +93,7 @@ double PreviewBarViewModel::contentWidth() const {
 }
 
 double PreviewBarViewModel::maxWidth() const {
-  const auto screen = p_->deps.screens.mainScreen();
-  return PreviewBarLayout::maxWidth(screen ? std::optional(screen->frame.width()) : std::nullopt);
+  return PreviewBarLayout::maxWidth(p_->deps.dockPosition.placement());
 }
 
 const PreviewBarLayout& PreviewBarViewModel::layout() const {

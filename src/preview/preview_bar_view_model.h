@@ -36,7 +36,6 @@
 #include "base/image.h"
 #include "base/notification_center.h"
 #include "base/observable.h"
-#include "platform/screens.h"
 #include "preview/preview_bar_layout.h"
 #include "windows/window_info.h"
 
@@ -58,7 +57,8 @@ class PreviewBarViewModel : public std::enable_shared_from_this<PreviewBarViewMo
     ThumbnailLoader& thumbnailLoader;  // fresh thumbnails, made on the workers
     WindowActions& windowActions;      // closing a window
     const SettingsManager& settings;   // enableIndependentWindowControl
-    Screens& screens;                  // maxWidth
+    // maxWidth: the Dock's display bounds the bar.
+    const DockPositionManager& dockPosition;
     DebugLogger& log;
     PreviewStateManager& stateManager;  // must outlive the model
   };
@@ -99,7 +99,7 @@ class PreviewBarViewModel : public std::enable_shared_from_this<PreviewBarViewMo
   // The strip's width for the windows (the bar's layout), as of the last
   // updateScrollIndicators.
   double contentWidth() const;
-  // 0.95 × the main screen's width, or 1140 without a main screen.
+  // 0.95 × the width of the Dock's display (where the bar opens), or 1140 without one.
   double maxWidth() const;
   const PreviewBarLayout& layout() const;
   // The windows whose cards reach into the bar once its strip has come to rest on the scroll

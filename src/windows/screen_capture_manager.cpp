@@ -84,18 +84,8 @@ double ScreenCaptureManager::captureScale(std::uint32_t windowId, std::optional<
   }
   // A window on a 1x display beside a Retina main one is captured at 1x: dividing by the main
   // screen's scale would halve its size in points.
-  const ScreenRect f = toScreenSpace(*frame, primaryDisplayHeight(screens_));
-  double scale = mainScale, largest = 0;
-  for (const ScreenInfo& screen : all) {
-    const ScreenRect& s = screen.frame;
-    const double w = std::min(f.maxX(), s.maxX()) - std::max(f.minX(), s.minX());
-    const double h = std::min(f.maxY(), s.maxY()) - std::max(f.minY(), s.minY());
-    if (w > 0 && h > 0 && w * h > largest) {
-      largest = w * h;
-      scale = screen.backingScaleFactor;
-    }
-  }
-  return scale;
+  const auto holding = screenHolding(all, toScreenSpace(*frame, primaryDisplayHeight(screens_)));
+  return holding ? holding->backingScaleFactor : mainScale;
 }
 
 ImageRef ScreenCaptureManager::captureWindow(std::uint32_t windowId) {

@@ -773,8 +773,43 @@ TEST(DockClickOnEachEdge, AnApplicationIsBroughtForwardAndHidden) {
   }
 }
 
-// Only a press within 100 points of the Dock's edge is looked at. With the largest icons
-// (132 points across) part of every icon lies beyond that band.
+// A frontmost application with a window and one Dock item at the largest icons (132 points
+// across, so part of every icon lies beyond the 100-point band), on `screens` with the Dock on
+// `edge` of screen `dockScreen`.
+SimSessionConfig wideIconSession(std::vector<SimScreenSpec> screens, DockEdge edge,
+                                 std::size_t dockScreen = 0) {
+  SimApplicationSpec app;
+  app.bundleId = "com.test.Wide";
+  app.name = "Wide";
+  app.frontmost = true;
+  app.windows = {SimWindowSpec{"Wide", GlobalRect(300, 100, 800, 600)}};
+  SimSessionConfig config;
+  config.screens = std::move(screens);
+  config.dockEdge = edge;
+  config.dockScreen = dockScreen;
+  config.dockTileSize = 128;
+  config.accessibilityGranted = true;
+  config.applications = {app};
+  config.dockItems = {{SimDockItemKind::application, "com.test.Wide"}};
+  return config;
+}
+
+// A press on the wide icon `fromEdge` points from the edge of `display` (global coordinates):
+// taken (the application hides) or left to the Dock.
+void expectPressOnTheWideIcon(DockClickWorld& world, const GlobalRect& display, DockEdge edge,
+                              double fromEdge, bool taken) {
+  const GlobalRect icon = world.p.session.dockItemFrame("com.test.Wide").value();
+  GlobalPoint at{icon.midX(), icon.midY()};
+  if (edge == DockEdge::bottom) at.y = display.maxY() - fromEdge;
+  if (edge == DockEdge::left) at.x = display.minX() + fromEdge;
+  if (edge == DockEdge::right) at.x = display.maxX() - fromEdge;
+  ASSERT_TRUE(icon.contains(at));
+  world.driver.click(at);
+  EXPECT_EQ(world.driver.presses().back().fate == PressRecord::Fate::swallowedByTap, taken);
+  EXPECT_EQ(world.p.session.runningApplication("com.test.Wide")->hidden, taken);
+}
+
+// Only a press within 100 points of the Dock's edge is looked at.
 TEST(DockClickOnEachEdge, OnlyPressesWithinAHundredPointsOfTheEdgeAreTaken) {
   struct Case {
     DockEdge edge;
@@ -792,30 +827,87 @@ TEST(DockClickOnEachEdge, OnlyPressesWithinAHundredPointsOfTheEdgeAreTaken) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message()
                  << "edge " << static_cast<int>(c.edge) << ", " << c.fromEdge << " points from it");
-    SimApplicationSpec app;
-    app.bundleId = "com.test.Wide";
-    app.name = "Wide";
-    app.frontmost = true;
-    app.windows = {SimWindowSpec{"Wide", GlobalRect(300, 100, 800, 600)}};
-    SimSessionConfig config;
-    config.screens = {SimScreenSpec{screen, 1}};
-    config.dockEdge = c.edge;
-    config.dockTileSize = 128;
-    config.accessibilityGranted = true;
-    config.applications = {app};
-    config.dockItems = {{SimDockItemKind::application, "com.test.Wide"}};
-    DockClickWorld world(config);
+    DockClickWorld world(wideIconSession({SimScreenSpec{screen, 1}}, c.edge));
+    expectPressOnTheWideIcon(world, GlobalRect(GlobalPoint{0, 0}, screen), c.edge, c.fromEdge,
+                             c.taken);
+  }
+}
 
-    const GlobalRect icon = world.p.session.dockItemFrame("com.test.Wide").value();
-    GlobalPoint at{icon.midX(), icon.midY()};
-    if (c.edge == DockEdge::bottom) at.y = screen.height - c.fromEdge;
-    if (c.edge == DockEdge::left) at.x = c.fromEdge;
-    if (c.edge == DockEdge::right) at.x = screen.width - c.fromEdge;
-    ASSERT_TRUE(icon.contains(at));
+// The same road with the Dock on another display, a 1x one beside a Retina main display (as
+// the pointer resting at that display's edge, or the outer edge of the displays, puts it).
+TEST(DockClickOnEachDisplay, AnApplicationIsBroughtForwardAndHidden) {
+  struct Case {
+    const char* session;
+    DockEdge edge;
+    std::size_t display;
+    const char* bundleId;
+    const char* window;
+    bool frontmostAtFirst;
+  } cases[] = {
+      {"two_displays.json", DockEdge::bottom, 1, "com.apple.Safari", "Maps", true},
+      {"two_displays.json", DockEdge::right, 1, "com.apple.TextEdit", "Shopping List.txt", false},
+      {"three_displays.json", DockEdge::bottom, 1, "com.apple.TextEdit", "Shopping List.txt",
+       false},
+      {"three_displays.json", DockEdge::left, 1, "com.apple.Safari", "Maps", true},
+      {"three_displays.json", DockEdge::right, 2, "com.apple.Notes", "Notes", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.session << ", edge " << static_cast<int>(c.edge));
+    auto loaded = loadSessionFile(std::string(BRELLOW_SOURCE_DIR "/sessions/") + c.session);
+    ASSERT_TRUE(loaded.config) << loaded.error;
+    loaded.config->dockEdge = c.edge;
+    DockClickWorld world(*loaded.config);
+    ScenarioDriver& driver = world.driver;
+    SimSession& session = world.p.session;
+    if (session.dockScreen() != c.display) {
+      ASSERT_EQ(session.moveDockToScreen(c.display), "");
+    }
+    driver.advance(kDockIconRefreshInterval + 0.1);  // the map reads the Dock where it is
+    const GlobalRect display =
+        toGlobalSpace(session.screens()[c.display].frame, session.screens()[0].frame.height());
+    const GlobalRect icon = session.dockItemFrame(c.bundleId).value();
+    ASSERT_TRUE(display.contains({icon.midX(), icon.midY()}));
 
-    world.driver.click(at);
-    EXPECT_EQ(world.driver.presses().back().fate == PressRecord::Fate::swallowedByTap, c.taken);
-    EXPECT_EQ(world.p.session.runningApplication("com.test.Wide")->hidden, c.taken);
+    bool front = c.frontmostAtFirst;
+    for (int click = 0; click < 2; ++click) {
+      driver.advance(0.6);
+      ASSERT_TRUE(driver.clickDockItem(c.bundleId));
+      EXPECT_EQ(driver.presses().back().fate, PressRecord::Fate::swallowedByTap) << click;
+      EXPECT_EQ(world.clicks.back(), std::string(c.bundleId) + (front ? " toggle" : " activate"));
+      front = !front;
+      EXPECT_EQ(session.runningApplication(c.bundleId)->hidden, !front) << click;
+      EXPECT_EQ(session.findWindow(c.bundleId, c.window)->onScreen, front) << click;
+    }
+  }
+}
+
+// The band is the Dock display's: 100 points from its edge, wherever that display lies, and
+// nothing on the main display's edge.
+TEST(DockClickOnEachDisplay, OnlyPressesWithinAHundredPointsOfTheDocksDisplayEdgeAreTaken) {
+  struct Case {
+    DockEdge edge;
+    SimScreenPlace place;  // of the Dock's 1x display beside the main one
+    double fromEdge;
+    bool taken;
+  } cases[] = {
+      {DockEdge::bottom, SimScreenPlace::left, 99, true},
+      {DockEdge::bottom, SimScreenPlace::left, 100, false},
+      {DockEdge::bottom, SimScreenPlace::above, 99.5, true},  // negative global y
+      {DockEdge::bottom, SimScreenPlace::above, 101, false},
+      {DockEdge::left, SimScreenPlace::left, 99, true},
+      {DockEdge::left, SimScreenPlace::left, 100, false},
+      {DockEdge::right, SimScreenPlace::right, 99.5, true},
+      {DockEdge::right, SimScreenPlace::right, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "edge " << static_cast<int>(c.edge) << ", place "
+                                      << static_cast<int>(c.place) << ", " << c.fromEdge);
+    SimScreenSpec beside({1280, 800}, 1);
+    beside.place = c.place;
+    DockClickWorld world(wideIconSession({SimScreenSpec{{1440, 900}, 2}, beside}, c.edge, 1));
+    ASSERT_EQ(world.p.session.dockScreen(), 1u);
+    expectPressOnTheWideIcon(world, toGlobalSpace(world.p.session.screens()[1].frame, 900), c.edge,
+                             c.fromEdge, c.taken);
   }
 }
 

@@ -26,86 +26,131 @@ namespace {
 
 // ---- Geometry.
 
+// A display at `frame` (screen coordinates) with a 25-point menu bar, the Dock on `edge`
+// `dock` points deep.
+DockPlacement dockOn(ScreenRect frame, DockPosition edge, double dock, double primaryHeight = 900) {
+  ScreenRect v(frame.minX(), frame.minY(), frame.width(), frame.height() - 25);
+  if (edge == DockPosition::bottom)
+    v = ScreenRect(v.minX(), v.minY() + dock, v.width(), v.height() - dock);
+  if (edge == DockPosition::left)
+    v = ScreenRect(v.minX() + dock, v.minY(), v.width() - dock, v.height());
+  if (edge == DockPosition::right) v = ScreenRect(v.minX(), v.minY(), v.width() - dock, v.height());
+  DockPlacement placement;
+  placement.edge = edge;
+  placement.thickness = dock;
+  placement.screen = ScreenInfo{frame, v, 2};
+  placement.screenFrame = toGlobalSpace(frame, primaryHeight);
+  return placement;
+}
+
 struct GeometryCase {
   const char* name;
   int windows;
-  std::optional<Size> screen;
-  DockPosition edge;
-  double dockThickness;
+  DockPlacement dock;
   GlobalPoint anchor;
   ScreenRect expected;
 };
 
-TEST(PreviewBarGeometry, SizeAndPlaceBesideEachDockEdge) {
-  const Size screen{1440, 900};
+TEST(PreviewBarGeometry, SizeAndPlaceBesideEachDockEdgeOnTheDocksDisplay) {
+  const ScreenRect main(0, 0, 1440, 900);
+  const ScreenRect left(-1920, -180, 1920, 1080);  // global y 0 to 1080
+  const ScreenRect above(0, 900, 1280, 800);       // global y −800 to 0
+  const ScreenRect right(1440, -300, 1024, 1200);  // global y 0 to 1200, narrow
   const GeometryCase cases[] = {
       {"three windows, centred on the icon",
        3,
-       screen,
-       DockPosition::bottom,
-       70,
+       dockOn(main, DockPosition::bottom, 70),
        {700, 870},
        {408, 80, 584, 180}},
       {"twenty windows: 95% of the screen",
        20,
-       screen,
-       DockPosition::bottom,
-       70,
+       dockOn(main, DockPosition::bottom, 70),
        {700, 870},
        {16, 80, 1368, 180}},
       {"icon at the left end: kept 10 in",
        3,
-       screen,
-       DockPosition::bottom,
-       70,
+       dockOn(main, DockPosition::bottom, 70),
        {40, 870},
        {10, 80, 584, 180}},
       {"icon at the right end: kept 10 in",
        3,
-       screen,
-       DockPosition::bottom,
-       70,
+       dockOn(main, DockPosition::bottom, 70),
        {1430, 870},
        {846, 80, 584, 180}},
       {"a deep Dock lifts the bar",
        1,
-       screen,
-       DockPosition::bottom,
-       120,
+       dockOn(main, DockPosition::bottom, 120),
        {700, 870},
        {592, 120, 216, 180}},
-      {"right Dock", 3, screen, DockPosition::right, 64, {1400, 450}, {782, 360, 584, 180}},
-      {"left Dock", 3, screen, DockPosition::left, 64, {40, 450}, {74, 360, 584, 180}},
-      {"left Dock, icon near the top: 10 below it",
+      {"right Dock", 3, dockOn(main, DockPosition::right, 64), {1400, 450}, {782, 360, 584, 180}},
+      {"left Dock", 3, dockOn(main, DockPosition::left, 64), {40, 450}, {74, 360, 584, 180}},
+      // 10 below the top would reach 15 points into the menu bar.
+      {"left Dock, icon near the top: kept below the menu bar",
        3,
-       screen,
-       DockPosition::left,
-       64,
+       dockOn(main, DockPosition::left, 64),
        {40, 20},
-       {74, 710, 584, 180}},
+       {74, 695, 584, 180}},
       {"left Dock, icon near the bottom: 80 above it",
        3,
-       screen,
-       DockPosition::left,
-       64,
+       dockOn(main, DockPosition::left, 64),
        {40, 890},
        {74, 80, 584, 180}},
-      {"no main screen",
+      // The Dock's display bounds the width and the place, whatever the main one is.
+      {"bottom Dock on the display to the left (negative x)",
+       3,
+       dockOn(left, DockPosition::bottom, 64),
+       {-900, 1050},
+       {-1192, -100, 584, 180}},
+      {"bottom Dock to the left, icon at its left end: kept 10 inside that display",
+       30,
+       dockOn(left, DockPosition::bottom, 64),
+       {-1900, 1050},
+       {-1910, -100, 1824, 180}},
+      {"bottom Dock to the left, icon at its right end: not onto the main display",
+       3,
+       dockOn(left, DockPosition::bottom, 64),
+       {-20, 1050},
+       {-594, -100, 584, 180}},
+      {"left Dock at the left display's outer edge",
+       3,
+       dockOn(left, DockPosition::left, 56),
+       {-1890, 540},
+       {-1854, 270, 584, 180}},
+      {"bottom Dock on the display above (negative global y)",
+       3,
+       dockOn(above, DockPosition::bottom, 64),
+       {640, -30},
+       {348, 980, 584, 180}},
+      {"right Dock on a narrow display to the right",
+       3,
+       dockOn(right, DockPosition::right, 64),
+       {2430, 500},
+       {1806, 310, 584, 180}},
+      // Wider than the room beside the Dock: its left side stays 10 inside the display.
+      {"right Dock on a narrow display: 95% of that display's width at most",
        20,
-       std::nullopt,
-       DockPosition::bottom,
-       70,
-       {700, 870},
-       {100, 100, 1140, 180}},
+       dockOn(right, DockPosition::right, 64),
+       {2430, 100},
+       {1450, 695, 972.8, 180}},
+      {"no main screen", 20, DockPlacement{}, {700, 870}, {100, 100, 1140, 180}},
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Size size = PreviewBarLayout().barSize(
-        static_cast<std::size_t>(c.windows),
-        PreviewBarLayout::maxWidth(c.screen ? std::optional(c.screen->width) : std::nullopt));
-    const ScreenPoint origin =
-        PreviewBarLayout::origin(c.anchor, size, c.screen, c.edge, c.dockThickness);
-    EXPECT_EQ(ScreenRect(origin, size), c.expected);
+    const Size size = PreviewBarLayout().barSize(static_cast<std::size_t>(c.windows),
+                                                 PreviewBarLayout::maxWidth(c.dock));
+    const ScreenPoint origin = PreviewBarLayout::origin(c.anchor, size, c.dock, 900);
+    const ScreenRect frame(origin, size);
+    EXPECT_NEAR(frame.minX(), c.expected.minX(), 1e-9);
+    EXPECT_NEAR(frame.minY(), c.expected.minY(), 1e-9);
+    EXPECT_EQ(frame.size, c.expected.size);
+    // The bar stays within the visible frame of the Dock's display when it fits there.
+    if (c.dock.screen && size.width <= c.dock.screen->visibleFrame.width() - 20) {
+      const ScreenRect& v = c.dock.screen->visibleFrame;
+      EXPECT_GE(frame.minX(), v.minX());
+      EXPECT_LE(frame.maxX(), v.maxX() + 1e-9);
+      EXPECT_GE(frame.minY(), v.minY());
+      EXPECT_LE(frame.maxY(), v.maxY());
+    }
   }
 }
 

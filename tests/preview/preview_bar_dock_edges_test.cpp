@@ -96,15 +96,7 @@ TEST(PreviewBarDockEdges, ThePointerMayGoIntoTheBarAndLeavingClosesIt0Point2Seco
     w.hover(c.application);
     ASSERT_TRUE(w.barShown());
 
-    // Straight from the icon's centre to the bar's, in small steps.
-    const GlobalPoint from = w.iconCentre(c.application);
-    const GlobalRect bar = w.barGlobalFrame();
-    for (int step = 1; step <= 8; ++step) {
-      const double t = step / 8.0;
-      w.driver.movePointer(
-          {from.x + t * (bar.midX() - from.x), from.y + t * (bar.midY() - from.y)});
-      w.driver.advance(0.03);
-    }
+    w.travelIntoTheBar(c.application);
     w.driver.advance(0.5);
     // Still open for the application (resting on a card in the middle peeks at its window).
     EXPECT_FALSE(w.controller.stateManager().currentState().isHidden());
@@ -112,13 +104,7 @@ TEST(PreviewBarDockEdges, ThePointerMayGoIntoTheBarAndLeavingClosesIt0Point2Seco
     EXPECT_TRUE(w.barShown());
 
     // Away to the middle of the screen: the exit check runs 0.2 s after the exit.
-    w.driver.movePointer({w.mainWidth() / 2, w.mainHeight() / 2});
-    w.driver.advance(0.2 - 0.02);
-    EXPECT_TRUE(w.controller.stateManager().currentState().isShowing());
-    w.driver.advance(0.04);
-    EXPECT_TRUE(w.controller.stateManager().currentState().isHidden());
-    w.driver.advance(0.1);
-    EXPECT_FALSE(w.barShown());
+    w.expectLeavingToCloseTheBar({w.mainWidth() / 2, w.mainHeight() / 2});
     EXPECT_TRUE(w.onScreenAgreesWithTheState());
   }
 }

@@ -19,7 +19,6 @@ TEST(PreviewBarThreads, DockClicksFromOtherThreadsWhileModelsComeAndGo) {
   testing::RealDispatchWorld world;
   RealDispatch& dispatch = world.dispatch;
   NotificationCenter& notifications = world.notifications;
-  SimDesktop& desktop = world.desktop;
   SharedServices& services = world.services;
   PreviewStateManager manager({.dispatch = dispatch,
                                .windowActions = services.windowActions(),
@@ -52,7 +51,7 @@ TEST(PreviewBarThreads, DockClicksFromOtherThreadsWhileModelsComeAndGo) {
                                             .thumbnailLoader = services.thumbnailLoader(),
                                             .windowActions = services.windowActions(),
                                             .settings = services.settings(),
-                                            .screens = desktop.screens,
+                                            .dockPosition = services.dockPositionManager(),
                                             .log = services.debugLogger(),
                                             .stateManager = manager});
     model->loadWindows("com.apple.Safari");

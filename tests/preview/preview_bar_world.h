@@ -72,6 +72,27 @@ struct PreviewBarWorld {
     driver.movePointer(iconCentre(bundleId));
     driver.advance(0.2);
   }
+  // Straight from the icon's centre to the bar's, in eight small steps.
+  void travelIntoTheBar(const std::string& bundleId) {
+    const GlobalPoint from = iconCentre(bundleId);
+    const GlobalRect bar = barGlobalFrame();
+    for (int step = 1; step <= 8; ++step) {
+      const double t = step / 8.0;
+      driver.movePointer({from.x + t * (bar.midX() - from.x), from.y + t * (bar.midY() - from.y)});
+      driver.advance(0.03);
+    }
+  }
+  // The pointer goes to `away`, off the Dock and the bar: the preview shows until the exit
+  // check 0.2 s later, is hidden then, and the bar has faded out 0.1 s after that.
+  void expectLeavingToCloseTheBar(GlobalPoint away) {
+    driver.movePointer(away);
+    driver.advance(0.2 - 0.02);
+    EXPECT_TRUE(controller.stateManager().currentState().isShowing());
+    driver.advance(0.04);
+    EXPECT_TRUE(controller.stateManager().currentState().isHidden());
+    driver.advance(0.1);
+    EXPECT_FALSE(barShown());
+  }
   // Moves the pointer well away from the Dock and the bar, long enough for the exit check and
   // the fade-out.
   void leave() {
@@ -160,8 +181,8 @@ struct PreviewBarWorld {
         if (cardsListedNow &&
             !sameWindows(cards(), listedNow(model->currentBundleId().value_or(""))))
           problem("the cards are not the windows the application has now");
-        const Size size =
-            PreviewBarLayout().barSize(cards().size(), PreviewBarLayout::maxWidth(mainWidth()));
+        const Size size = PreviewBarLayout().barSize(
+            cards().size(), PreviewBarLayout::maxWidth(services.dockPositionManager().placement()));
         if (controller.barWindow()->frame().size != size)
           problem("the bar is not sized for its cards");
       }

@@ -111,7 +111,7 @@ struct PreviewWorld {
                                             .thumbnailLoader = services.thumbnailLoader(),
                                             .windowActions = services.windowActions(),
                                             .settings = services.settings(),
-                                            .screens = p.desktop.screens,
+                                            .dockPosition = services.dockPositionManager(),
                                             .log = services.debugLogger(),
                                             .stateManager = manager});
     return model;

@@ -125,9 +125,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"click-dock",
                 "tour.txt:1: click-dock: expected BUNDLE_ID [left|right|middle|other|control]"},
         BadLine{"dock edge top",
-                "tour.txt:1: dock: expected edge bottom|left|right, size POINTS, "
+                "tour.txt:1: dock: expected edge bottom|left|right, display N, size POINTS, "
                 "autohide|trash|recents|minimized-tiles on|off or refill SECONDS"},
         BadLine{"dock size 200", "tour.txt:1: dock size: expected 16 to 128 points"},
+        BadLine{"dock display 1.5",
+                "tour.txt:1: dock display: expected the screen's number (0 or more)"},
+        BadLine{"dock display -1",
+                "tour.txt:1: dock display: expected the screen's number (0 or more)"},
+        BadLine{"move-edge", "tour.txt:1: move-edge: expected the screen's number (0 or more)"},
+        BadLine{"move-edge 1e300",
+                "tour.txt:1: move-edge: expected the screen's number (0 or more)"},
+        BadLine{"expect dock-display x",
+                "tour.txt:1: expect dock-display: expected the screen's number (0 or more)"},
         BadLine{"dock refill -1", "tour.txt:1: dock refill: expected 0 to 60 seconds"},
         BadLine{"wait -1", "tour.txt:1: wait: expected SECONDS (from 0 to 86400)"},
         // Numbers out of range: a wait that would never end, points and steps that no
@@ -157,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect swallowed 1e300", "tour.txt:1: expect swallowed: expected a count"},
         BadLine{"expect nothing",
                 "tour.txt:1: expect: expected frontmost|hidden|visible BUNDLE_ID, minimized|main "
-                "BUNDLE_ID \"TITLE\", z-order \"TITLE\"..., swallowed N, quit BUNDLE_ID or "
-                "own-windows N"},
+                "BUNDLE_ID \"TITLE\", z-order \"TITLE\"..., swallowed N, quit BUNDLE_ID, "
+                "own-windows N or dock-display N"},
         BadLine{"expect quit", "tour.txt:1: expect quit: expected BUNDLE_ID"},
         BadLine{"expect own-windows -1", "tour.txt:1: expect own-windows: expected a count"},
         BadLine{"fault quit-after-calls com.a",

@@ -37,7 +37,8 @@ TEST(SessionFile, EveryShippedSessionLoads) {
     EXPECT_FALSE(session.dockItems().empty()) << entry.path();
   }
   // The ones tests and scripts name.
-  for (const char* name : {"default.json", "harsh.json", "left_dock.json", "right_dock.json"})
+  for (const char* name : {"default.json", "harsh.json", "left_dock.json", "right_dock.json",
+                           "screens.json", "two_displays.json", "three_displays.json"})
     EXPECT_EQ(found.count(name), 1u) << name;
 }
 

@@ -162,18 +162,20 @@ SimDockItemSpec readDockItem(const Field& f) {
 }
 
 void readDock(const Field& f, SimSessionConfig& config) {
-  f.expectObject({"edge", "tileSize", "autohide", "items", "trash", "recents", "minimizedTiles",
-                  "refillSeconds"});
+  f.expectObject({"edge", "display", "tileSize", "autohide", "items", "trash", "recents",
+                  "minimizedTiles", "refillSeconds"});
   if (f.has("edge")) {
-    const std::string edge = f.member("edge").text();
-    if (edge == "bottom")
-      config.dockEdge = DockEdge::bottom;
-    else if (edge == "left")
-      config.dockEdge = DockEdge::left;
-    else if (edge == "right")
-      config.dockEdge = DockEdge::right;
-    else
-      f.member("edge").fail("expected \"bottom\", \"left\" or \"right\"");
+    const auto edge = simDockEdgeNamed(f.member("edge").text());
+    if (!edge) f.member("edge").fail("expected \"bottom\", \"left\" or \"right\"");
+    config.dockEdge = *edge;
+  }
+  if (f.has("display")) {
+    // An index of the screens, checked against them and the edge once all are read.
+    const long long display = f.member("display").integer();
+    if (display < 0 || display >= static_cast<long long>(config.screens.size()))
+      f.member("display").fail("expected a screen from 0 to " +
+                               std::to_string(config.screens.size() - 1));
+    config.dockScreen = static_cast<std::size_t>(display);
   }
   if (f.has("tileSize")) {
     config.dockTileSize = f.member("tileSize").number();
@@ -266,10 +268,11 @@ void checkReferences(const Field& root, const SimSessionConfig& config) {
 SimSessionConfig readSession(const Json& document) {
   const Field root(document, "");
   if (!document.is_object()) throw FieldError("(top level)", "expected an object");
-  root.expectObject({"screens", "dock", "applications", "permissions", "faults", "macOS", "timing",
-                     "selfProcess"});
+  root.expectObject({"screens", "separateSpaces", "dock", "applications", "permissions", "faults",
+                     "macOS", "timing", "selfProcess"});
   SimSessionConfig config;
   config.selfProcess = root.boolean("selfProcess", config.selfProcess);
+  config.separateSpaces = root.boolean("separateSpaces", config.separateSpaces);
   if (root.has("screens")) {
     config.screens.clear();
     for (const Field& s : root.member("screens").elements()) {
@@ -279,7 +282,15 @@ SimSessionConfig readSession(const Json& document) {
     }
     if (config.screens.empty()) root.member("screens").fail("expected at least one screen");
   }
-  if (root.has("dock")) readDock(root.member("dock"), config);
+  if (root.has("dock")) {
+    const Field dock = root.member("dock");
+    readDock(dock, config);
+    // A named display must be able to hold the Dock; without one, a side Dock goes to the
+    // outer edge of the displays by itself.
+    const std::string problem = simDockCannotGoTo(config.screens, config.dockScreen,
+                                                  config.dockEdge, config.separateSpaces);
+    if (dock.has("display") && !problem.empty()) dock.member("display").fail(problem);
+  }
   if (root.has("applications"))
     for (const Field& a : root.member("applications").elements())
       config.applications.push_back(readApplication(a));

@@ -30,6 +30,8 @@ SimSession::SimSession(const SimSessionConfig& config)
       dockAutohide_(config.dockAutohide),
       dockItemConfigs_(config.dockItems),
       dockExtras_(config.dockExtras),
+      separateSpaces_(config.separateSpaces),
+      dockScreen_(config.dockScreen),
       accessibilityTrusted_(config.accessibilityGranted),
       screenRecording_(config.screenRecordingGranted),
       screenRecordingSetting_(config.screenRecordingGranted),
@@ -119,6 +121,7 @@ SimSession::SimSession(const SimSessionConfig& config)
   faults_.readFaults = config.faults.readFaults;
   faults_.activationDeclined = {config.faults.activationDeclined.begin(),
                                 config.faults.activationDeclined.end()};
+  rehomeDock();  // a Dock described where it cannot be goes where it can
   enterRegistry();
 }
 

@@ -65,6 +65,11 @@ namespace brellow {
 // origin or beside the ones before it by its place. Empty when done, else why it cannot go
 // there (it overlaps an earlier screen, or lies beyond 100,000 points).
 std::string simPlaceScreen(std::vector<SimScreenSpec>& screens, std::size_t index);
+// Why a Dock along `edge` cannot be on screen `index` of `screens` (placed), or empty: without
+// separate Spaces the Dock stays on the main screen; with them a side Dock sits at the outer
+// edge of the arrangement.
+std::string simDockCannotGoTo(const std::vector<SimScreenSpec>& screens, std::size_t index,
+                              DockEdge edge, bool separateSpaces);
 
 class SimSession {
  public:
@@ -99,6 +104,18 @@ class SimSession {
   // The user changes the Dock's edge, size, auto-hiding or extras in the system settings.
   SimDockSettings dockSettings() const;
   void setDockSettings(const SimDockSettings& settings);
+  // ---- The Dock's display (sim_session_dock_display.cpp).
+  // The screen the Dock is on (an index of screens(), the main screen 0).
+  std::size_t dockScreen() const;
+  // "Displays have separate Spaces": the Dock may go to other displays (a setting that takes a
+  // new login on a Mac, so it is the session file's alone).
+  bool separateSpaces() const;
+  // The Dock goes to screen `index`, as when the pointer has rested against that screen's Dock
+  // edge. Empty when done, else why it cannot go there.
+  std::string moveDockToScreen(std::size_t index);
+  // How long the pointer rests pressed against another display's Dock edge before the Dock
+  // goes there.
+  static constexpr double kDockMoveSeconds = 0.5;
   std::vector<ScreenInfo> screens() const;
   double mainScreenScale() const;
   // ---- Screens while running (sim_session_screens.cpp).
@@ -361,9 +378,20 @@ class SimSession {
   // The item list before layout: the described items with the running, recent and minimized
   // ones and the Trash in their places.
   std::vector<SimDockItemState> dockContents() const;
-  // An auto-hidden Dock comes out when the pointer reaches its edge of the main screen and goes
-  // away when the pointer leaves its band.
+  // The Dock follows the pointer: to another display after the pointer rested against that
+  // display's Dock edge, and, auto-hidden, out when the pointer reaches its edge of the Dock's
+  // display and away when the pointer leaves its band.
   void followPointerWithDock();
+  void followPointerToAnotherDisplay();
+  void revealDockWithPointer();
+  // The display whose Dock edge the pointer is pressed against, where the Dock may go.
+  std::optional<std::size_t> dockEdgeUnderPointer() const;
+  void placeDockOn(std::size_t index);
+  // After the Dock's edge or the displays changed: onto a display that can hold it.
+  void rehomeDock();
+  GlobalRect screenFrameOf(std::size_t index) const;  // global coordinates
+  GlobalRect dockScreenFrame() const;
+  double dockDepth() const;  // as laid out (shrunk to fit), also while it hides
   ScreenInfo mainScreenInfo() const;
   ScreenInfo screenInfo(std::size_t index) const;
   // The screen holding the largest part of a window frame; nothing when it is on none.
@@ -408,6 +436,12 @@ class SimSession {
   SimDockExtras dockExtras_;
   bool dockLoaded_ = true;
   bool dockRevealed_ = false;  // an auto-hidden Dock is out
+  bool separateSpaces_;
+  std::size_t dockScreen_ = 0;
+  // The display whose Dock edge the pointer rests against, and the move waited for there
+  // (counted, so a move the pointer gave up on does nothing).
+  std::optional<std::size_t> dockMoveTarget_;
+  std::uint64_t dockMoveToken_ = 0;
   struct DockLayoutCache {
     std::uint64_t generation = ~std::uint64_t{0};
     bool revealed = false;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/geometry.h"
@@ -17,6 +18,24 @@
 namespace brellow {
 
 enum class DockEdge { bottom, left, right };
+
+// The edges by the names session files, scripts and reports give them.
+inline const char* simDockEdgeName(DockEdge edge) {
+  switch (edge) {
+    case DockEdge::bottom:
+      return "bottom";
+    case DockEdge::left:
+      return "left";
+    case DockEdge::right:
+      return "right";
+  }
+  return "bottom";
+}
+inline std::optional<DockEdge> simDockEdgeNamed(std::string_view name) {
+  for (DockEdge edge : {DockEdge::bottom, DockEdge::left, DockEdge::right})
+    if (name == simDockEdgeName(edge)) return edge;
+  return std::nullopt;
+}
 
 // What a window shows, drawn by the session's window picture (sim_window_image.h): a text
 // document, a web page, a list with a detail pane, a PDF page, a picture, a calculator's
@@ -222,7 +241,14 @@ struct SimBusySpec {
 
 struct SimSessionConfig {
   std::vector<SimScreenSpec> screens{SimScreenSpec{}};  // the first is the main screen
+  // "Displays have separate Spaces" (Mission Control; on by default, as on a Mac): every
+  // display has a menu bar, and the Dock goes to another display when the pointer rests
+  // against that display's Dock edge. Off: one menu bar and the Dock, on the main screen.
+  bool separateSpaces = true;
   DockEdge dockEdge = DockEdge::bottom;
+  // The screen the Dock starts on (an index of `screens`). A side Dock sits at the outer edge
+  // of the arrangement; a screen that has none on its side gives way to one that has.
+  std::size_t dockScreen = 0;
   double dockTileSize = 48;  // the Dock is tileSize + 16 points deep
   bool dockAutohide = false;
   SimDockExtras dockExtras;

@@ -1,5 +1,5 @@
-// The Dock as a process of the session: its items and their layout along the main screen's
-// edge, its accessibility list, and what it does with a click on an item.
+// The Dock as a process of the session: its items and their layout along its display's edge,
+// its accessibility list, and what it does with a click on an item.
 
 #include <algorithm>
 #include <map>
@@ -121,10 +121,9 @@ std::vector<SimDockItemState> SimSession::dockContents() const {
 const SimDockLayout& SimSession::layoutDock() const {
   DockLayoutCache& cache = dockLayout_;
   if (cache.generation == generation_ && cache.revealed == dockRevealed_) return cache.layout;
-  const SimScreenSpec& main = screens_.front();
-  cache.layout =
-      layOutSimDock(dockContents(), dockEdge_, GlobalRect(0, 0, main.size.width, main.size.height),
-                    dockTileSize_, dockAutohide_ && !dockRevealed_);
+  // Along its edge of its display.
+  cache.layout = layOutSimDock(dockContents(), dockEdge_, dockScreenFrame(), dockTileSize_,
+                               dockAutohide_ && !dockRevealed_);
   // Described items at frames of their own keep them.
   std::map<std::string, GlobalRect, std::less<>> ownFrames;
   for (const auto& described : dockItemConfigs_)
@@ -186,37 +185,8 @@ void SimSession::setDockSettings(const SimDockSettings& settings) {
   dockTileSize_ = std::clamp(settings.tileSize, 16.0, 128.0);
   dockAutohide_ = settings.autohide;
   dockExtras_ = settings.extras;
+  rehomeDock();  // a side Dock sits at the outer edge of the displays
   followPointerWithDock();
-}
-
-void SimSession::followPointerWithDock() {
-  if (!dockAutohide_) {
-    dockRevealed_ = false;
-    return;
-  }
-  const SimScreenSpec& main = screens_.front();
-  const double depth = layoutDock().depth();
-  const GlobalPoint p = pointer_;
-  const bool onScreen = p.x >= 0 && p.x < main.size.width && p.y >= 0 && p.y < main.size.height;
-  double fromEdge = 0;  // the pointer's distance from the Dock's edge
-  switch (dockEdge_) {
-    case DockEdge::bottom:
-      fromEdge = main.size.height - 1 - p.y;
-      break;
-    case DockEdge::left:
-      fromEdge = p.x;
-      break;
-    case DockEdge::right:
-      fromEdge = main.size.width - 1 - p.x;
-      break;
-  }
-  if (!onScreen) {
-    dockRevealed_ = false;
-  } else if (fromEdge < 1) {
-    dockRevealed_ = true;
-  } else if (fromEdge >= depth) {
-    dockRevealed_ = false;
-  }
 }
 
 // ---- What a click on an item does.

@@ -1,4 +1,5 @@
-// The session's displays: the main screen with the menu bar and the Dock, and the others.
+// The session's displays: the main screen (its bottom-left corner is 0,0 of screen space) and
+// the others, each with its menu bar and visible frame; the Dock takes room on its own.
 
 #include <algorithm>
 #include <cmath>
@@ -79,36 +80,35 @@ std::string simPlaceScreen(std::vector<SimScreenSpec>& screens, std::size_t inde
 }
 
 ScreenInfo SimSession::mainScreenInfo() const {
-  const SimScreenSpec& main = screens_.front();
-  ScreenInfo info;
-  info.frame = ScreenRect(0, 0, main.size.width, main.size.height);
-  info.backingScaleFactor = main.scale;
-  const double depth = dockAutohide_ ? 0 : layoutDock().depth();
-  ScreenRect visible(0, 0, main.size.width, main.size.height - kMenuBarHeight);
-  switch (dockEdge_) {
-    case DockEdge::bottom:
-      visible = ScreenRect(0, depth, visible.width(), visible.height() - depth);
-      break;
-    case DockEdge::left:
-      visible = ScreenRect(depth, 0, visible.width() - depth, visible.height());
-      break;
-    case DockEdge::right:
-      visible = ScreenRect(0, 0, visible.width() - depth, visible.height());
-      break;
-  }
-  info.visibleFrame = visible;
-  return info;
+  return screenInfo(0);
 }
 
 ScreenInfo SimSession::screenInfo(std::size_t index) const {
-  if (index == 0) return mainScreenInfo();
   const SimScreenSpec& s = screens_[index];
   ScreenInfo info;
   info.frame = frameOf(s);
-  // Every screen shows a menu bar of its own; the Dock stays on the main one.
-  info.visibleFrame = ScreenRect(info.frame.minX(), info.frame.minY(), s.size.width,
-                                 s.size.height - kMenuBarHeight);
   info.backingScaleFactor = s.scale;
+  // Every screen shows a menu bar of its own when displays have separate Spaces; otherwise
+  // only the main one does.
+  const double menuBar = index == 0 || separateSpaces_ ? kMenuBarHeight : 0;
+  ScreenRect visible(info.frame.minX(), info.frame.minY(), s.size.width, s.size.height - menuBar);
+  // The Dock takes its depth on its own screen, unless it hides automatically.
+  const double depth = index != dockScreen_ || dockAutohide_ ? 0 : dockDepth();
+  switch (dockEdge_) {
+    case DockEdge::bottom:
+      visible = ScreenRect(visible.minX(), visible.minY() + depth, visible.width(),
+                           visible.height() - depth);
+      break;
+    case DockEdge::left:
+      visible = ScreenRect(visible.minX() + depth, visible.minY(), visible.width() - depth,
+                           visible.height());
+      break;
+    case DockEdge::right:
+      visible =
+          ScreenRect(visible.minX(), visible.minY(), visible.width() - depth, visible.height());
+      break;
+  }
+  info.visibleFrame = visible;
   return info;
 }
 
@@ -155,8 +155,12 @@ std::string SimSession::addScreen(const SimScreenSpec& screen) {
   SessionLock lock(*this);
   screens_.push_back(screen);
   std::string problem = simPlaceScreen(screens_, screens_.size() - 1);
-  if (!problem.empty()) screens_.pop_back();
-  return problem;
+  if (!problem.empty()) {
+    screens_.pop_back();
+    return problem;
+  }
+  rehomeDock();  // a display beyond a side Dock's edge takes the Dock
+  return {};
 }
 
 std::string SimSession::removeScreen(std::size_t index) {
@@ -165,6 +169,9 @@ std::string SimSession::removeScreen(std::size_t index) {
   if (index >= screens_.size())
     return "no screen " + std::to_string(index) + " (screens 0 to " +
            std::to_string(screens_.size() - 1) + ")";
+  // The Dock of an unplugged display goes back to the main screen (or to the outer edge),
+  // before the windows take their room there.
+  if (dockScreen_ == index) dockScreen_ = 0;
   const double mainHeight = screens_.front().size.height;
   const GlobalRect gone = toGlobalSpace(frameOf(screens_[index]), mainHeight);
   const GlobalRect room = toGlobalSpace(mainScreenInfo().visibleFrame, mainHeight);
@@ -179,6 +186,8 @@ std::string SimSession::removeScreen(std::size_t index) {
     f.origin.y = std::max(room.minY(), std::min(y, room.maxY() - f.height()));
   }
   screens_.erase(screens_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (dockScreen_ > index) --dockScreen_;
+  rehomeDock();
   // The pointer never stays where no screen is.
   bool pointerOnScreen = false;
   for (const SimScreenSpec& s : screens_)

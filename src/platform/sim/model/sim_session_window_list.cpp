@@ -109,11 +109,13 @@ std::vector<CFDictionary> SimSession::buildWindowList(std::uint32_t option,
     if (bundleOf(p).bundleId == kDockBundleId) dock = p.pid;
     if (bundleOf(p).bundleId == kFinderBundleId) finder = p.pid;
   }
-  const double dockDepth = layoutDock().depth();
-  GlobalRect dockFrame(0, main.size.height - dockDepth, main.size.width, dockDepth);
-  if (dockEdge_ == DockEdge::left) dockFrame = GlobalRect(0, 0, dockDepth, main.size.height);
+  // The Dock's window lies along its edge of its display.
+  const GlobalRect ds = dockScreenFrame();
+  const double depth = dockDepth();
+  GlobalRect dockFrame(ds.minX(), ds.maxY() - depth, ds.width(), depth);
+  if (dockEdge_ == DockEdge::left) dockFrame = GlobalRect(ds.minX(), ds.minY(), depth, ds.height());
   if (dockEdge_ == DockEdge::right)
-    dockFrame = GlobalRect(main.size.width - dockDepth, 0, dockDepth, main.size.height);
+    dockFrame = GlobalRect(ds.maxX() - depth, ds.minY(), depth, ds.height());
 
   // Only the dictionaries the option asks for are built: building is the costly part.
   enum class Group { front, desktop, offScreen };

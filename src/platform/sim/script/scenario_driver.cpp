@@ -91,6 +91,24 @@ bool ScenarioDriver::movePointerToDockItem(std::string_view bundleId) {
   return true;
 }
 
+bool ScenarioDriver::movePointerToDockEdge(std::size_t screen) {
+  const auto screens = desktop_.session.screens();
+  if (screen >= screens.size()) return false;
+  const GlobalRect g = toGlobalSpace(screens[screen].frame, screens.front().frame.height());
+  switch (desktop_.session.dockEdge()) {
+    case DockEdge::bottom:
+      movePointer({g.midX(), g.maxY() - 0.5});
+      break;
+    case DockEdge::left:
+      movePointer({g.minX() + 0.5, g.midY()});
+      break;
+    case DockEdge::right:
+      movePointer({g.maxX() - 0.5, g.midY()});
+      break;
+  }
+  return true;
+}
+
 void ScenarioDriver::scroll(double deltaY, double deltaX) {
   CGEvent event{CGEventType::scrollWheel, desktop_.session.pointer()};
   event.scrollDeltaY = deltaY;
@@ -168,6 +186,8 @@ std::string ScenarioDriver::stateReport() const {
     if (w.isMain) out << ", main";
     out << "\n";
   }
+  out << "dock: " << simDockEdgeName(desktop_.session.dockEdge()) << " edge of screen "
+      << desktop_.session.dockScreen() << "\n";
   out << "presses: " << presses().size() << " (" << swallowedCount() << " swallowed by taps, "
       << dockPressCount() << " reached the Dock)\n";
   return out.str();
@@ -222,6 +242,10 @@ void ScenarioDriver::runLine(const ScriptCommand& c, StandardOutput& out, int& f
         break;
       case ScriptOp::moveDock:
         if (!movePointerToDockItem(c.name)) problem = "the Dock has no item for " + c.name;
+        break;
+      case ScriptOp::moveEdge:
+        if (!movePointerToDockEdge(static_cast<std::size_t>(c.number)))
+          problem = "no screen " + std::to_string(static_cast<std::size_t>(c.number));
         break;
       case ScriptOp::press:
         press(c.button, c.control);
@@ -291,7 +315,7 @@ void ScenarioDriver::runLine(const ScriptCommand& c, StandardOutput& out, int& f
         restartDock(c.number);
         break;
       case ScriptOp::dock:
-        changeDockSetting(c);
+        problem = changeDockSetting(c);
         settle();
         break;
       case ScriptOp::screen: {
@@ -321,6 +345,7 @@ void ScenarioDriver::runLine(const ScriptCommand& c, StandardOutput& out, int& f
       case ScriptOp::expectSwallowed:
       case ScriptOp::expectQuit:
       case ScriptOp::expectOwnWindows:
+      case ScriptOp::expectDockDisplay:
         problem = check(c);
         expectation = true;
         break;

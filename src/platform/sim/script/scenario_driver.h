@@ -49,6 +49,10 @@ class ScenarioDriver {
   void restartDock(double seconds);
   // Rests the pointer on the middle of that application's Dock item; false without one.
   bool movePointerToDockItem(std::string_view bundleId);
+  // The pointer to the middle of screen `screen`'s edge on the Dock's side, in its last row or
+  // column; false without that screen. Resting there takes the Dock to that screen when no
+  // display lies beyond the edge.
+  bool movePointerToDockEdge(std::size_t screen);
   // Lines; positive deltaY scrolls up, negative deltaX towards later content.
   void scroll(double deltaY, double deltaX = 0);
   void advance(double seconds);
@@ -101,7 +105,7 @@ class ScenarioDriver {
   // The user's actions and the fault switches: what went wrong, or nothing.
   std::optional<std::string> act(const ScriptCommand& command);
   std::optional<std::string> setFault(const ScriptCommand& command);
-  void changeDockSetting(const ScriptCommand& command);
+  std::optional<std::string> changeDockSetting(const ScriptCommand& command);
   // The Dock starts again, empty, and lists its items after its refill time.
   void bringBackDock();
 

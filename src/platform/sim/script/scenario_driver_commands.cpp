@@ -107,6 +107,11 @@ std::optional<std::string> ScenarioDriver::check(const ScriptCommand& c) const {
       if (windows.size() > c.arguments.size() + 1) seen += ", ...";
       return "the windows on screen, front to back, are " + (seen.empty() ? "none" : seen);
     }
+    case ScriptOp::expectDockDisplay: {
+      const std::size_t screen = desktop_.session.dockScreen();
+      if (screen == static_cast<std::size_t>(c.number)) return std::nullopt;
+      return "the Dock is on screen " + std::to_string(screen);
+    }
     case ScriptOp::expectSwallowed:
       // Compared as numbers: a count no int holds is simply not the one seen.
       if (swallowedCount() == c.number) return std::nullopt;
@@ -263,13 +268,16 @@ std::optional<std::string> ScenarioDriver::setFault(const ScriptCommand& c) {
   return std::nullopt;
 }
 
-void ScenarioDriver::changeDockSetting(const ScriptCommand& c) {
+std::optional<std::string> ScenarioDriver::changeDockSetting(const ScriptCommand& c) {
+  if (c.name == "display") {
+    std::string why = desktop_.session.moveDockToScreen(static_cast<std::size_t>(c.number));
+    if (why.empty()) return std::nullopt;
+    return why;
+  }
   SimDockSettings settings = desktop_.session.dockSettings();
   const std::string& value = c.arguments.front();
   if (c.name == "edge") {
-    settings.edge = value == "left"    ? DockEdge::left
-                    : value == "right" ? DockEdge::right
-                                       : DockEdge::bottom;
+    settings.edge = simDockEdgeNamed(value).value_or(DockEdge::bottom);
   } else if (c.name == "size") {
     settings.tileSize = c.number;
   } else if (c.name == "refill") {
@@ -284,6 +292,7 @@ void ScenarioDriver::changeDockSetting(const ScriptCommand& c) {
     settings.extras.minimizedTiles = c.flag;
   }
   desktop_.session.setDockSettings(settings);
+  return std::nullopt;
 }
 
 }  // namespace brellow

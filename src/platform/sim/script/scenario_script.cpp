@@ -68,7 +68,7 @@ ScriptCommand parseExpect(const std::vector<std::string>& w) {
   ScriptCommand c;
   const char* usage =
       "expect: expected frontmost|hidden|visible BUNDLE_ID, minimized|main BUNDLE_ID \"TITLE\", "
-      "z-order \"TITLE\"..., swallowed N, quit BUNDLE_ID or own-windows N";
+      "z-order \"TITLE\"..., swallowed N, quit BUNDLE_ID, own-windows N or dock-display N";
   if (w.size() < 2) throw LineError(usage);
   const std::string& what = w[1];
   if (what == "frontmost" || what == "hidden" || what == "visible") {
@@ -101,6 +101,11 @@ ScriptCommand parseExpect(const std::vector<std::string>& w) {
     c.op = ScriptOp::expectOwnWindows;
     c.number = number(w[2], own);
     if (c.number < 0 || std::trunc(c.number) != c.number || c.number > 1000) throw LineError(own);
+  } else if (what == "dock-display") {
+    const char* own = "expect dock-display: expected the screen's number (0 or more)";
+    expectCount(w, 3, own);
+    c.op = ScriptOp::expectDockDisplay;
+    c.number = screenNumber(w[2], own);
   } else if (what == "swallowed") {
     expectCount(w, 3, "expect swallowed: expected a count");
     c.op = ScriptOp::expectSwallowed;
@@ -202,6 +207,11 @@ ScriptCommand parseLine(const std::vector<std::string>& w, const HostVerbs& host
     expectCount(w, 2, "move-dock: expected BUNDLE_ID");
     c.op = ScriptOp::moveDock;
     c.name = w[1];
+  } else if (verb == "move-edge") {
+    const char* usage = "move-edge: expected the screen's number (0 or more)";
+    expectCount(w, 2, usage);
+    c.op = ScriptOp::moveEdge;
+    c.number = screenNumber(w[1], usage);
   } else if (verb == "press" || verb == "release") {
     c.op = verb == "press" ? ScriptOp::press : ScriptOp::release;
     button(w, 1,

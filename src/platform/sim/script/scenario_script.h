@@ -9,6 +9,10 @@
 //                                the control key)
 //   click-dock BUNDLE_ID [BUTTON]   click the middle of that application's Dock item
 //   move-dock BUNDLE_ID          the pointer to the middle of that application's Dock item
+//   move-edge N                  the pointer to the middle of screen N's edge on the Dock's
+//                                side, in its last row (or column): resting there half a
+//                                second, pressed against an edge no display lies beyond, takes
+//                                the Dock to that screen
 //   press [BUTTON]               press at the pointer
 //   release [BUTTON]
 //   scroll DY [DX]               lines, positive DY scrolls up, negative DX towards later content
@@ -26,6 +30,9 @@
 //                                until it has loaded its items (the Dock's refillSeconds)
 //   dock edge bottom|left|right | dock size POINTS | dock autohide|trash|recents|minimized-tiles
 //        on|off | dock refill SECONDS      the user changes the Dock's settings
+//   dock display N               the Dock goes to screen N at once, as after the pointer rested
+//                                against its Dock edge (a side Dock only to the outer edge)
+//   expect dock-display N        the Dock is on screen N
 //
 // The user's own actions on applications and windows (a window is named by its application
 // and title, the first such window):
@@ -117,6 +124,7 @@ enum class ScriptOp {
   click,
   clickDock,
   moveDock,
+  moveEdge,  // `number` the screen
   press,
   release,
   scroll,
@@ -131,7 +139,7 @@ enum class ScriptOp {
   disableTaps,
   quit,
   restartDock,
-  dock,  // `name` the setting, `arguments[0]` its value
+  dock,  // `name` the setting, `arguments[0]` its value (`number` a size, refill or display)
   open,
   hide,
   unhide,
@@ -146,7 +154,8 @@ enum class ScriptOp {
   expectZOrder,
   expectMain,
   expectQuit,
-  expectOwnWindows,  // `number` the count
+  expectOwnWindows,   // `number` the count
+  expectDockDisplay,  // `number` the screen
   fault,
   macRule,  // `name` the rule, `flag` whether it holds
   timing,   // `name` the key, `number` the seconds

@@ -25,6 +25,8 @@ std::vector<std::string> split(std::string_view line);
 double number(const std::string& word, const char* usage);
 // A cost, lag or busy time: seconds from 0 to a minute.
 double seconds(const std::string& word, const std::string& usage);
+// A screen's number as the screen list gives them (the main screen 0), else `usage`.
+double screenNumber(const std::string& word, const char* usage);
 void expectCount(const std::vector<std::string>& words, std::size_t count, const char* usage);
 bool onOff(const std::string& word, const std::string& usage);
 

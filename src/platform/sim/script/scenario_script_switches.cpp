@@ -44,7 +44,7 @@ std::optional<AccessibilityFaultKind> accessibilityFaultKind(std::string_view wh
 
 ScriptCommand parseDockSetting(const std::vector<std::string>& w) {
   const std::string usage =
-      "dock: expected edge bottom|left|right, size POINTS, "
+      "dock: expected edge bottom|left|right, display N, size POINTS, "
       "autohide|trash|recents|minimized-tiles on|off or refill SECONDS";
   if (w.size() != 3) throw LineError(usage);
   ScriptCommand c;
@@ -52,7 +52,9 @@ ScriptCommand parseDockSetting(const std::vector<std::string>& w) {
   c.name = w[1];
   c.arguments = {w[2]};
   if (c.name == "edge") {
-    if (w[2] != "bottom" && w[2] != "left" && w[2] != "right") throw LineError(usage);
+    if (!simDockEdgeNamed(w[2])) throw LineError(usage);
+  } else if (c.name == "display") {
+    c.number = screenNumber(w[2], "dock display: expected the screen's number (0 or more)");
   } else if (c.name == "size" || c.name == "refill") {
     c.number = number(w[2], usage.c_str());
     const bool size = c.name == "size";

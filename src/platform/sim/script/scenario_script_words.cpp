@@ -1,5 +1,6 @@
 // The words of a script line and the numbers in them.
 
+#include <cmath>
 #include <optional>
 
 #include "base/number_text.h"
@@ -42,6 +43,12 @@ double seconds(const std::string& word, const std::string& usage) {
   if (value < 0 || value > kSimTimingMaximum)
     throw LineError(usage + " (seconds from 0 to " +
                     std::to_string(static_cast<int>(kSimTimingMaximum)) + ")");
+  return value;
+}
+
+double screenNumber(const std::string& word, const char* usage) {
+  const double value = number(word, usage);
+  if (value < 0 || std::trunc(value) != value || value > 1'000) throw LineError(usage);
   return value;
 }
 
