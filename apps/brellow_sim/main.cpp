@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
               << "\nScript verbs of brellow-sim, beside the session's own (see "
                  "src/platform/sim/script/scenario_script.h):\n";
     for (const HostVerb& verb : hostVerbs())
-      std::cout << "  " << verb.name << " " << verb.usage << "\n";
+      std::cout << "  " << verb.name << (verb.usage.empty() ? "" : " ") << verb.usage << "\n";
     return 0;
   }
   if (const auto error = prepareHome(options)) {

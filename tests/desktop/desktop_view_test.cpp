@@ -111,6 +111,19 @@ TEST_F(DesktopViewTest, RestingOnADockIconOpensTheBarAndAClickOnTheFrontmostIcon
   EXPECT_TRUE(app.desktop.session.runningApplication("com.apple.Safari")->hidden);
 }
 
+TEST_F(DesktopViewTest, ThePointerInTheLastRowOfPixelsIsAgainstTheScreensEdge) {
+  // Drawn at half its points, the desktop's last row of pixels covers the screen's last two
+  // points: the pointer there is pressed against the edge (where a Dock would move to it).
+  view.show();
+  const double bottom = primaryDisplayHeight(app.desktop.screens);
+  const QPointF lastPixel(view.width() / 2.0, view.height() - 1);
+  QMouseEvent move(QEvent::MouseMove, lastPixel, view.mapToGlobal(lastPixel), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&view, &move);
+  EXPECT_GE(app.desktop.session.pointer().y, bottom - 1);
+  EXPECT_LT(app.desktop.session.pointer().y, bottom);
+}
+
 TEST_F(DesktopViewTest, TheMiddleButtonOnACardClosesItsWindowAndTheBackButtonDoesNot) {
   view.show();
   mouse(QEvent::MouseMove, dockIcon("com.apple.Safari"));

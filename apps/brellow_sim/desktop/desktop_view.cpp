@@ -101,7 +101,12 @@ DesktopView::~DesktopView() {
 }
 
 GlobalPoint DesktopView::globalPoint(QPointF p) const {
-  return {p.x() / scale_ + picture_.bounds.minX(), p.y() / scale_ + picture_.bounds.minY()};
+  // The pointer is somewhere in the pixel Qt names by its top-left corner: its centre stands
+  // for it. On a desktop drawn smaller than its points, the top-left corner of the last row
+  // lies more than a point above the screen's edge, where a pressed-against edge (the Dock
+  // moving to that display) could never be reached.
+  return {(p.x() + 0.5) / scale_ + picture_.bounds.minX(),
+          (p.y() + 0.5) / scale_ + picture_.bounds.minY()};
 }
 
 QPointF DesktopView::widgetPoint(GlobalPoint g) const {
