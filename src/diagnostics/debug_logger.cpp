@@ -9,17 +9,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <iterator>
-#include <limits>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "base/file_io.h"
 #include "base/system_calls.h"
+#include "diagnostics/log_record_buffer.h"
+#include "diagnostics/log_time_stamp.h"
 
 namespace brellow {
 
@@ -31,181 +29,6 @@ constexpr std::size_t kKeptBufferBytes = 256 * 1024;
 // Room for a few dozen lines before the pending buffer first grows.
 constexpr std::size_t kInitialBufferBytes = 8 * 1024;
 constexpr std::string_view kCriticalMarker = "🚨 CRITICAL: ";
-
-// A lock whose try_lock is a single atomic exchange, so a signal handler may try it without
-// risking a wait. Held only to append a record or to swap the pending buffer.
-class SpinLock {
- public:
-  void lock() noexcept {
-    for (int spins = 0; locked_.exchange(true, std::memory_order_acquire);) {
-      while (locked_.load(std::memory_order_relaxed)) {
-        if (++spins > 64) std::this_thread::yield();
-      }
-    }
-  }
-  bool try_lock() noexcept {
-    return !locked_.load(std::memory_order_relaxed) &&
-           !locked_.exchange(true, std::memory_order_acquire);
-  }
-  void unlock() noexcept { locked_.store(false, std::memory_order_release); }
-
- private:
-  std::atomic<bool> locked_{false};
-};
-
-// Records waiting for the drain, back to back: an 8-byte header (the size of the record's
-// bytes, its top bit set for text meant for standard output only), then the bytes. A log
-// line's bytes are the stamped line and its line feed. The buffer keeps its memory when
-// cleared and is exchanged whole with swap, so a steady flow allocates nothing and the signal
-// path can take it without freeing or allocating.
-class RecordBuffer {
- public:
-  RecordBuffer() = default;
-  ~RecordBuffer() { delete[] data_; }
-  RecordBuffer(const RecordBuffer&) = delete;
-  RecordBuffer& operator=(const RecordBuffer&) = delete;
-
-  bool empty() const noexcept { return size_ == 0; }
-  std::size_t size() const noexcept { return size_; }
-  std::size_t capacity() const noexcept { return capacity_; }
-  // Whether any record is meant for standard output only.
-  bool hasOutputOnly() const noexcept { return hasOutputOnly_; }
-  void clear() noexcept {
-    size_ = 0;
-    hasOutputOnly_ = false;
-  }
-  void release() noexcept {
-    delete[] std::exchange(data_, nullptr);
-    size_ = capacity_ = 0;
-    hasOutputOnly_ = false;
-  }
-  void reserve(std::size_t bytes) {
-    if (bytes <= capacity_) return;
-    char* grown = new char[bytes];
-    if (size_ > 0) std::memcpy(grown, data_, size_);
-    delete[] std::exchange(data_, grown);
-    capacity_ = bytes;
-  }
-  void swap(RecordBuffer& other) noexcept {
-    std::swap(data_, other.data_);
-    std::swap(size_, other.size_);
-    std::swap(capacity_, other.capacity_);
-    std::swap(hasOutputOnly_, other.hasOutputOnly_);
-  }
-
-  // One record made of `head`, `tail` and, when `lineFeed`, a line feed.
-  void append(bool outputOnly, std::string_view head, std::string_view tail, bool lineFeed) {
-    const std::size_t bodySize = head.size() + tail.size() + (lineFeed ? 1 : 0);
-    const std::size_t needed = sizeof(std::uint64_t) + bodySize;
-    if (capacity_ - size_ < needed) reserve(std::max(capacity_ * 2, size_ + needed));
-    char* out = data_ + size_;
-    const std::uint64_t header = bodySize | (outputOnly ? kOutputOnly : 0);
-    std::memcpy(out, &header, sizeof header);
-    out += sizeof header;
-    if (!head.empty()) std::memcpy(out, head.data(), head.size());
-    out += head.size();
-    if (!tail.empty()) std::memcpy(out, tail.data(), tail.size());
-    out += tail.size();
-    if (lineFeed) *out = '\n';
-    size_ += needed;
-    hasOutputOnly_ = hasOutputOnly_ || outputOnly;
-  }
-
-  // Calls visit(outputOnly, bytes) for each record in order. Allocates nothing.
-  template <class Visit>
-  void forEach(Visit&& visit) const noexcept {
-    for (std::size_t at = 0; at < size_;) {
-      std::uint64_t header;
-      std::memcpy(&header, data_ + at, sizeof header);
-      at += sizeof header;
-      const auto size = static_cast<std::size_t>(header & ~kOutputOnly);
-      visit((header & kOutputOnly) != 0, std::string_view(data_ + at, size));
-      at += size;
-    }
-  }
-
- private:
-  static constexpr std::uint64_t kOutputOnly = std::uint64_t{1} << 63;
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-  bool hasOutputOnly_ = false;
-};
-
-// The local zone's offset from UTC as last seen by an ordinary line, for the signal path,
-// which cannot call localtime.
-std::atomic<long> gUtcOffsetSeconds{0};
-
-bool usesTwelveHourClock(std::string_view localeIdentifier) {
-  return localeIdentifier.substr(0, localeIdentifier.find_first_of("_-")) == "en";
-}
-
-char* writeTwoDigits(char* out, int value) noexcept {
-  *out++ = static_cast<char>('0' + value / 10);
-  *out++ = static_cast<char>('0' + value % 10);
-  return out;
-}
-
-// The medium time style: "3:07:42 PM" in English, "15:07:42" elsewhere. Returns the end.
-char* writeTimeOfDay(char* out, int hour, int minute, int second, bool twelveHour) noexcept {
-  if (twelveHour) {
-    const int h = hour % 12 == 0 ? 12 : hour % 12;
-    if (h >= 10) *out++ = '1';
-    *out++ = static_cast<char>('0' + h % 10);
-  } else {
-    out = writeTwoDigits(out, hour);
-  }
-  *out++ = ':';
-  out = writeTwoDigits(out, minute);
-  *out++ = ':';
-  out = writeTwoDigits(out, second);
-  if (twelveHour) {
-    *out++ = ' ';
-    *out++ = hour < 12 ? 'A' : 'P';
-    *out++ = 'M';
-  }
-  return out;
-}
-
-std::int64_t wholeSeconds(std::chrono::system_clock::time_point t) {
-  return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
-}
-
-// "[time] " for the current second; formatted once per second and thread.
-std::string_view timePrefix(const Clock& clock, bool twelveHour) {
-  struct Cache {
-    std::int64_t second = std::numeric_limits<std::int64_t>::min();
-    bool twelveHour = false;
-    std::size_t size = 0;
-    char text[24] = {};
-  };
-  thread_local Cache cache;
-  const std::int64_t second = wholeSeconds(clock.wallNow());
-  if (second != cache.second || twelveHour != cache.twelveHour) {
-    const std::time_t t = static_cast<std::time_t>(second);
-    std::tm local{};
-    localtime_r(&t, &local);
-    gUtcOffsetSeconds.store(local.tm_gmtoff, std::memory_order_relaxed);
-    char* end = cache.text;
-    *end++ = '[';
-    end = writeTimeOfDay(end, local.tm_hour, local.tm_min, local.tm_sec, twelveHour);
-    *end++ = ']';
-    *end++ = ' ';
-    cache.size = static_cast<std::size_t>(end - cache.text);
-    cache.second = second;
-    cache.twelveHour = twelveHour;
-  }
-  return {cache.text, cache.size};
-}
-
-std::string sessionHeader(std::chrono::system_clock::time_point now) {
-  const std::time_t t = static_cast<std::time_t>(wholeSeconds(now));
-  std::tm utc{};
-  gmtime_r(&t, &utc);
-  char instant[32];
-  std::strftime(instant, sizeof instant, "%Y-%m-%d %H:%M:%S", &utc);
-  return std::string("\n========== Brellow Session Start: ") + instant + " +0000 ==========\n";
-}
 
 // A rename that leaves an existing target alone, as a file manager's move does.
 bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -274,7 +97,7 @@ struct DebugLogger::State : std::enable_shared_from_this<State> {
   bool drainRuns = false;       // start() has handed the buffer to the drain
   bool drainScheduled = false;  // a drain is due at the end of the current period
   bool backlogQueued = false;   // a drain for a long backlog is queued
-  RecordBuffer pending;
+  LogRecordBuffer pending;
 
   alignas(64) Dispatch& dispatch;
   StandardOutput& standardOutput;
@@ -286,10 +109,10 @@ struct DebugLogger::State : std::enable_shared_from_this<State> {
   std::mutex startMutex;
   std::atomic<bool> started{false};  // start() has run
 
-  alignas(64) RecordBuffer signalStash;  // records taken by the signal path; never freed there
+  alignas(64) LogRecordBuffer signalStash;  // records taken by the signal path; never freed there
 
   // File queue only.
-  RecordBuffer batch;
+  LogRecordBuffer batch;
   std::string outputBytes;
   std::string fileBytes;
   std::vector<std::size_t> fileEnds;
@@ -481,7 +304,7 @@ struct DebugLogger::State : std::enable_shared_from_this<State> {
     rotateIfNeeded();
     openLogFile(false);
     if (fileOpen) {
-      const std::string header = sessionHeader(clock.wallNow());
+      const std::string header = logSessionHeader(clock.wallNow());
       writeAll(file.get(), header.data(), header.size());
     }
   }
@@ -543,13 +366,13 @@ void DebugLogger::start() {
 
 void DebugLogger::log(std::string_view message) {
   State& s = *state_;
-  s.enqueue(false, timePrefix(s.clock, s.twelveHour), message, true);
+  s.enqueue(false, logTimePrefix(s.clock, s.twelveHour), message, true);
 }
 
 void DebugLogger::logCritical(std::string_view message) {
   State& s = *state_;
   if (!s.started.load()) start();
-  const std::string_view prefix = timePrefix(s.clock, s.twelveHour);
+  const std::string_view prefix = logTimePrefix(s.clock, s.twelveHour);
   std::string bytes;
   bytes.reserve(prefix.size() + kCriticalMarker.size() + message.size() + 1);
   bytes.append(prefix).append(kCriticalMarker).append(message).push_back('\n');
@@ -611,18 +434,12 @@ void DebugLogger::logCriticalFromSignal(const char* message) noexcept {
     });
   }
 
-  // The time of day from the wall clock and the zone offset the ordinary path last saw.
-  const std::int64_t local =
-      wholeSeconds(s.clock.wallNow()) + gUtcOffsetSeconds.load(std::memory_order_relaxed);
-  const int ofDay = static_cast<int>(((local % 86'400) + 86'400) % 86'400);
-  char time[24];
-  char* end = writeTimeOfDay(time, ofDay / 3600, ofDay / 60 % 60, ofDay % 60, s.twelveHour);
+  char stamp[kLogTimePrefixSize];
+  const char* end = writeLogTimePrefixFromSignal(stamp, s.clock.wallNow(), s.twelveHour);
   std::size_t length = 0;
   while (message != nullptr && message[length] != '\0') ++length;
   for (SignalWriter* out : {&toOutput, &toFile}) {
-    out->append("[");
-    out->append(std::string_view(time, static_cast<std::size_t>(end - time)));
-    out->append("] ");
+    out->append(std::string_view(stamp, static_cast<std::size_t>(end - stamp)));
     out->append(kCriticalMarker);
     out->append(std::string_view(message, length));
     out->append("\n");
