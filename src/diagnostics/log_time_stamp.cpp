@@ -77,8 +77,7 @@ std::string_view logTimePrefix(const Clock& clock, bool twelveHour) {
 
 char* writeLogTimePrefixFromSignal(char* out, std::chrono::system_clock::time_point now,
                                    bool twelveHour) noexcept {
-  const std::int64_t local =
-      wholeSeconds(now) + gUtcOffsetSeconds.load(std::memory_order_relaxed);
+  const std::int64_t local = wholeSeconds(now) + gUtcOffsetSeconds.load(std::memory_order_relaxed);
   const int ofDay = static_cast<int>(((local % 86'400) + 86'400) % 86'400);
   return writeStamp(out, ofDay / 3600, ofDay / 60 % 60, ofDay % 60, twelveHour);
 }
