@@ -146,7 +146,7 @@ void SimSessionControl::setWindowKeyFault(std::uint32_t number, std::string key,
                                           std::optional<SimKeyFault> fault) {
   Lock lock(session_);
   auto& faults = session_.faults_.keyFaults[number];
-  std::erase_if(faults, [&](const SimSession::KeyFault& f) { return f.key == key; });
+  std::erase_if(faults, [&](const SimKeyFaultEntry& f) { return f.key == key; });
   if (fault) faults.push_back({std::move(key), *fault});
 }
 

@@ -9,8 +9,8 @@
 #include "base/file_io.h"
 #include "base/json_file.h"
 #include "platform/sim/model/session_file_reading.h"
+#include "platform/sim/model/sim_display_arrangement.h"
 #include "platform/sim/model/sim_window_image.h"
-#include "platform/sim/model/sim_session.h"
 
 namespace brellow {
 

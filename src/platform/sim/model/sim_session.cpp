@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/sim/model/sim_display_arrangement.h"
+
 namespace brellow {
 
 std::string SimSession::withoutTrailingSlash(std::string_view path) {

@@ -54,22 +54,13 @@
 #include "platform/sim/model/sim_element.h"
 #include "platform/sim/model/sim_session_config.h"
 #include "platform/sim/model/sim_session_state.h"
+#include "platform/sim/model/sim_session_switches.h"
 #include "platform/sim/model/sim_window_image.h"
 #include "platform/sim/model/sim_window_image_cache.h"
 #include "platform/window_server.h"
 #include "platform/window_server_private.h"
 
 namespace brellow {
-
-// Resolves where screen `index` of `screens` goes: the main screen (0) at 0,0, another at its
-// origin or beside the ones before it by its place. Empty when done, else why it cannot go
-// there (it overlaps an earlier screen, or lies beyond 100,000 points).
-std::string simPlaceScreen(std::vector<SimScreenSpec>& screens, std::size_t index);
-// Why a Dock along `edge` cannot be on screen `index` of `screens` (placed), or empty: without
-// separate Spaces the Dock stays on the main screen; with them a side Dock sits at the outer
-// edge of the arrangement.
-std::string simDockCannotGoTo(const std::vector<SimScreenSpec>& screens, std::size_t index,
-                              DockEdge edge, bool separateSpaces);
 
 class SimSession {
  public:
@@ -244,8 +235,7 @@ class SimSession {
   static std::int32_t frameworkPostEventRecord(ProcessSerialNumber* psn, std::uint8_t* record);
 
  private:
-  // The switches and the records of what the session was asked, for tests, scripts and the
-  // soak; the seams answer from the state alone.
+  // Turns the switches and reads the records (sim_session_switches.h).
   friend class SimSessionControl;
 
   struct Bundle {
@@ -266,10 +256,6 @@ class SimSession {
     pid_t pid = 0;
     SimWindowSpec details;  // its content always set
     std::uint32_t contentRevision = 0;
-  };
-  struct KeyFault {
-    std::string key;
-    SimKeyFault fault;
   };
 
   static std::string withoutTrailingSlash(std::string_view path);
@@ -474,34 +460,8 @@ class SimSession {
   // Every activation's change of the front goes through here (lock held).
   void setFrontmost(pid_t pid);
   SimMacBehaviour macOS_;
-  // The fault switches in force.
-  struct Faults {
-    bool frameworkAvailable = true;
-    std::set<std::string, std::less<>> missingFrameworkEntries;
-    bool windowListAvailable = true;
-    bool privateCaptureFailsAll = false;
-    std::set<std::uint32_t> failingCaptureOptions;
-    bool publicCaptureFails = false;
-    bool sizedCaptureUnavailable = false;
-    std::vector<SimAXFault> readFaults;
-    std::map<std::uint32_t, std::vector<KeyFault>> keyFaults;
-    std::vector<std::uint32_t> closeOnCapture;
-    std::set<std::string, std::less<>> activationDeclined;
-    std::map<std::string, int, std::less<>> quitAfterCalls;  // calls left, by bundle identifier
-  } faults_;
-  // What the session was asked (a read counts too, hence mutable).
-  struct Records {
-    int accessibilityPrompts = 0;
-    int screenRecordingRequests = 0;
-    int captures = 0;
-    int readFaultHits = 0;
-    int dockLayouts = 0;
-    std::vector<SimFrontProcessCall> frontProcessCalls;
-    std::vector<SimPostedRecord> postedRecords;
-    std::vector<std::string> openedURLs;
-    double lastOpenedAt = 0;  // when the last of them was opened
-  };
-  mutable Records records_;
+  SimSessionFaults faults_;            // the fault switches in force
+  mutable SimSessionRecords records_;  // a read counts too, hence mutable
   std::shared_ptr<const SimTitleText> titles_;
   mutable SimWindowImageCache images_;  // its own lock, taken with or without mutex_
   struct FocusHold {

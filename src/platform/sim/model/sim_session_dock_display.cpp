@@ -7,49 +7,10 @@
 
 #include <algorithm>
 
+#include "platform/sim/model/sim_display_arrangement.h"
 #include "platform/sim/model/sim_session.h"
 
 namespace brellow {
-
-namespace {
-
-GlobalRect globalFrameOf(const std::vector<SimScreenSpec>& screens, std::size_t index) {
-  const SimScreenSpec& s = screens[index];
-  const ScreenPoint o = s.origin.value_or(ScreenPoint{});
-  return toGlobalSpace(ScreenRect(o.x, o.y, s.size.width, s.size.height),
-                       screens.front().size.height);
-}
-
-bool onAnyScreen(const std::vector<SimScreenSpec>& screens, GlobalPoint p) {
-  for (std::size_t i = 0; i < screens.size(); ++i)
-    if (globalFrameOf(screens, i).contains(p)) return true;
-  return false;
-}
-
-}  // namespace
-
-std::string simDockCannotGoTo(const std::vector<SimScreenSpec>& screens, std::size_t index,
-                              DockEdge edge, bool separateSpaces) {
-  if (index >= screens.size())
-    return "no screen " + std::to_string(index) + " (screens 0 to " +
-           std::to_string(screens.size() - 1) + ")";
-  if (!separateSpaces)
-    return index == 0 ? std::string()
-                      : "the Dock stays on the main screen (0) unless displays have separate "
-                        "Spaces";
-  if (edge == DockEdge::bottom) return {};
-  const GlobalRect frame = globalFrameOf(screens, index);
-  for (std::size_t other = 0; other < screens.size(); ++other) {
-    const GlobalRect g = globalFrameOf(screens, other);
-    const bool beyond = edge == DockEdge::left ? g.minX() < frame.minX() : g.maxX() > frame.maxX();
-    if (beyond)
-      return std::string("a ") + simDockEdgeName(edge) +
-             " Dock sits at the outer edge of the displays, and screen " + std::to_string(other) +
-             " lies beyond screen " + std::to_string(index) + "'s " + simDockEdgeName(edge) +
-             " edge";
-  }
-  return {};
-}
 
 // ---- Where the Dock is.
 
@@ -72,7 +33,7 @@ std::string SimSession::moveDockToScreen(std::size_t index) {
 }
 
 GlobalRect SimSession::screenFrameOf(std::size_t index) const {
-  return globalFrameOf(screens_, index);
+  return simGlobalScreenFrame(screens_, index);
 }
 
 GlobalRect SimSession::dockScreenFrame() const {
@@ -133,7 +94,7 @@ std::optional<std::size_t> SimSession::dockEdgeUnderPointer() const {
         beyond = {g.maxX() + 0.5, p.y};
         break;
     }
-    if (!atEdge || onAnyScreen(screens_, beyond)) return std::nullopt;
+    if (!atEdge || simOnAnyScreen(screens_, beyond)) return std::nullopt;
     if (!simDockCannotGoTo(screens_, i, dockEdge_, separateSpaces_).empty()) return std::nullopt;
     return i;
   }

@@ -2,82 +2,11 @@
 // the others, each with its menu bar and visible frame; the Dock takes room on its own.
 
 #include <algorithm>
-#include <cmath>
 
+#include "platform/sim/model/sim_display_arrangement.h"
 #include "platform/sim/model/sim_session.h"
 
 namespace brellow {
-
-namespace {
-
-constexpr double kMaxScreenCoordinate = 100'000;
-
-ScreenRect frameOf(const SimScreenSpec& s) {
-  const ScreenPoint o = s.origin.value_or(ScreenPoint{});
-  return ScreenRect(o.x, o.y, s.size.width, s.size.height);
-}
-
-double overlapArea(const ScreenRect& a, const ScreenRect& b) {
-  const double w = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
-  const double h = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
-  return w > 0 && h > 0 ? w * h : 0;
-}
-
-// Beside the screens placed so far: past the outermost of those that share its row (left,
-// right) or column (above, below).
-ScreenPoint placeBeside(const std::vector<SimScreenSpec>& placed, std::size_t count,
-                        const SimScreenSpec& s) {
-  const double mainHeight = placed.front().size.height;
-  const bool row = s.place == SimScreenPlace::left || s.place == SimScreenPlace::right;
-  ScreenPoint o = row ? ScreenPoint{0, mainHeight - s.size.height} : ScreenPoint{0, 0};
-  bool first = true;
-  for (std::size_t i = 0; i < count; ++i) {
-    const ScreenRect f = frameOf(placed[i]);
-    const bool shares = row ? f.minY() < o.y + s.size.height && o.y < f.maxY()
-                            : f.minX() < s.size.width && 0 < f.maxX();
-    if (!shares) continue;
-    double edge = 0;
-    switch (s.place) {
-      case SimScreenPlace::right:
-        edge = f.maxX();
-        o.x = first ? edge : std::max(o.x, edge);
-        break;
-      case SimScreenPlace::left:
-        edge = f.minX() - s.size.width;
-        o.x = first ? edge : std::min(o.x, edge);
-        break;
-      case SimScreenPlace::above:
-        edge = f.maxY();
-        o.y = first ? edge : std::max(o.y, edge);
-        break;
-      case SimScreenPlace::below:
-        edge = f.minY() - s.size.height;
-        o.y = first ? edge : std::min(o.y, edge);
-        break;
-    }
-    first = false;
-  }
-  return o;
-}
-
-}  // namespace
-
-std::string simPlaceScreen(std::vector<SimScreenSpec>& screens, std::size_t index) {
-  SimScreenSpec& s = screens.at(index);
-  if (index == 0) {
-    s.origin = ScreenPoint{0, 0};  // the menu-bar screen defines the coordinates
-    return {};
-  }
-  if (!s.origin) s.origin = placeBeside(screens, index, s);
-  const ScreenRect f = frameOf(s);
-  if (std::abs(f.minX()) > kMaxScreenCoordinate || std::abs(f.minY()) > kMaxScreenCoordinate ||
-      std::abs(f.maxX()) > kMaxScreenCoordinate || std::abs(f.maxY()) > kMaxScreenCoordinate)
-    return "the screen would lie beyond 100000 points from the main one";
-  for (std::size_t i = 0; i < index; ++i)
-    if (overlapArea(f, frameOf(screens[i])) > 0)
-      return "the screen would overlap screen " + std::to_string(i);
-  return {};
-}
 
 ScreenInfo SimSession::mainScreenInfo() const {
   return screenInfo(0);
@@ -86,7 +15,7 @@ ScreenInfo SimSession::mainScreenInfo() const {
 ScreenInfo SimSession::screenInfo(std::size_t index) const {
   const SimScreenSpec& s = screens_[index];
   ScreenInfo info;
-  info.frame = frameOf(s);
+  info.frame = simScreenFrame(s);
   info.backingScaleFactor = s.scale;
   // Every screen shows a menu bar of its own when displays have separate Spaces; otherwise
   // only the main one does.
@@ -129,7 +58,7 @@ std::optional<std::size_t> SimSession::screenHolding(const GlobalRect& frame) co
   std::optional<std::size_t> best;
   double bestArea = 0;
   for (std::size_t i = 0; i < screens_.size(); ++i) {
-    const double area = overlapArea(f, frameOf(screens_[i]));
+    const double area = simOverlapArea(f, simScreenFrame(screens_[i]));
     if (area > bestArea) {
       bestArea = area;
       best = i;
@@ -173,7 +102,7 @@ std::string SimSession::removeScreen(std::size_t index) {
   // before the windows take their room there.
   if (dockScreen_ == index) dockScreen_ = 0;
   const double mainHeight = screens_.front().size.height;
-  const GlobalRect gone = toGlobalSpace(frameOf(screens_[index]), mainHeight);
+  const GlobalRect gone = toGlobalSpace(simScreenFrame(screens_[index]), mainHeight);
   const GlobalRect room = toGlobalSpace(mainScreenInfo().visibleFrame, mainHeight);
   for (auto& [number, w] : windows_) {
     GlobalRect& f = w.details.frame;
@@ -191,7 +120,8 @@ std::string SimSession::removeScreen(std::size_t index) {
   // The pointer never stays where no screen is.
   bool pointerOnScreen = false;
   for (const SimScreenSpec& s : screens_)
-    pointerOnScreen = pointerOnScreen || toGlobalSpace(frameOf(s), mainHeight).contains(pointer_);
+    pointerOnScreen =
+        pointerOnScreen || toGlobalSpace(simScreenFrame(s), mainHeight).contains(pointer_);
   if (!pointerOnScreen) pointer_ = GlobalPoint{screens_.front().size.width / 2, mainHeight / 2};
   return {};
 }
