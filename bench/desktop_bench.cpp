@@ -14,6 +14,7 @@
 #include "desktop/xvfb_desktop.h"
 #include "preview/preview_bar_content.h"
 #include "support/temp_home.h"
+#include "ui/paint_threads.h"
 #include "ui/ui_fonts.h"
 
 namespace {
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
   server = &xvfb;
   ::setenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen", 1);
   if (xvfb.running()) ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+  brellow::ui::keepPaintingOnOneThread();  // as brellow-sim paints
   QApplication app(argc, argv);
   ui::installFonts();
   benchmark::Initialize(&argc, argv);

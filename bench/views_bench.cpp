@@ -1,12 +1,15 @@
 // The preview bar on screen: a full paint of the bar with 12 cards at the Retina scale, one
 // frame of a hover animation, and the memory the bar holds for its 12 cards. Offscreen images
 // (QT_QPA_PLATFORM=offscreen), the packaged fonts. Goals (printed as goal_ms): a full paint
-// within 2 ms and an animation frame within 0.5 ms on one core. Each is measured twice: with
-// the cards' faces kept between frames (as the application draws) and drawn anew in every
-// frame (as it drew before). Qt's raster engine hands parts of large fills to its own thread
-// pool, so the times are the process's CPU time, and the program is pinned to one core:
+// within 2 ms and an animation frame within 0.5 ms. Each is measured twice: with the cards'
+// faces kept between frames (as the application draws) and drawn anew in every frame (as it
+// drew before). Qt's raster engine hands parts of large fills to a thread pool, so the times
+// are the process's CPU time. The program keeps that pool to one thread, as the applications
+// do (ui/paint_threads.h); BRELLOW_BENCH_QT_POOL=1 leaves it at Qt's size, as they drew before.
+// Run unpinned, as the applications run; pinned to one core (taskset -c 1) the hand-offs cost
+// least:
 //
-//   QT_QPA_PLATFORM=offscreen taskset -c 1 build/release/bench/views_bench
+//   build/release/bench/views_bench
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -21,6 +24,7 @@
 
 #include "platform/sim/model/sim_window_image.h"
 #include "preview/preview_bar_view.h"
+#include "ui/paint_threads.h"
 #include "ui/preview_bar_painter.h"
 #include "ui/ui_fonts.h"
 #include "windows/thumbnail_scaler.h"
@@ -192,8 +196,8 @@ BENCHMARK_CAPTURE(BM_HoverAnimationFrameWholeBar, eachFrame, Faces::eachFrame)
     ->Unit(benchmark::kMillisecond);
 
 // Memory: the heap the bar's view takes for its 12 cards, and what the painter keeps between
-// frames (card faces, or converted thumbnails; shadows), beside the thumbnails themselves (which the model
-// holds whether or not the bar shows). Counters, in KiB.
+// frames (card faces, or converted thumbnails; shadows), beside the thumbnails themselves (which
+// the model holds whether or not the bar shows). Counters, in KiB.
 void BM_BarMemory12Cards(benchmark::State& state, Faces faces) {
   const auto heap = [] { return static_cast<double>(mallinfo2().uordblks); };
   for (auto _ : state) {
@@ -230,6 +234,7 @@ BENCHMARK_CAPTURE(BM_BarMemory12Cards, eachFrame, Faces::eachFrame)
 
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (!std::getenv("BRELLOW_BENCH_QT_POOL")) brellow::ui::keepPaintingOnOneThread();
   QGuiApplication app(argc, argv);
   if (!brellow::ui::installFonts()) return 1;
   ::benchmark::Initialize(&argc, argv);

@@ -14,6 +14,7 @@
 #include "base/real_dispatch.h"
 #include "brellow/diagnosis.h"
 #include "brellow/mac_host.h"
+#include "ui/paint_threads.h"
 #include "ui/qt_main_run_loop.h"
 #include "ui/ui_fonts.h"
 
@@ -32,6 +33,7 @@ int printDiagnosis(SharedServices& services) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ui::keepPaintingOnOneThread();
   const bool diagnosing = argc > 1 && std::strcmp(argv[1], "--diagnose") == 0;
   QApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);

@@ -27,6 +27,7 @@
 #include "platform/estimated_text_metrics.h"
 #include "platform/sim/model/session_file.h"
 #include "platform/sim/script/scenario_driver.h"
+#include "ui/paint_threads.h"
 #include "ui/qt_main_run_loop.h"
 
 namespace {
@@ -195,6 +196,7 @@ int runRealTime(const SimOptions& options, const SimSessionConfig& config,
 int main(int argc, char** argv) {
   // First, before any other thread exists and before anything can block.
   QuitSignalWaiter quitSignals;
+  ui::keepPaintingOnOneThread();  // sets the environment, so before any thread could read it
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   const auto parsed = parseSimOptions(args, BRELLOW_DEFAULT_SIM_HOME, BRELLOW_DEFAULT_SIM_SESSION);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "ui/paint_threads.h"
 #include "ui/ui_fonts.h"
 
 namespace brellow::testing {
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     brellow::testing::platformSetUp(listing);
   }
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  brellow::ui::keepPaintingOnOneThread();  // as the applications paint
   // The machine's font configuration must not reach the pictures.
   ::setenv("QT_QPA_FONTDIR", BRELLOW_EMPTY_FONT_DIR, 1);
   QApplication app(argc, argv);
