@@ -1,6 +1,10 @@
 #include "brellow_sim/preview_commands.h"
 
+#include <charconv>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <system_error>
 
 #include "base/printable_text.h"
 #include "brellow_sim/script_text.h"
@@ -53,39 +57,35 @@ Outcome expectPreview(PreviewBarController& controller, const Arguments& args) {
          actual;
 }
 
+// A count of cards written in full: digits only.
+std::optional<std::size_t> cardCount(const std::string& text) {
+  std::size_t count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return count;
+}
+
 Outcome expectBar(PreviewBarController& controller, const Arguments& args) {
-  int expected = 0;
-  try {
-    std::size_t used = 0;
-    expected = std::stoi(args[0], &used);
-    if (used != args[0].size() || expected < 0) throw std::invalid_argument(args[0]);
-  } catch (const std::exception&) {
-    return "expect bar: expected a number of cards, not " + args[0];
-  }
+  const auto expected = cardCount(args[0]);
+  if (!expected) return "expect bar: expected a number of cards, not " + args[0];
   const auto cards = cardsOnScreen(controller);
-  if (static_cast<int>(cards.size()) == expected) return std::nullopt;
-  return "expected " + std::to_string(expected) + " cards on screen, there are " +
+  if (cards.size() == *expected) return std::nullopt;
+  return "expected " + std::to_string(*expected) + " cards on screen, there are " +
          std::to_string(cards.size());
 }
 
 // `expect pictures N`: how many of the bar's cards show their window's picture (the cards in
 // view and their neighbours, once their thumbnails have come in).
 Outcome expectPictures(PreviewBarController& controller, const Arguments& args) {
-  int expected = 0;
-  try {
-    std::size_t used = 0;
-    expected = std::stoi(args[0], &used);
-    if (used != args[0].size() || expected < 0) throw std::invalid_argument(args[0]);
-  } catch (const std::exception&) {
-    return "expect pictures: expected a number of cards, not " + args[0];
-  }
-  int pictures = 0;
+  const auto expected = cardCount(args[0]);
+  if (!expected) return "expect pictures: expected a number of cards, not " + args[0];
+  std::size_t pictures = 0;
   if (!cardsOnScreen(controller).empty()) {
     for (const auto& [windowId, thumbnail] : controller.viewModel()->thumbnails.get())
       if (thumbnail) ++pictures;
   }
-  if (pictures == expected) return std::nullopt;
-  return "expected " + std::to_string(expected) + " cards with their pictures, there are " +
+  if (pictures == *expected) return std::nullopt;
+  return "expected " + std::to_string(*expected) + " cards with their pictures, there are " +
          std::to_string(pictures);
 }
 
