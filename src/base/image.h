@@ -28,17 +28,13 @@ struct Image {
   std::size_t bytesPerRow() const { return static_cast<std::size_t>(width) * 4; }
   std::uint8_t* row(int y) { return pixels.data() + bytesPerRow() * y; }
   const std::uint8_t* row(int y) const { return pixels.data() + bytesPerRow() * y; }
+  // The same size and the same pixels. Comparing the bytes of a thumbnail (at most 1280 × 800
+  // pixels, 320 × 200 at its usual size) costs a fraction of what making it costs, and unlike
+  // a hash it cannot take a changed picture for the old one.
+  bool operator==(const Image&) const = default;
 };
 
 using ImageRef = std::shared_ptr<const Image>;
-
-// The same picture: the same size and the same pixels. Comparing the bytes of a thumbnail (at
-// most 1280 × 800 pixels, 320 × 200 at its usual size) costs a fraction of what making it
-// costs, and unlike a hash it cannot take a changed picture for the old one.
-inline bool samePicture(const Image& a, const Image& b) {
-  return a.width == b.width && a.height == b.height && a.pointSize == b.pointSize &&
-         a.pixels == b.pixels;
-}
 
 // A part of an image in its pixels (x right, y down).
 struct PixelRect {

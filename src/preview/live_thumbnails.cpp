@@ -157,7 +157,7 @@ void LiveThumbnails::delivered(std::uint32_t windowId, ImageRef thumbnail) {
     const auto& thumbs = model->thumbnails.get();
     const auto it = thumbs.find(windowId);
     const ImageRef current = it == thumbs.end() ? nullptr : it->second;
-    if (!current || !samePicture(*thumbnail, *current))
+    if (!current || *thumbnail != *current)
       arrivals_[windowId] = Arrival{std::move(thumbnail), current};
   }
   // The pictures that come in during one turn of the main queue are shown together.

@@ -195,7 +195,7 @@ void WindowThumbnailService::storeThumbnail(std::uint32_t windowId, ImageRef thu
   // again would cost a compression and a disk write every refresh for nothing.
   const auto kept = thumbnailCache_.find(windowId);
   const bool unchanged = kept != thumbnailCache_.end() && kept->second.image && thumbnail &&
-                         samePicture(*kept->second.image, *thumbnail);
+                         *kept->second.image == *thumbnail;
   thumbnailCache_[windowId] = CachedThumbnail{thumbnail, deps_.dispatch.clock().now()};
   if (!unchanged) deps_.cache.saveThumbnail(thumbnail, windowId);
   if (thumbnailCache_.size() > maxCachedThumbnails) pruneThumbnailCache();
